@@ -1,0 +1,702 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+
+namespace engine {
+
+namespace {
+
+Engine*& current_engine() {
+  static Engine* engine = nullptr;
+  return engine;
+}
+
+// Scaled and real clocks are sums of float frame steps; compare them with a little slack so a wait of
+// exactly n frames ends on frame n, not n + 1.
+constexpr double kTimeSlack = 1e-6;
+
+// Makes `engine` current for the duration of a frame or a load.
+class CurrentScope {
+ public:
+  explicit CurrentScope(Engine* engine) : previous_(current_engine()) { current_engine() = engine; }
+  ~CurrentScope() { current_engine() = previous_; }
+
+ private:
+  Engine* previous_;
+};
+
+template <class T>
+void erase_value(std::vector<T*>& v, const T* value) {
+  v.erase(std::remove(v.begin(), v.end(), value), v.end());
+}
+
+}  // namespace
+
+Engine::Engine(EngineConfig config) : config_(config) {
+  clock_.fixed_delta = config_.fixed_delta;
+  Random::set_seed(config_.seed);
+  previous_current_ = current_engine();
+  current_engine() = this;
+}
+
+Engine::~Engine() {
+  {
+    CurrentScope scope(this);
+    for (GameObject* root : std::vector<GameObject*>(roots_)) destroy(*root);
+    // Behaviours destroyed now may request further destroys; process until nothing is left.
+    process_destroys();
+    for (auto& s : sequences_)
+      if (s->handle) s->handle.destroy();
+    sequences_.clear();
+    delayed_.clear();
+    objects_.clear();
+    // Services go last, newest first: objects may still use them while they are destroyed.
+    while (!services_.empty()) services_.pop_back();
+  }
+  if (current_engine() == this) current_engine() = previous_current_;
+}
+
+Engine& Engine::current() {
+  if (!current_engine()) throw std::logic_error("no engine is running");
+  return *current_engine();
+}
+
+bool Engine::has_current() { return current_engine() != nullptr; }
+
+// ---------------------------------------------------------------- objects
+
+GameObject& Engine::create_object(std::string name) {
+  auto object = std::make_unique<GameObject>(*this, std::move(name));
+  GameObject& ref = *object;
+  register_object(std::move(object));
+  root_added(ref);
+  return ref;
+}
+
+void Engine::register_object(std::unique_ptr<GameObject> object) { objects_.push_back(std::move(object)); }
+
+void Engine::root_added(GameObject& object) {
+  roots_.push_back(&object);
+  if (building_) built_roots_.push_back(&object);
+}
+
+void Engine::root_removed(GameObject& object) { erase_value(roots_, &object); }
+
+void Engine::destroy(GameObject& object) {
+  if (object.destroy_requested_) return;
+  object.destroy_requested_ = true;
+  destroy_requests_.push_back(&object);
+}
+
+void Engine::destroy(Component& component) {
+  if (component.destroy_requested_) return;
+  component.destroy_requested_ = true;
+  destroy_requests_.push_back(&component);
+}
+
+void Engine::destroy(GameObject& object, float delay_seconds) {
+  timed_destroys_.push_back({Handle<GameObject>(object), clock_.time + delay_seconds});
+}
+
+std::vector<GameObject*> Engine::all_objects() const {
+  std::vector<GameObject*> out;
+  out.reserve(objects_.size());
+  for (GameObject* root : roots_) {
+    out.push_back(root);
+    auto d = root->descendants();
+    out.insert(out.end(), d.begin(), d.end());
+  }
+  return out;
+}
+
+Handle<GameObject> Engine::find(std::string_view name) const {
+  for (GameObject* o : all_objects())
+    if (o->active_in_hierarchy() && o->name() == name) return Handle<GameObject>(o);
+  return {};
+}
+
+Handle<GameObject> Engine::find_with_tag(std::string_view tag) const {
+  for (GameObject* o : all_objects())
+    if (o->active_in_hierarchy() && o->tag() == tag) return Handle<GameObject>(o);
+  return {};
+}
+
+std::vector<Handle<GameObject>> Engine::find_all_with_tag(std::string_view tag) const {
+  std::vector<Handle<GameObject>> out;
+  for (GameObject* o : all_objects())
+    if (o->active_in_hierarchy() && o->tag() == tag) out.emplace_back(o);
+  return out;
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Engine::report_failure(Behaviour& behaviour, const char* what, std::string_view error) {
+  const std::string where = behaviour.attached() ? behaviour.object().path() : std::string("(detached)");
+  Log::error(fmt::format("{} on '{}' failed in {}: {}", behaviour.class_name(), where, what, error));
+}
+
+void Engine::component_attached(GameObject& object, Component& component) {
+  (void)object;
+  (void)component;
+}
+
+void Engine::behaviour_attached(Behaviour& b, unsigned hooks) {
+  b.hooks_ = hooks;
+  behaviours_.push_back(&b);
+  pending_start_.push_back(&b);
+  if (hooks & Behaviour::kFrame) frame_list_.push_back(&b);
+  if (hooks & Behaviour::kAfterFrame) after_frame_list_.push_back(&b);
+  if (hooks & Behaviour::kFixedStep) fixed_list_.push_back(&b);
+  if (hooks & Behaviour::kAppPause) pause_list_.push_back(&b);
+  if (hooks & Behaviour::kGuiEvent) gui_list_.push_back(&b);
+  // While a scene is being built, creation calls wait until every object of the scene exists.
+  if (!building_ && b.object().active_in_hierarchy()) create_and_enable(b);
+}
+
+void Engine::create_and_enable(Behaviour& b) {
+  if (b.destroy_requested_) return;
+  if (!b.created_) {
+    b.created_ = true;
+    guarded(b, "on_create", [&] { b.on_create(); });
+  }
+  if (b.enabled_ && !b.enable_delivered_ && b.object().active_in_hierarchy() && !b.destroy_requested_) {
+    b.enable_delivered_ = true;
+    guarded(b, "on_enable", [&] { b.on_enable(); });
+  }
+}
+
+void Engine::behaviour_enabled_changed(Behaviour& b) {
+  if (building_ || !b.created_ || !b.object().active_in_hierarchy()) return;
+  if (b.enabled_ && !b.enable_delivered_) {
+    b.enable_delivered_ = true;
+    guarded(b, "on_enable", [&] { b.on_enable(); });
+  } else if (!b.enabled_ && b.enable_delivered_) {
+    b.enable_delivered_ = false;
+    guarded(b, "on_disable", [&] { b.on_disable(); });
+  }
+}
+
+void Engine::hierarchy_changed(GameObject& object) {
+  std::vector<GameObject*> changed;
+  object.refresh_active_flags(changed);
+  if (building_) return;
+  // Callbacks may flip objects again; each step re-checks the object's state before acting on it.
+  std::vector<Handle<GameObject>> handles(changed.begin(), changed.end());
+  for (auto& h : handles) {
+    GameObject* o = h.get();
+    if (!o || o->destroy_requested_) continue;
+    if (o->active_in_hierarchy())
+      activate(*o);
+    else
+      deactivate(*o);
+  }
+}
+
+void Engine::activate(GameObject& object) {
+  Handle<GameObject> keep(object);
+  for (int i = 0; keep && i < object.component_count(); ++i) {
+    if (!object.active_in_hierarchy()) return;
+    if (auto* b = dynamic_cast<Behaviour*>(&object.component(i))) create_and_enable(*b);
+  }
+}
+
+void Engine::deactivate(GameObject& object) {
+  Handle<GameObject> keep(object);
+  for (int i = 0; keep && i < object.component_count(); ++i) {
+    if (object.active_in_hierarchy()) return;
+    auto* b = dynamic_cast<Behaviour*>(&object.component(i));
+    if (b && b->enable_delivered_) {
+      b->enable_delivered_ = false;
+      guarded(*b, "on_disable", [&] { b->on_disable(); });
+    }
+  }
+  // Leaving the active hierarchy ends the object's sequences for good.
+  if (keep && !object.active_in_hierarchy() && !sequences_.empty()) {
+    stop_sequences_where([&](const SequenceState& s) {
+      return ObjectRegistry::instance().alive(s.owner) && &s.owner_ptr->object() == &object;
+    });
+  }
+}
+
+// ---------------------------------------------------------------- sequences
+
+SequenceHandle Engine::start_sequence(Behaviour& owner, Sequence sequence, std::string name) {
+  if (!sequence.valid()) {
+    Log::error(
+        fmt::format("{} on '{}': cannot start an empty sequence", owner.class_name(), owner.object().path()));
+    return {};
+  }
+  if (!owner.object().active_in_hierarchy() || owner.destroy_requested_) {
+    Log::error(fmt::format("{} on '{}': sequence{}{} not started because the object is inactive",
+                           owner.class_name(), owner.object().path(), name.empty() ? "" : " ", name));
+    return {};  // `sequence` destroys the coroutine
+  }
+  auto state = std::make_unique<SequenceState>();
+  state->id = next_sequence_id_++;
+  state->handle = sequence.release();
+  state->owner = owner.id();
+  state->owner_ptr = &owner;
+  state->name = std::move(name);
+  SequenceState& ref = *state;
+  sequences_.push_back(std::move(state));
+  const SequenceHandle handle{ref.id};
+  // The first step runs now, inside the start call.
+  step_sequence(ref);
+  return handle;
+}
+
+void Engine::step_sequence(SequenceState& s) {
+  auto& promise = s.handle.promise();
+  if (promise.origin.valid() && !ObjectRegistry::instance().alive(promise.origin)) {
+    s.stopped = true;
+    return;
+  }
+  promise.wait = {};
+  s.running = true;
+  s.handle.resume();
+  s.running = false;
+  if (promise.error) {
+    std::string message = "unknown exception";
+    try {
+      std::rethrow_exception(promise.error);
+    } catch (const std::exception& e) {
+      message = e.what();
+    } catch (...) {
+    }
+    promise.error = nullptr;
+    const std::string what = s.name.empty() ? std::string("a sequence") : "sequence " + s.name;
+    if (ObjectRegistry::instance().alive(s.owner)) report_failure(*s.owner_ptr, what.c_str(), message);
+    s.stopped = true;
+  }
+  if (s.handle.done()) s.stopped = true;
+}
+
+bool Engine::sequence_due(const SequenceState& s) const {
+  const SequenceWait& w = s.handle.promise().wait;
+  if (clock_.frame <= w.frame) return false;
+  switch (w.kind) {
+    case WaitKind::None:
+    case WaitKind::NextFrame:
+      return true;
+    case WaitKind::ScaledSeconds:
+      return clock_.time - w.start + kTimeSlack >= w.seconds;
+    case WaitKind::RealSeconds:
+      return clock_.real_time - w.start + kTimeSlack >= w.seconds;
+    case WaitKind::Until:
+      return !w.until || w.until();
+  }
+  return true;
+}
+
+void Engine::run_sequences() {
+  const std::size_t n = sequences_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    SequenceState* s = sequences_[i].get();
+    if (s->stopped || s->running) continue;
+    if (!ObjectRegistry::instance().alive(s->owner)) {
+      s->stopped = true;
+      continue;
+    }
+    bool due = false;
+    guarded(*s->owner_ptr, "a sequence's wait condition", [&] { due = sequence_due(*s); });
+    if (due) step_sequence(*s);
+  }
+}
+
+void Engine::stop_sequences_where(const std::function<bool(const SequenceState&)>& predicate) {
+  for (auto& s : sequences_)
+    if (!s->stopped && predicate(*s)) s->stopped = true;
+}
+
+bool Engine::sequence_running(SequenceHandle handle) const {
+  for (const auto& s : sequences_)
+    if (s->id == handle.id) return !s->stopped;
+  return false;
+}
+
+int Engine::running_sequence_count() const {
+  return static_cast<int>(
+      std::count_if(sequences_.begin(), sequences_.end(), [](const auto& s) { return !s->stopped; }));
+}
+
+void NextFrame::await_suspend(Sequence::CoroutineHandle h) const {
+  const Clock& c = Engine::current().clock();
+  h.promise().wait = {WaitKind::NextFrame, c.time, 0.0, c.frame, {}};
+}
+
+void WaitSeconds::await_suspend(Sequence::CoroutineHandle h) const {
+  const Clock& c = Engine::current().clock();
+  h.promise().wait = {WaitKind::ScaledSeconds, c.time, seconds, c.frame, {}};
+}
+
+void WaitRealSeconds::await_suspend(Sequence::CoroutineHandle h) const {
+  const Clock& c = Engine::current().clock();
+  h.promise().wait = {WaitKind::RealSeconds, c.real_time, seconds, c.frame, {}};
+}
+
+void WaitUntil::await_suspend(Sequence::CoroutineHandle h) const {
+  const Clock& c = Engine::current().clock();
+  h.promise().wait = {WaitKind::Until, c.time, 0.0, c.frame, condition};
+}
+
+// ---------------------------------------------------------------- delayed calls
+
+void Engine::add_delayed_call(Behaviour& target, std::string_view method, float delay, float period) {
+  const MethodTable::Call* call = target.methods().find_call(method);
+  if (!call)
+    throw std::invalid_argument(
+        fmt::format("{} has no method \"{}\" to call by name", target.class_name(), method));
+  if (period == 0.0f || period < -0.5f)
+    throw std::invalid_argument(fmt::format("repeating call of \"{}\" needs a period above 0", method));
+  auto dc = std::make_unique<DelayedCall>();
+  dc->target = target.id();
+  dc->target_ptr = &target;
+  dc->method = std::string(method);
+  dc->call = *call;
+  dc->due = clock_.time + delay;
+  dc->period = period;
+  dc->frame = clock_.frame;
+  delayed_.push_back(std::move(dc));
+}
+
+void Engine::cancel_delayed_calls(const Behaviour& target, std::string_view method, bool all) {
+  for (auto& dc : delayed_)
+    if (dc->target == target.id() && (all || dc->method == method)) dc->cancelled = true;
+}
+
+bool Engine::has_delayed_call(const Behaviour& target, std::string_view method) const {
+  return std::any_of(delayed_.begin(), delayed_.end(), [&](const auto& dc) {
+    return !dc->cancelled && dc->target == target.id() && dc->method == method;
+  });
+}
+
+int Engine::pending_call_count() const {
+  return static_cast<int>(std::count_if(delayed_.begin(), delayed_.end(), [](const auto& dc) {
+    return !dc->cancelled && ObjectRegistry::instance().alive(dc->target);
+  }));
+}
+
+void Engine::run_delayed_calls() {
+  const std::size_t n = delayed_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    DelayedCall* dc = delayed_[i].get();
+    // Delayed calls fire whether or not the object is active or the behaviour enabled.
+    int fired = 0;
+    while (!dc->cancelled && ObjectRegistry::instance().alive(dc->target) && clock_.frame > dc->frame &&
+           clock_.time + kTimeSlack >= dc->due && fired < 1000) {
+      ++fired;
+      if (dc->period < 0.0) {
+        dc->cancelled = true;
+      } else {
+        dc->due += dc->period;
+      }
+      Behaviour& target = *dc->target_ptr;
+      guarded(target, dc->method.c_str(), [&] { dc->call(target); });
+    }
+  }
+}
+
+// ---------------------------------------------------------------- frames
+
+void Engine::run_frame() { run_frame(config_.frame_delta); }
+
+void Engine::run_frames(int count) {
+  for (int i = 0; i < count && !quit_requested_; ++i) run_frame();
+}
+
+void Engine::run_seconds(double real_seconds) {
+  const int frames = static_cast<int>(real_seconds / config_.frame_delta + 0.5);
+  run_frames(frames);
+}
+
+void Engine::walk(std::vector<Behaviour*>& list, void (Behaviour::*hook)(), const char* what) {
+  // Behaviours added during the walk join in the next frame; removals only happen at the end of a frame.
+  const std::size_t n = list.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Behaviour* b = list[i];
+    if (b->started_ && b->enabled_ && b->object().active_in_hierarchy() && !b->destroy_requested_)
+      guarded(*b, what, [&] { (b->*hook)(); });
+  }
+}
+
+void Engine::run_start_calls() {
+  if (pending_start_.empty()) return;
+  const std::size_t n = pending_start_.size();
+  bool any = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    Behaviour* b = pending_start_[i];
+    if (!b || b->started_ || !b->created_ || !b->enabled_ || !b->object().active_in_hierarchy() ||
+        b->destroy_requested_)
+      continue;
+    b->started_ = true;
+    any = true;
+    guarded(*b, "on_first_frame", [&] { b->on_first_frame(); });
+  }
+  if (any) {
+    pending_start_.erase(std::remove_if(pending_start_.begin(), pending_start_.end(),
+                                        [](Behaviour* b) { return b->started_; }),
+                         pending_start_.end());
+  }
+}
+
+void Engine::run_frame(float real_delta) {
+  CurrentScope scope(this);
+  real_delta = std::clamp(real_delta, 0.0f, config_.max_frame_delta);
+  ++clock_.frame;
+  clock_.real_delta = real_delta;
+  clock_.delta = real_delta * clock_.scale;
+  clock_.time += clock_.delta;
+  clock_.real_time += real_delta;
+  for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->frame_begin();
+
+  fixed_accumulator_ += clock_.delta;
+  int steps = 0;
+  while (fixed_accumulator_ + kTimeSlack >= clock_.fixed_delta && clock_.fixed_delta > 0.0f) {
+    if (steps == config_.max_fixed_steps_per_frame) {
+      fixed_accumulator_ = 0.0;
+      break;
+    }
+    fixed_accumulator_ -= clock_.fixed_delta;
+    clock_.fixed_time += clock_.fixed_delta;
+    clock_.in_fixed_step = true;
+    walk(fixed_list_, &Behaviour::on_fixed_step, "on_fixed_step");
+    for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->fixed_step(clock_.fixed_delta);
+    clock_.in_fixed_step = false;
+    ++steps;
+  }
+
+  run_start_calls();
+  walk(frame_list_, &Behaviour::on_frame, "on_frame");
+  tweens_.update(clock_.delta, clock_.real_delta);
+  run_sequences();
+  run_delayed_calls();
+  walk(after_frame_list_, &Behaviour::on_after_frame, "on_after_frame");
+  deliver_gui_events();
+  for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->frame_end();
+  end_of_frame();
+}
+
+void Engine::deliver_gui_events() {
+  if (gui_events_.empty()) return;
+  std::vector<GuiEvent> events;
+  events.swap(gui_events_);
+  for (const GuiEvent& e : events) {
+    const std::size_t n = gui_list_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      Behaviour* b = gui_list_[i];
+      if (b->started_ && b->enabled_ && b->object().active_in_hierarchy() && !b->destroy_requested_)
+        guarded(*b, "on_gui_event", [&] { b->on_gui_event(e); });
+    }
+  }
+}
+
+void Engine::end_of_frame() {
+  if (!timed_destroys_.empty()) {
+    auto due = std::stable_partition(
+        timed_destroys_.begin(), timed_destroys_.end(),
+        [&](const TimedDestroy& t) { return t.object && clock_.time + kTimeSlack < t.due; });
+    std::vector<TimedDestroy> now(due, timed_destroys_.end());
+    timed_destroys_.erase(due, timed_destroys_.end());
+    for (auto& t : now)
+      if (t.object) destroy(*t.object);
+  }
+  process_destroys();
+  if (pending_scene_) {
+    const int index = *pending_scene_;
+    pending_scene_.reset();
+    do_load(index);
+  }
+}
+
+void Engine::process_destroys() {
+  while (!destroy_requests_.empty()) {
+    std::vector<Object*> batch;
+    batch.swap(destroy_requests_);
+    std::vector<GameObject*> dead_objects;
+    std::vector<Component*> dead_components;
+    // Expand objects to their subtrees and tell every behaviour first, while everything still exists.
+    for (Object* o : batch) {
+      if (auto* g = dynamic_cast<GameObject*>(o)) {
+        std::vector<GameObject*> subtree{g};
+        auto d = g->descendants();
+        subtree.insert(subtree.end(), d.begin(), d.end());
+        for (GameObject* s : subtree) {
+          s->destroy_requested_ = true;
+          for (int i = 0; i < s->component_count(); ++i) {
+            Component& c = s->component(i);
+            c.destroy_requested_ = true;
+            if (auto* b = dynamic_cast<Behaviour*>(&c)) dying_.insert(b);
+          }
+        }
+        dead_objects.push_back(g);
+      } else if (auto* c = dynamic_cast<Component*>(o)) {
+        if (auto* b = dynamic_cast<Behaviour*>(c)) dying_.insert(b);
+        dead_components.push_back(c);
+      }
+    }
+    std::unordered_set<const Behaviour*> told;
+    auto farewell = [&](Behaviour& b) {
+      if (!told.insert(&b).second) return;
+      if (b.enable_delivered_) {
+        b.enable_delivered_ = false;
+        guarded(b, "on_disable", [&] { b.on_disable(); });
+      }
+      if (b.created_) guarded(b, "on_destroy", [&] { b.on_destroy(); });
+    };
+    for (Component* c : dead_components)
+      if (auto* b = dynamic_cast<Behaviour*>(c)) farewell(*b);
+    for (GameObject* g : dead_objects) {
+      std::vector<GameObject*> subtree{g};
+      auto d = g->descendants();
+      subtree.insert(subtree.end(), d.begin(), d.end());
+      for (GameObject* s : subtree)
+        for (int i = 0; i < s->component_count(); ++i)
+          if (auto* b = dynamic_cast<Behaviour*>(&s->component(i))) farewell(*b);
+    }
+    compact();
+    // Now free them: handles read as empty from here on.
+    for (Component* c : dead_components) {
+      GameObject* owner = c->object_;
+      if (!owner || owner->destroy_requested_) continue;  // goes with its object
+      auto& list = owner->components_;
+      list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; }),
+                 list.end());
+    }
+    for (GameObject* g : dead_objects) {
+      if (g->parent_) {
+        auto& siblings = g->parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), g), siblings.end());
+        g->parent_ = nullptr;
+      } else {
+        root_removed(*g);
+      }
+      std::vector<GameObject*> subtree{g};
+      auto d = g->descendants();
+      subtree.insert(subtree.end(), d.begin(), d.end());
+      std::unordered_set<const GameObject*> doomed(subtree.begin(), subtree.end());
+      erase_value(built_roots_, g);
+      objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                    [&](const auto& p) { return doomed.count(p.get()) != 0; }),
+                     objects_.end());
+    }
+    dying_.clear();
+  }
+}
+
+void Engine::compact() {
+  auto drop = [&](std::vector<Behaviour*>& list) {
+    list.erase(std::remove_if(list.begin(), list.end(), [&](Behaviour* b) { return dying_.count(b) != 0; }),
+               list.end());
+  };
+  if (!dying_.empty()) {
+    drop(behaviours_);
+    drop(pending_start_);
+    drop(frame_list_);
+    drop(after_frame_list_);
+    drop(fixed_list_);
+    drop(pause_list_);
+    drop(gui_list_);
+    for (auto& s : sequences_)
+      if (dying_.count(s->owner_ptr)) s->stopped = true;
+    for (auto& dc : delayed_)
+      if (dying_.count(dc->target_ptr)) dc->cancelled = true;
+  }
+  // Sequences whose code belongs to a destroyed behaviour end too (checked when they would next run).
+  sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(),
+                                  [](auto& s) {
+                                    if (!s->stopped || s->running) return false;
+                                    s->handle.destroy();
+                                    return true;
+                                  }),
+                   sequences_.end());
+  delayed_.erase(
+      std::remove_if(delayed_.begin(), delayed_.end(), [](const auto& dc) { return dc->cancelled; }),
+      delayed_.end());
+}
+
+// ---------------------------------------------------------------- scenes
+
+void Engine::load_scene(int build_index) {
+  if (!scenes_.by_index(build_index)) {
+    Log::error(fmt::format("cannot load scene {}: no scene has that build index", build_index));
+    return;
+  }
+  pending_scene_ = build_index;
+}
+
+void Engine::load_scene(std::string_view name) {
+  const SceneRegistry::Scene* s = scenes_.by_name(name);
+  if (!s) {
+    Log::error(fmt::format("cannot load scene \"{}\": no scene has that name", name));
+    return;
+  }
+  pending_scene_ = s->index;
+}
+
+void Engine::load_scene_now(int build_index) {
+  if (!scenes_.by_index(build_index)) {
+    Log::error(fmt::format("cannot load scene {}: no scene has that build index", build_index));
+    return;
+  }
+  CurrentScope scope(this);
+  do_load(build_index);
+}
+
+void Engine::do_load(int build_index) {
+  const SceneRegistry::Scene* scene = scenes_.by_index(build_index);
+  if (!scene) return;
+  for (auto& hook : scene_load_hooks_) hook();
+  for (GameObject* root : std::vector<GameObject*>(roots_))
+    if (!root->keep_alive_) destroy(*root);
+  process_destroys();
+  compact();
+
+  active_scene_index_ = scene->index;
+  active_scene_name_ = scene->name;
+  building_ = true;
+  built_roots_.clear();
+  const SceneRegistry::Builder build = scene->build;  // the builder may register scenes
+  try {
+    build(*this);
+  } catch (const std::exception& e) {
+    Log::error(fmt::format("building scene \"{}\" failed: {}", active_scene_name_, e.what()));
+  }
+  building_ = false;
+  // Everything exists now: creation calls for active objects, in hierarchy order.
+  std::vector<Handle<GameObject>> order;
+  for (GameObject* root : std::vector<GameObject*>(built_roots_)) {
+    order.emplace_back(root);
+    for (GameObject* d : root->descendants()) order.emplace_back(d);
+  }
+  built_roots_.clear();
+  for (auto& h : order)
+    if (GameObject* o = h.get(); o && o->active_in_hierarchy() && !o->destroy_requested_) activate(*o);
+}
+
+// ---------------------------------------------------------------- app
+
+void Engine::set_app_paused(bool paused) {
+  CurrentScope scope(this);
+  app_paused_ = paused;
+  for (auto& hook : pause_hooks_) hook(paused);
+  const std::size_t n = pause_list_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Behaviour* b = pause_list_[i];
+    if (b->created_ && b->enabled_ && b->object().active_in_hierarchy() && !b->destroy_requested_)
+      guarded(*b, "on_app_pause", [&] { b->on_app_pause(paused); });
+  }
+}
+
+void Engine::quit() {
+  if (quit_requested_) return;
+  quit_requested_ = true;
+  for (auto& hook : quit_hooks_) hook();
+}
+
+}  // namespace engine

@@ -1,0 +1,261 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Clock.h"
+#include "platform/core/EngineSystem.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/GuiEvent.h"
+#include "platform/core/Handle.h"
+#include "platform/core/SceneRegistry.h"
+#include "platform/core/Sequence.h"
+#include "platform/core/TweenRegistry.h"
+
+namespace engine {
+
+struct EngineConfig {
+  float frame_delta = 1.0f / 50.0f;   // real seconds per frame when the host does not say (headless)
+  float fixed_delta = 0.02f;          // scaled seconds per physics step
+  int max_fixed_steps_per_frame = 8;  // a slow frame drops the backlog past this
+  float max_frame_delta = 0.25f;      // longer real frames are clamped (a debugger pause is not a time jump)
+  std::uint32_t seed = 1;             // seed of the engine random source
+};
+
+// The world: every scene object, the lifecycle, the clocks, the frame loop, sequences, delayed calls and
+// scene loading. One frame, in order: advance time; fixed steps with contact events; first-frame calls;
+// per-frame calls; tweens; timed sequences that are due; named delayed calls that are due; after-frame calls;
+// GUI events; end of frame (deferred destroys, then a pending scene load).
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine game code runs in. Throws std::logic_error when there is none.
+  static Engine& current();
+  static bool has_current();
+
+  const EngineConfig& config() const { return config_; }
+  Clock& clock() { return clock_; }
+  const Clock& clock() const { return clock_; }
+
+  // --- objects ---
+  // A new root object. Active; its behaviours get their creation calls as they are added (or, while a scene
+  // is being built, once the whole scene exists).
+  GameObject& create_object(std::string name);
+  // Deferred to the end of the frame; handles read as empty from then on.
+  void destroy(GameObject& object);
+  void destroy(Component& component);
+  void destroy(GameObject& object, float delay_seconds);
+  const std::vector<GameObject*>& roots() const { return roots_; }
+  // Every object, roots in creation order, each followed by its descendants depth first.
+  std::vector<GameObject*> all_objects() const;
+  std::size_t object_count() const { return objects_.size(); }
+
+  // --- find (over every loaded object, keep-alive ones included) ---
+  Handle<GameObject> find(std::string_view name) const;
+  Handle<GameObject> find_with_tag(std::string_view tag) const;
+  std::vector<Handle<GameObject>> find_all_with_tag(std::string_view tag) const;
+  // First component of the type on an object active in the hierarchy.
+  template <class T>
+  Handle<T> find_component() const {
+    for (GameObject* o : all_objects())
+      if (o->active_in_hierarchy())
+        if (auto h = o->get_component<T>()) return h;
+    return {};
+  }
+  template <class T>
+  std::vector<Handle<T>> find_components(bool include_inactive = false) const {
+    std::vector<Handle<T>> out;
+    for (GameObject* o : all_objects())
+      if (include_inactive || o->active_in_hierarchy())
+        for (auto& h : o->get_components<T>()) out.push_back(h);
+    return out;
+  }
+
+  // --- frames ---
+  void run_frame();
+  void run_frame(float real_delta);
+  void run_frames(int count);
+  // Runs frames of config().frame_delta until `real_seconds` have passed.
+  void run_seconds(double real_seconds);
+
+  // --- scenes ---
+  SceneRegistry& scenes() { return scenes_; }
+  // Deferred to the end of the frame. An unknown scene logs an error and loads nothing.
+  void load_scene(int build_index);
+  void load_scene(std::string_view name);
+  // Loads at once; for start-up, outside a frame.
+  void load_scene_now(int build_index);
+  int active_scene_index() const { return active_scene_index_; }
+  const std::string& active_scene_name() const { return active_scene_name_; }
+  bool scene_load_pending() const { return pending_scene_.has_value(); }
+
+  // --- app ---
+  // The app goes to the background (true) or comes back (false).
+  void set_app_paused(bool paused);
+  bool app_paused() const { return app_paused_; }
+  // Runs the quit hooks once; the host loop stops when quit_requested() is set.
+  void quit();
+  bool quit_requested() const { return quit_requested_; }
+
+  // Hooks for platform services (the preference store flushes through these).
+  void add_scene_load_hook(std::function<void()> hook) { scene_load_hooks_.push_back(std::move(hook)); }
+  void add_pause_hook(std::function<void(bool)> hook) { pause_hooks_.push_back(std::move(hook)); }
+  void add_quit_hook(std::function<void()> hook) { quit_hooks_.push_back(std::move(hook)); }
+
+  // --- GUI events, delivered once per frame after the after-frame calls ---
+  void queue_gui_event(const GuiEvent& event) { gui_events_.push_back(event); }
+
+  TweenRegistry& tweens() { return tweens_; }
+
+  // --- services ---
+  template <class T>
+  T& service() {
+    for (auto& [type, s] : services_)
+      if (type == std::type_index(typeid(T))) return static_cast<T&>(*s);
+    auto created = std::make_unique<T>(*this);
+    T& ref = *created;
+    services_.emplace_back(std::type_index(typeid(T)), std::move(created));
+    return ref;
+  }
+  template <class T>
+  T* find_service() {
+    for (auto& [type, s] : services_)
+      if (type == std::type_index(typeid(T))) return static_cast<T*>(s.get());
+    return nullptr;
+  }
+
+  // Runs a behaviour callback; an exception becomes one error line naming the class, the object and the
+  // error, and the frame goes on.
+  template <class F>
+  void guarded(Behaviour& behaviour, const char* what, F&& call) {
+    try {
+      call();
+    } catch (const std::exception& e) {
+      report_failure(behaviour, what, e.what());
+    } catch (...) {
+      report_failure(behaviour, what, "unknown exception");
+    }
+  }
+  void report_failure(Behaviour& behaviour, const char* what, std::string_view error);
+
+  // Number of sequences and delayed calls alive, for tests and diagnostics.
+  int running_sequence_count() const;
+  int pending_call_count() const;
+
+ private:
+  friend class GameObject;
+  friend class Behaviour;
+  friend struct NextFrame;
+  friend struct WaitSeconds;
+  friend struct WaitRealSeconds;
+  friend struct WaitUntil;
+
+  struct SequenceState {
+    std::uint64_t id = 0;
+    Sequence::CoroutineHandle handle;
+    ObjectId owner;
+    Behaviour* owner_ptr = nullptr;
+    std::string name;
+    bool stopped = false;
+    bool running = false;
+  };
+  struct DelayedCall {
+    ObjectId target;
+    Behaviour* target_ptr = nullptr;
+    std::string method;
+    MethodTable::Call call;
+    double due = 0.0;
+    double period = -1.0;  // < 0: once
+    std::int64_t frame = 0;
+    bool cancelled = false;
+  };
+  struct TimedDestroy {
+    Handle<GameObject> object;
+    double due = 0.0;
+  };
+
+  // Called by GameObject and Behaviour.
+  void register_object(std::unique_ptr<GameObject> object);
+  void behaviour_attached(Behaviour& behaviour, unsigned hooks);
+  void component_attached(GameObject& object, Component& component);
+  void hierarchy_changed(GameObject& object);
+  void behaviour_enabled_changed(Behaviour& behaviour);
+  void root_added(GameObject& object);
+  void root_removed(GameObject& object);
+  SequenceHandle start_sequence(Behaviour& owner, Sequence sequence, std::string name);
+  void stop_sequences_where(const std::function<bool(const SequenceState&)>& predicate);
+  bool sequence_running(SequenceHandle handle) const;
+  void add_delayed_call(Behaviour& target, std::string_view method, float delay, float period);
+  void cancel_delayed_calls(const Behaviour& target, std::string_view method, bool all);
+  bool has_delayed_call(const Behaviour& target, std::string_view method) const;
+
+  void activate(GameObject& object);
+  void deactivate(GameObject& object);
+  void create_and_enable(Behaviour& behaviour);
+  void step_sequence(SequenceState& state);
+  bool sequence_due(const SequenceState& state) const;
+  void run_start_calls();
+  void walk(std::vector<Behaviour*>& list, void (Behaviour::*hook)(), const char* what);
+  void run_sequences();
+  void run_delayed_calls();
+  void deliver_gui_events();
+  void end_of_frame();
+  void process_destroys();
+  void do_load(int build_index);
+  void compact();
+
+  EngineConfig config_;
+  Clock clock_;
+  double fixed_accumulator_ = 0.0;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<GameObject*> roots_;
+  std::vector<Behaviour*> behaviours_;
+  std::vector<Behaviour*> pending_start_;
+  std::vector<Behaviour*> frame_list_;
+  std::vector<Behaviour*> after_frame_list_;
+  std::vector<Behaviour*> fixed_list_;
+  std::vector<Behaviour*> pause_list_;
+  std::vector<Behaviour*> gui_list_;
+
+  std::vector<std::unique_ptr<SequenceState>> sequences_;
+  std::uint64_t next_sequence_id_ = 1;
+  std::vector<std::unique_ptr<DelayedCall>> delayed_;
+
+  std::vector<Object*> destroy_requests_;
+  std::vector<TimedDestroy> timed_destroys_;
+  std::unordered_set<const Behaviour*> dying_;
+
+  SceneRegistry scenes_;
+  std::optional<int> pending_scene_;
+  int active_scene_index_ = -1;
+  std::string active_scene_name_;
+  bool building_ = false;
+  std::vector<GameObject*> built_roots_;
+
+  std::vector<GuiEvent> gui_events_;
+  TweenRegistry tweens_;
+
+  bool app_paused_ = false;
+  bool quit_requested_ = false;
+  std::vector<std::function<void()>> scene_load_hooks_;
+  std::vector<std::function<void(bool)>> pause_hooks_;
+  std::vector<std::function<void()>> quit_hooks_;
+
+  std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> services_;
+  Engine* previous_current_ = nullptr;
+};
+
+}  // namespace engine

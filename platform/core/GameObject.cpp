@@ -1,0 +1,184 @@
+#include "platform/core/GameObject.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "platform/core/Engine.h"
+
+namespace engine {
+
+GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+std::string GameObject::path() const {
+  std::string p = name_;
+  for (const GameObject* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;
+  return p;
+}
+
+void GameObject::set_active(bool active) {
+  if (active_self_ == active) return;
+  active_self_ = active;
+  engine_->hierarchy_changed(*this);
+}
+
+void GameObject::refresh_active_flags(std::vector<GameObject*>& changed) {
+  const bool now = active_self_ && (!parent_ || parent_->active_in_hierarchy_);
+  if (now != active_in_hierarchy_) {
+    active_in_hierarchy_ = now;
+    changed.push_back(this);
+  }
+  for (GameObject* c : children_) c->refresh_active_flags(changed);
+}
+
+void GameObject::keep_alive() {
+  if (parent_) set_parent(nullptr, true);
+  keep_alive_ = true;
+}
+
+bool GameObject::is_descendant_of(const GameObject& other) const {
+  for (const GameObject* o = parent_; o; o = o->parent_)
+    if (o == &other) return true;
+  return false;
+}
+
+GameObject& GameObject::root() {
+  GameObject* o = this;
+  while (o->parent_) o = o->parent_;
+  return *o;
+}
+
+void GameObject::set_parent(GameObject* parent, bool keep_world) {
+  if (parent == parent_) return;
+  if (parent == this || (parent && parent->is_descendant_of(*this)))
+    throw std::invalid_argument(fmt::format("cannot put '{}' under its own descendant", path()));
+  const math::Vec3 world_pos = position();
+  const math::Quat world_rot = rotation();
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  } else {
+    engine_->root_removed(*this);
+  }
+  parent_ = parent;
+  if (parent_) {
+    parent_->children_.push_back(this);
+    keep_alive_ = false;
+  } else {
+    engine_->root_added(*this);
+  }
+  if (keep_world) {
+    set_position(world_pos);
+    set_rotation(world_rot);
+  }
+  engine_->hierarchy_changed(*this);
+}
+
+GameObject& GameObject::create_child(std::string name) {
+  auto child = std::make_unique<GameObject>(*engine_, std::move(name));
+  GameObject& ref = *child;
+  engine_->register_object(std::move(child));
+  ref.parent_ = this;
+  children_.push_back(&ref);
+  ref.active_in_hierarchy_ = active_in_hierarchy_;
+  return ref;
+}
+
+GameObject& GameObject::child(int index) const {
+  if (index < 0 || index >= child_count())
+    throw std::out_of_range(
+        fmt::format("child index {} is outside '{}', which has {} children", index, path(), child_count()));
+  return *children_[static_cast<std::size_t>(index)];
+}
+
+Handle<GameObject> GameObject::find_child(std::string_view name) const {
+  for (GameObject* c : children_)
+    if (c->name_ == name) return Handle<GameObject>(c);
+  return {};
+}
+
+Handle<GameObject> GameObject::find_descendant(std::string_view name) const {
+  for (GameObject* c : children_) {
+    if (c->name_ == name) return Handle<GameObject>(c);
+    if (auto h = c->find_descendant(name)) return h;
+  }
+  return {};
+}
+
+std::vector<GameObject*> GameObject::descendants() const {
+  std::vector<GameObject*> out;
+  for (GameObject* c : children_) {
+    out.push_back(c);
+    auto d = c->descendants();
+    out.insert(out.end(), d.begin(), d.end());
+  }
+  return out;
+}
+
+Component& GameObject::component(int index) const {
+  if (index < 0 || index >= component_count())
+    throw std::out_of_range(fmt::format("component index {} is outside '{}', which has {} components", index,
+                                        path(), component_count()));
+  return *components_[static_cast<std::size_t>(index)];
+}
+
+void GameObject::attach(std::unique_ptr<Component> component, unsigned hooks) {
+  Component& ref = *component;
+  ref.object_ = this;
+  components_.push_back(std::move(component));
+  engine_->component_attached(*this, ref);
+  if (auto* b = dynamic_cast<Behaviour*>(&ref)) engine_->behaviour_attached(*b, hooks);
+}
+
+// ---------------------------------------------------------------- transform
+
+math::Vec3 GameObject::position() const {
+  if (!parent_) return local_position_;
+  return parent_->transform_point(local_position_);
+}
+
+math::Quat GameObject::rotation() const {
+  if (!parent_) return local_rotation_;
+  return parent_->rotation() * local_rotation_;
+}
+
+math::Vec3 GameObject::lossy_scale() const {
+  if (!parent_) return local_scale_;
+  return parent_->lossy_scale() * local_scale_;
+}
+
+void GameObject::set_position(const math::Vec3& world) {
+  local_position_ = parent_ ? parent_->inverse_transform_point(world) : world;
+}
+
+void GameObject::set_rotation(const math::Quat& world) {
+  local_rotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+}
+
+void GameObject::rotate_local(const math::Vec3& euler_degrees) {
+  local_rotation_ = glm::normalize(local_rotation_ * math::euler(euler_degrees));
+}
+
+void GameObject::rotate_world(const math::Vec3& euler_degrees) {
+  set_rotation(math::euler(euler_degrees) * rotation());
+}
+
+void GameObject::look_at(const math::Vec3& world_point, const math::Vec3& up) {
+  set_rotation(math::look_rotation(world_point - position(), up));
+}
+
+math::Vec3 GameObject::transform_point(const math::Vec3& local) const {
+  return position() + rotation() * (lossy_scale() * local);
+}
+
+math::Vec3 GameObject::inverse_transform_point(const math::Vec3& world) const {
+  const math::Vec3 s = lossy_scale();
+  const math::Vec3 unrotated = glm::inverse(rotation()) * (world - position());
+  auto safe_div = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
+  return {safe_div(unrotated.x, s.x), safe_div(unrotated.y, s.y), safe_div(unrotated.z, s.z)};
+}
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/ObjectId.h"
+
+namespace engine {
+
+class Object;
+
+// Process-wide table of live objects. Handles check it before they give out a pointer, so a handle to a
+// destroyed object reads as empty instead of dangling. It is never torn down, so static handles stay safe
+// at process exit.
+class ObjectRegistry {
+ public:
+  static ObjectRegistry& instance();
+
+  ObjectId add(Object* object);
+  void remove(ObjectId id);
+  bool alive(ObjectId id) const {
+    return id.valid() && id.index < slots_.size() && slots_[id.index].generation == id.generation &&
+           slots_[id.index].object != nullptr;
+  }
+  Object* get(ObjectId id) const { return alive(id) ? slots_[id.index].object : nullptr; }
+  std::size_t live_count() const { return live_; }
+
+ private:
+  struct Slot {
+    Object* object = nullptr;
+    std::uint32_t generation = 0;
+  };
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> free_;
+  std::size_t live_ = 0;
+};
+
+}  // namespace engine
