@@ -1,0 +1,89 @@
+#include "platform/storage/DataFolder.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "platform/storage/StorageError.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kFolderName = "haulroute";
+
+std::optional<std::filesystem::path>& override_folder() {
+  static std::optional<std::filesystem::path> folder;
+  return folder;
+}
+
+std::optional<std::filesystem::path> absolute_env(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  std::filesystem::path path(value);
+  // A relative XDG or HOME value would make the folder depend on the working directory.
+  if (!path.is_absolute()) return std::nullopt;
+  return path;
+}
+
+std::optional<std::filesystem::path> home_from_user_database() {
+  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr)
+    return std::nullopt;
+  if (found->pw_dir == nullptr || found->pw_dir[0] != '/') return std::nullopt;
+  return std::filesystem::path(found->pw_dir);
+}
+
+}  // namespace
+
+std::filesystem::path DataFolder::default_location() {
+  if (auto xdg = absolute_env("XDG_DATA_HOME")) return *xdg / kFolderName;
+  auto home = absolute_env("HOME");
+  if (!home) home = home_from_user_database();
+  if (!home)
+    throw StorageError("locate", kFolderName, "neither XDG_DATA_HOME nor HOME names an absolute folder");
+  return *home / ".local" / "share" / kFolderName;
+}
+
+void DataFolder::set_current(std::filesystem::path folder) {
+  if (folder.empty()) {
+    override_folder().reset();
+    return;
+  }
+  std::error_code ec;
+  auto absolute = std::filesystem::absolute(folder, ec);
+  override_folder() = ec ? std::move(folder) : std::move(absolute);
+}
+
+const std::filesystem::path& DataFolder::current() {
+  auto& folder = override_folder();
+  // Resolved once and kept, so every caller sees the same folder for the whole run.
+  if (!folder) folder = default_location();
+  return *folder;
+}
+
+std::filesystem::path DataFolder::ensure_current() {
+  const std::filesystem::path folder = current();
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) throw StorageError("create", folder, ec.message(), ec);
+  // Some standard libraries report success when a regular file already sits at the path.
+  if (!std::filesystem::is_directory(folder, ec)) throw StorageError::from_errno("create", folder, ENOTDIR);
+  return folder;
+}
+
+std::string DataFolder::persistent_data_path() {
+  std::string text = current().string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
+}  // namespace engine

@@ -1,0 +1,217 @@
+#include "platform/storage/TextFile.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <stdexcept>
+#include <string>
+
+#include "platform/storage/StorageError.h"
+#include "platform/storage/Utf8.h"
+
+namespace engine {
+
+namespace {
+
+// Closes a descriptor on every path out of a function.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  // Closes now and reports the result: on some file systems a deferred write error shows up only here.
+  int close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+int open_retrying(const char* path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = ::open(path, flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int fsync_retrying(int fd) {
+  int result;
+  do {
+    result = ::fsync(fd);
+  } while (result != 0 && errno == EINTR);
+  return result == 0 ? 0 : errno;
+}
+
+// Writes all of `text`, going on after short writes and interruptions. Returns 0 or an errno value.
+int write_all(int fd, std::string_view text) {
+  const char* data = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    const ssize_t written = ::write(fd, data, left);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (written == 0) return EIO;  // no progress and no error: do not spin
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
+std::filesystem::path folder_of(const std::filesystem::path& file) {
+  const auto parent = file.parent_path();
+  return parent.empty() ? std::filesystem::path(".") : parent;
+}
+
+std::filesystem::path temporary_name(const std::filesystem::path& file) {
+  // The pid keeps processes apart; the counter keeps threads and retries of one process apart.
+  static std::atomic<unsigned> counter{0};
+  std::string name = file.filename().string();
+  name += ".tmp.";
+  name += std::to_string(::getpid());
+  name += '.';
+  name += std::to_string(counter.fetch_add(1, std::memory_order_relaxed));
+  return folder_of(file) / name;
+}
+
+std::string utc_timestamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  const std::size_t length = std::strftime(text, sizeof text, "%Y%m%dT%H%M%S", &utc);
+  return std::string(text, length);
+}
+
+// Renames without replacing an existing file. Returns 0, EEXIST when the target is taken, or another errno.
+int rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+#endif
+  // The file system cannot refuse to replace; check first. Only a concurrent writer of the same name could
+  // slip in between, and damaged files are moved aside by one process.
+  struct stat info {};
+  if (::lstat(to.c_str(), &info) == 0) return EEXIST;
+  if (errno != ENOENT) return errno;
+  return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+std::string TextFile::read(const std::filesystem::path& file) {
+  FileDescriptor fd(open_retrying(file.c_str(), O_RDONLY));
+  if (!fd.valid()) throw StorageError::from_errno("read", file, errno);
+
+  std::string text;
+  struct stat info {};
+  if (::fstat(fd.get(), &info) == 0 && info.st_size > 0) text.reserve(static_cast<std::size_t>(info.st_size));
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw StorageError::from_errno("read", file, errno);
+    }
+    if (got == 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+
+  if (const auto bad = Utf8::find_invalid(text))
+    throw StorageError("read", file, "invalid UTF-8 at byte " + std::to_string(*bad));
+  return text;
+}
+
+bool TextFile::exists(const std::filesystem::path& file) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(file, ec);
+}
+
+void TextFile::write(const std::filesystem::path& file, std::string_view text) {
+  const std::filesystem::path folder = folder_of(file);
+
+  std::filesystem::path temporary;
+  int fd_value = -1;
+  for (int attempt = 0; attempt < 100 && fd_value < 0; ++attempt) {
+    temporary = temporary_name(file);
+    fd_value = open_retrying(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd_value < 0 && errno != EEXIST) break;
+  }
+  if (fd_value < 0) throw StorageError::from_errno("write", file, errno);
+  FileDescriptor fd(fd_value);
+
+  // From here on the temporary file exists; any failure removes it and leaves the target alone.
+  auto fail = [&](int error) {
+    if (fd.valid()) fd.close();
+    ::unlink(temporary.c_str());
+    throw StorageError::from_errno("write", file, error);
+  };
+
+  if (const int error = write_all(fd.get(), text)) fail(error);
+  if (const int error = fsync_retrying(fd.get())) fail(error);
+  if (const int error = fd.close()) fail(error);
+  if (std::rename(temporary.c_str(), file.c_str()) != 0) fail(errno);
+
+  // The rename is durable only once the folder entry is on disk. The new content is already in place, so a
+  // failure here is reported but there is nothing to undo.
+  FileDescriptor dir(open_retrying(folder.c_str(), O_RDONLY | O_DIRECTORY));
+  if (!dir.valid()) throw StorageError::from_errno("sync the folder of", file, errno);
+  const int error = fsync_retrying(dir.get());
+  // Some file systems cannot sync a folder and say so with EINVAL; their renames are as durable as it gets.
+  if (error != 0 && error != EINVAL) throw StorageError::from_errno("sync the folder of", file, error);
+}
+
+int TextFile::remove_stale_temporaries(const std::filesystem::path& file) {
+  const std::string prefix = file.filename().string() + ".tmp.";
+  int removed = 0;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder_of(file), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    // "<prefix><pid>.<counter>"; anything else is not ours.
+    const std::string rest = name.substr(prefix.size());
+    const auto dot = rest.find('.');
+    if (dot == 0 || dot == std::string::npos || rest.find_first_not_of("0123456789.") != std::string::npos)
+      continue;
+    long pid = 0;
+    try {
+      pid = std::stol(rest.substr(0, dot));
+    } catch (const std::exception&) {
+      continue;
+    }
+    if (pid <= 0 || pid == ::getpid()) continue;
+    // ESRCH: no such process. EPERM means it runs under another user, so it is alive.
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    if (::unlink(it->path().c_str()) == 0) ++removed;
+  }
+  return removed;
+}
+
+std::filesystem::path TextFile::move_aside(const std::filesystem::path& file) {
+  const std::string base = file.string() + ".corrupt-" + utc_timestamp();
+  for (int suffix = 1; suffix < 10000; ++suffix) {
+    const std::filesystem::path target = suffix == 1 ? base : base + "-" + std::to_string(suffix);
+    const int error = rename_no_replace(file, target);
+    if (error == 0) return target;
+    if (error != EEXIST) throw StorageError::from_errno("move aside", file, error);
+  }
+  throw StorageError::from_errno("move aside", file, EEXIST);
+}
+
+}  // namespace engine

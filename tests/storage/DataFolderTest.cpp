@@ -1,0 +1,106 @@
+#include "platform/storage/DataFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/storage/StorageError.h"
+#include "platform/storage/TextFile.h"
+#include "tests/storage/ScratchFolder.h"
+
+using engine::DataFolder;
+using engine::StorageError;
+
+namespace {
+
+// Sets or unsets an environment variable for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      setenv(name, value->c_str(), 1);
+    else
+      unsetenv(name);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+  ~ScopedEnv() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// Puts the data folder back to the default when a test ends.
+struct ResetDataFolder {
+  ~ResetDataFolder() { DataFolder::set_current({}); }
+};
+
+}  // namespace
+
+TEST(DataFolder, DefaultLocationPrefersAbsoluteXdgDataHomeThenHome) {
+  struct Case {
+    std::optional<std::string> xdg;
+    std::optional<std::string> home;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"/xdg/data", "/home/driver", "/xdg/data/haulroute"},
+      {"/xdg/data/", "/home/driver", "/xdg/data/haulroute"},
+      {std::nullopt, "/home/driver", "/home/driver/.local/share/haulroute"},
+      {"", "/home/driver", "/home/driver/.local/share/haulroute"},
+      {"relative/data", "/home/driver", "/home/driver/.local/share/haulroute"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("XDG_DATA_HOME=" + c.xdg.value_or("<unset>"));
+    ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+    ScopedEnv home("HOME", c.home);
+    EXPECT_EQ(DataFolder::default_location().lexically_normal(), std::filesystem::path(c.expected));
+  }
+}
+
+TEST(DataFolder, CurrentIsTheDefaultUntilSetAndHasNoTrailingSlash) {
+  ResetDataFolder reset;
+  const auto folder = storage_test::make_scratch_folder();
+  ScopedEnv xdg("XDG_DATA_HOME", folder.string());
+
+  DataFolder::set_current({});
+  EXPECT_EQ(DataFolder::current(), folder / "haulroute");
+
+  DataFolder::set_current(folder / "data" / "");
+  EXPECT_EQ(DataFolder::persistent_data_path(), (folder / "data").string());
+  EXPECT_EQ(DataFolder::persistent_data_path() + "/ShopData.json",
+            (folder / "data" / "ShopData.json").string());
+
+  DataFolder::set_current("relative/data");
+  EXPECT_TRUE(DataFolder::current().is_absolute());
+  EXPECT_EQ(DataFolder::current(), std::filesystem::current_path() / "relative/data");
+}
+
+TEST(DataFolder, EnsureCurrentCreatesNestedFoldersOrSaysWhyNot) {
+  ResetDataFolder reset;
+  const auto folder = storage_test::make_scratch_folder();
+
+  DataFolder::set_current(folder / "deep" / "er" / "haulroute");
+  EXPECT_EQ(DataFolder::ensure_current(), folder / "deep" / "er" / "haulroute");
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "deep" / "er" / "haulroute"));
+  EXPECT_EQ(DataFolder::ensure_current(), folder / "deep" / "er" / "haulroute");  // already there
+
+  engine::TextFile::write(folder / "occupied", "a file, not a folder");
+  DataFolder::set_current(folder / "occupied");
+  try {
+    DataFolder::ensure_current();
+    FAIL() << "a regular file was taken for the data folder";
+  } catch (const StorageError& e) {
+    EXPECT_EQ(e.file(), folder / "occupied");
+    EXPECT_NE(std::string(e.what()).find((folder / "occupied").string()), std::string::npos);
+  }
+}
