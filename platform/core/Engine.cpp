@@ -352,7 +352,7 @@ void Engine::add_delayed_call(Behaviour& target, std::string_view method, float 
   if (!call)
     throw std::invalid_argument(
         fmt::format("{} has no method \"{}\" to call by name", target.class_name(), method));
-  if (period == 0.0f || period < -0.5f)
+  if (period == 0.0f)
     throw std::invalid_argument(fmt::format("repeating call of \"{}\" needs a period above 0", method));
   auto dc = std::make_unique<DelayedCall>();
   dc->target = target.id();
