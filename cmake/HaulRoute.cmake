@@ -37,3 +37,12 @@ function(hr_bench name)
   target_include_directories(bench_${name} PRIVATE "${HR_ROOT}")
   hr_apply_warnings(bench_${name})
 endfunction()
+
+# hr_game_module(<folder> SOURCES ... [DEPS ...]) -> static library game_<folder>
+function(hr_game_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(game_${name} STATIC ${ARG_SOURCES})
+  target_include_directories(game_${name} PUBLIC "${HR_ROOT}")
+  target_link_libraries(game_${name} PUBLIC ${ARG_DEPS})
+  hr_apply_warnings(game_${name})
+endfunction()
