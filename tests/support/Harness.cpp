@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/core/Log.h"
+#include "platform/storage/DataFolder.h"
 
 namespace engine::testing {
 
@@ -25,11 +26,18 @@ Harness::Harness(EngineConfig config)
     : log_(std::make_shared<MemoryLogSink>()), data_dir_(make_scratch_dir("harness")) {
   Log::set_console_enabled(false);
   Log::add_sink(log_);
+  previous_data_dir_ = DataFolder::current();
+  DataFolder::set_current(data_dir_);
+  prefs_ = std::make_unique<PreferenceStore>(data_dir_ / "prefs.json");
+  PreferenceStore::set_current(prefs_.get());
   engine_ = std::make_unique<Engine>(config);
+  PreferenceStore::flush_on_engine_events(*engine_);
 }
 
 Harness::~Harness() {
   engine_.reset();
+  prefs_.reset();
+  DataFolder::set_current(previous_data_dir_);
   Log::remove_sink(log_);
   std::error_code ec;
   std::filesystem::remove_all(data_dir_, ec);

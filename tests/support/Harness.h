@@ -1,5 +1,7 @@
 #pragma once
-// Test harness: an engine with a fixed frame step, a memory log and a scratch data folder.
+// Test harness: an engine with a fixed frame step, a memory log, a scratch data folder (installed as the
+// current data folder) and a preference store in it (installed as the current store, flushed on pause, scene
+// load and quit like the game's).
 
 #include <filesystem>
 #include <memory>
@@ -7,6 +9,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/MemoryLogSink.h"
+#include "platform/prefs/PreferenceStore.h"
 
 namespace engine::testing {
 
@@ -21,6 +24,7 @@ class Harness {
   MemoryLogSink& log() { return *log_; }
   // A fresh empty folder for this harness, removed afterwards.
   const std::filesystem::path& data_dir() const { return data_dir_; }
+  PreferenceStore& prefs() { return *prefs_; }
 
   void run_frames(int count) { engine_->run_frames(count); }
   void run_seconds(double seconds) { engine_->run_seconds(seconds); }
@@ -33,6 +37,8 @@ class Harness {
  private:
   std::shared_ptr<MemoryLogSink> log_;
   std::filesystem::path data_dir_;
+  std::filesystem::path previous_data_dir_;
+  std::unique_ptr<PreferenceStore> prefs_;
   std::unique_ptr<Engine> engine_;
 };
 
