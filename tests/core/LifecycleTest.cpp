@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Array.h"
-#include "tests/core/Probe.h"
+#include "tests/support/Probe.h"
 #include "tests/support/Harness.h"
 
 using namespace engine;

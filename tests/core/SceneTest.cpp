@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tests/core/Probe.h"
+#include "tests/support/Probe.h"
 #include "tests/support/Harness.h"
 
 using namespace engine;
