@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Handle.h"
+#include "platform/math/MathUtil.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UiEvent.h"
+
+namespace engine {
+
+// What a button shows: a non-interactable button is disabled, a held one pressed.
+enum class ButtonState { Normal, Pressed, Disabled };
+
+// Tints multiplied into the target image's colour in each state.
+struct ButtonTints {
+  math::Vec4 normal{1.0f, 1.0f, 1.0f, 1.0f};
+  math::Vec4 pressed{0.78f, 0.78f, 0.78f, 1.0f};
+  math::Vec4 disabled{0.78f, 0.78f, 0.78f, 0.5f};
+};
+
+// A push button: runs its click listeners when clicked, if it can be clicked (see click()).
+class Button : public Behaviour {
+ public:
+  UiEvent<>& on_click() { return on_click_; }
+
+  bool interactable() const { return interactable_; }
+  // Making a button non-interactable also lets go of a press.
+  void set_interactable(bool interactable);
+
+  // Runs the click listeners when the button is interactable, enabled and its object is active in the
+  // hierarchy; otherwise does nothing and returns false.
+  bool click();
+  // Whether it can be clicked now.
+  bool clickable() const { return interactable_ && is_active_and_enabled(); }
+
+  // Held down by the pointer. Pointer input sets it; a button that cannot be clicked is never pressed.
+  bool pressed() const { return pressed_; }
+  void set_pressed(bool pressed);
+
+  ButtonState state() const;
+
+  // The image whose tint shows the state: the one set here, or else the first Image on the button's object.
+  Handle<Image> target_image() const;
+  void set_target_image(Handle<Image> image);
+  const ButtonTints& tints() const { return tints_; }
+  void set_tints(const ButtonTints& tints);
+
+  void on_create() override { refresh_tint(); }
+  void on_disable() override;
+
+ private:
+  void refresh_tint();
+
+  UiEvent<> on_click_;
+  bool interactable_ = true;
+  bool pressed_ = false;
+  Handle<Image> target_image_;
+  ButtonTints tints_;
+};
+
+}  // namespace engine

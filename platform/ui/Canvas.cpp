@@ -1,0 +1,121 @@
+#include "platform/ui/Canvas.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/EventTrigger.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
+
+namespace engine {
+
+namespace {
+
+template <class T>
+Handle<T> enabled_component(const GameObject& object) {
+  for (auto& h : object.get_components<T>())
+    if (h->enabled()) return h;
+  return {};
+}
+
+bool handles_pointer(const GameObject& object) {
+  return enabled_component<Button>(object) || enabled_component<Toggle>(object) ||
+         enabled_component<Slider>(object) || enabled_component<EventTrigger>(object);
+}
+
+bool takes_pointer(const GameObject& object) {
+  for (auto& image : object.get_components<Image>())
+    if (image->enabled() && image->raycast_target()) return true;
+  return handles_pointer(object);
+}
+
+// Walks the tree in draw order; the last element hit is the topmost. An object without a UiRect takes no
+// hits itself and passes its parent's rectangle on to its children.
+void find_topmost(GameObject& object, const CanvasRect& area, const math::Vec2& point, GameObject*& topmost) {
+  if (area.contains(point) && object.get_component<UiRect>() && takes_pointer(object)) topmost = &object;
+  for (GameObject* child : object.children()) {
+    if (!child->active_in_hierarchy() || child->get_component<Canvas>()) continue;
+    auto rect = child->get_component<UiRect>();
+    find_topmost(*child, rect ? rect->rect_in(area) : area, point, topmost);
+  }
+}
+
+}  // namespace
+
+void Canvas::set_size(const math::Vec2& size) {
+  size_ = UiRect::usable_size(size);
+  if (attached()) rect();
+}
+
+UiRect& Canvas::rect() {
+  auto existing = object().get_component<UiRect>();
+  UiRect& r = existing ? *existing : object().add_component<UiRect>();
+  r.set_size(size_);
+  return r;
+}
+
+UiHit Canvas::hit_test(const math::Vec2& point) const {
+  UiHit hit;
+  if (!is_active_and_enabled()) return hit;
+  GameObject* topmost = nullptr;
+  find_topmost(object(), {{0.0f, 0.0f}, size_}, point, topmost);
+  if (!topmost) return hit;
+  hit.canvas = Handle<Canvas>(const_cast<Canvas*>(this));
+  hit.target = Handle<GameObject>(topmost);
+  for (GameObject* o = topmost; o; o = o->parent()) {
+    if (handles_pointer(*o)) {
+      hit.handler = Handle<GameObject>(o);
+      hit.button = enabled_component<Button>(*o);
+      hit.toggle = enabled_component<Toggle>(*o);
+      hit.slider = enabled_component<Slider>(*o);
+      hit.trigger = enabled_component<EventTrigger>(*o);
+      break;
+    }
+    if (o == &object()) break;
+  }
+  return hit;
+}
+
+UiHit Canvas::press(const math::Vec2& point) {
+  cancel_press();
+  held_ = hit_test(point);
+  // Copies: a callback below may start another press or destroy what is held.
+  const UiHit hit = held_;
+  if (hit.button) hit.button->set_pressed(true);
+  if (hit.slider) hit.slider->set_from_point(point);
+  if (hit.trigger) hit.trigger->dispatch(PointerEventType::PointerDown);
+  return hit;
+}
+
+void Canvas::drag(const math::Vec2& point) {
+  const UiHit hit = held_;
+  if (hit.slider) hit.slider->set_from_point(point);
+  if (hit.trigger) hit.trigger->dispatch(PointerEventType::Drag);
+}
+
+bool Canvas::release(const math::Vec2& point) {
+  const UiHit was = held_;
+  held_ = {};
+  if (!was.handler) return false;
+  if (was.button) was.button->set_pressed(false);
+  if (was.trigger) was.trigger->dispatch(PointerEventType::PointerUp);
+  const UiHit now = hit_test(point);
+  if (!now.handler || now.handler != was.handler.get()) return false;
+  bool clicked = false;
+  if (now.button) clicked = now.button->click() || clicked;
+  if (now.toggle) clicked = now.toggle->click() || clicked;
+  if (now.trigger) clicked = now.trigger->pointer_click() || clicked;
+  return clicked;
+}
+
+bool Canvas::click_at(const math::Vec2& point) {
+  press(point);
+  return release(point);
+}
+
+void Canvas::cancel_press() {
+  const UiHit was = held_;
+  held_ = {};
+  if (was.button) was.button->set_pressed(false);
+}
+
+}  // namespace engine

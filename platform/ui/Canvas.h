@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Handle.h"
+#include "platform/math/MathUtil.h"
+#include "platform/ui/UiRect.h"
+
+namespace engine {
+
+class Button;
+class Canvas;
+class EventTrigger;
+class Slider;
+class Toggle;
+
+// What lies under a canvas point.
+struct UiHit {
+  Handle<Canvas> canvas;
+  // The topmost element under the point that takes pointer input: one with an enabled raycast-target Image
+  // or an enabled Button, Toggle, Slider or EventTrigger.
+  Handle<GameObject> target;
+  // The target or its nearest ancestor (up to the canvas) with an enabled Button, Toggle, Slider or
+  // EventTrigger; the controls below are that object's. Empty when the target only blocks.
+  Handle<GameObject> handler;
+  Handle<Button> button;
+  Handle<Toggle> toggle;
+  Handle<Slider> slider;
+  Handle<EventTrigger> trigger;
+
+  explicit operator bool() const { return static_cast<bool>(target); }
+};
+
+// The root of a UI tree. Its object's UiRect spans the canvas (it is added when missing and follows the
+// canvas size). The elements are drawn parent first, then the children in index order, so later siblings
+// are on top; a Canvas further down the tree starts a tree of its own.
+//
+// Pointer input in canvas coordinates: press() holds the control under the point; release() lets go and,
+// over the same control, clicks it (a button's click, a toggle's flip, the trigger's pointer-click entries).
+class Canvas : public Behaviour {
+ public:
+  static constexpr math::Vec2 kDefaultSize{1920.0f, 1080.0f};
+
+  // The reference resolution, in canvas pixels.
+  const math::Vec2& size() const { return size_; }
+  void set_size(const math::Vec2& size);
+  // Canvases with a higher sort order are drawn over (and take input before) lower ones.
+  int sort_order() const { return sort_order_; }
+  void set_sort_order(int order) { sort_order_ = order; }
+
+  // The canvas object's UiRect, added if missing.
+  UiRect& rect();
+
+  // Empty when the canvas is not enabled and active, or nothing that takes input is under the point.
+  UiHit hit_test(const math::Vec2& point) const;
+
+  // A press lets go of any earlier one first (without a click).
+  UiHit press(const math::Vec2& point);
+  // Moves a held slider and runs the held element's drag entries.
+  void drag(const math::Vec2& point);
+  // Returns whether the release clicked something.
+  bool release(const math::Vec2& point);
+  bool click_at(const math::Vec2& point);
+  // What the current press is holding (empty when nothing is held).
+  const UiHit& held() const { return held_; }
+  // Lets go of the current press without a click (the pointer left the window, or the press was taken over).
+  void cancel_press();
+
+  void on_create() override { rect(); }
+  void on_disable() override { cancel_press(); }
+
+ private:
+  math::Vec2 size_ = kDefaultSize;
+  int sort_order_ = 0;
+  UiHit held_;
+};
+
+}  // namespace engine

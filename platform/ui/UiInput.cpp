@@ -1,0 +1,50 @@
+#include "platform/ui/UiInput.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+
+namespace engine {
+
+std::vector<Handle<Canvas>> UiInput::canvases() const {
+  std::vector<Handle<Canvas>> out;
+  for (auto& canvas : engine_->find_components<Canvas>())
+    if (canvas->enabled()) out.push_back(canvas);
+  std::reverse(out.begin(), out.end());
+  std::stable_sort(out.begin(), out.end(), [](const Handle<Canvas>& a, const Handle<Canvas>& b) {
+    return a->sort_order() > b->sort_order();
+  });
+  return out;
+}
+
+UiHit UiInput::hit_test(const math::Vec2& point) const {
+  for (auto& canvas : canvases())
+    if (UiHit hit = canvas->hit_test(point)) return hit;
+  return {};
+}
+
+UiHit UiInput::press(const math::Vec2& point) {
+  if (pressed_canvas_) pressed_canvas_->cancel_press();
+  pressed_canvas_.reset();
+  const UiHit hit = hit_test(point);
+  if (!hit) return hit;
+  pressed_canvas_ = hit.canvas;
+  return pressed_canvas_->press(point);
+}
+
+void UiInput::drag(const math::Vec2& point) {
+  if (pressed_canvas_) pressed_canvas_->drag(point);
+}
+
+bool UiInput::release(const math::Vec2& point) {
+  Handle<Canvas> canvas = pressed_canvas_;
+  pressed_canvas_.reset();
+  return canvas && canvas->release(point);
+}
+
+bool UiInput::click_at(const math::Vec2& point) {
+  press(point);
+  return release(point);
+}
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/EngineSystem.h"
+#include "platform/core/Handle.h"
+#include "platform/math/MathUtil.h"
+#include "platform/ui/Canvas.h"
+
+namespace engine {
+
+class Engine;
+
+// Routes pointer input in canvas coordinates to the topmost canvas with something under the point; the
+// canvas that took a press also gets its drags and its release. Reached through engine.service<UiInput>().
+class UiInput : public EngineSystem {
+ public:
+  explicit UiInput(Engine& engine) : engine_(&engine) {}
+
+  // Enabled canvases on active objects, topmost first: higher sort order first, and among equal sort
+  // orders the one created later.
+  std::vector<Handle<Canvas>> canvases() const;
+
+  UiHit hit_test(const math::Vec2& point) const;
+  UiHit press(const math::Vec2& point);
+  void drag(const math::Vec2& point);
+  bool release(const math::Vec2& point);
+  bool click_at(const math::Vec2& point);
+
+ private:
+  Engine* engine_;
+  Handle<Canvas> pressed_canvas_;
+};
+
+}  // namespace engine
