@@ -1,0 +1,189 @@
+#include "platform/input/InputState.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "platform/core/Engine.h"
+
+namespace engine {
+
+namespace {
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  return out;
+}
+
+bool nonzero(const math::Vec2& v) { return v.x != 0.0f || v.y != 0.0f; }
+
+}  // namespace
+
+InputState::InputState(Engine& engine) : engine_(engine) {}
+
+std::size_t InputState::checked_button(int button) {
+  if (button < 0 || button >= kMouseButtons)
+    throw std::out_of_range(fmt::format("mouse button {} is not one of 0..{}", button, kMouseButtons - 1));
+  return static_cast<std::size_t>(button);
+}
+
+void InputState::pointer_event(GuiEventType type, const math::Vec2& position, const math::Vec2& delta) {
+  if (type == GuiEventType::PointerDragged && !gui_events_.empty() &&
+      gui_events_.back().type == GuiEventType::PointerDragged) {
+    gui_events_.back().position = position;
+    gui_events_.back().delta += delta;
+    return;
+  }
+  gui_events_.push_back(GuiEvent{type, position, delta});
+}
+
+// ---------------------------------------------------------------- feeding
+
+void InputState::set_mouse_position(const math::Vec2& pixels) {
+  const math::Vec2 delta = pixels - mouse_position_;
+  mouse_position_ = pixels;
+  mouse_delta_ += delta;
+  if (buttons_.held[0] && nonzero(delta)) pointer_event(GuiEventType::PointerDragged, pixels, delta);
+}
+
+void InputState::add_mouse_motion(const math::Vec2& delta_pixels) {
+  mouse_delta_ += delta_pixels;
+  if (buttons_.held[0] && nonzero(delta_pixels))
+    pointer_event(GuiEventType::PointerDragged, mouse_position_, delta_pixels);
+}
+
+void InputState::set_mouse_button(int button, bool down) {
+  const std::size_t b = checked_button(button);
+  if (buttons_.held[b] == down) return;
+  buttons_.held[b] = down;
+  (down ? buttons_.down : buttons_.up)[b] = true;
+  if (b == 0)
+    pointer_event(down ? GuiEventType::PointerPressed : GuiEventType::PointerReleased, mouse_position_,
+                  math::Vec2(0.0f));
+}
+
+void InputState::set_key(std::string_view key, bool down) {
+  std::string name = lower(key);
+  if (down) {
+    if (keys_.held.insert(name).second) keys_.down.insert(std::move(name));
+  } else if (keys_.held.erase(name) > 0) {
+    keys_.up.insert(std::move(name));
+  }
+}
+
+InputState::Finger* InputState::live_finger(int finger_id) {
+  for (Finger& f : fingers_)
+    if (f.id == finger_id && !f.ended) return &f;
+  return nullptr;
+}
+
+void InputState::begin_touch(int finger_id, const math::Vec2& pixels) {
+  // A second begin without an end means the end was lost; close the old touch first.
+  if (live_finger(finger_id)) end_touch(finger_id);
+  fingers_.push_back(Finger{finger_id, pixels, pixels});
+  if (!has_primary_) {
+    has_primary_ = true;
+    primary_finger_ = finger_id;
+    pointer_event(GuiEventType::PointerPressed, pixels, math::Vec2(0.0f));
+  }
+}
+
+bool InputState::move_touch(int finger_id, const math::Vec2& pixels) {
+  Finger* f = live_finger(finger_id);
+  if (!f) return false;
+  const math::Vec2 delta = pixels - f->position;
+  f->position = pixels;
+  if (primary(finger_id) && nonzero(delta)) pointer_event(GuiEventType::PointerDragged, pixels, delta);
+  return true;
+}
+
+bool InputState::end_touch(int finger_id, const math::Vec2& pixels) {
+  if (!move_touch(finger_id, pixels)) return false;
+  live_finger(finger_id)->ended = true;
+  if (primary(finger_id)) {
+    has_primary_ = false;
+    pointer_event(GuiEventType::PointerReleased, pixels, math::Vec2(0.0f));
+  }
+  return true;
+}
+
+bool InputState::end_touch(int finger_id) {
+  const Finger* f = live_finger(finger_id);
+  return f && end_touch(finger_id, f->position);
+}
+
+void InputState::set_screen_size(int width, int height) {
+  screen_width_ = std::max(width, 1);
+  screen_height_ = std::max(height, 1);
+}
+
+// ---------------------------------------------------------------- the frame
+
+void InputState::frame_begin() {
+  frame_.mouse_position = mouse_position_;
+  frame_.mouse_delta = mouse_delta_;
+  mouse_delta_ = math::Vec2(0.0f);
+
+  frame_.buttons = buttons_;
+  buttons_.down.fill(false);
+  buttons_.up.fill(false);
+
+  frame_.keys.held = keys_.held;
+  frame_.keys.down.swap(keys_.down);
+  frame_.keys.up.swap(keys_.up);
+  keys_.down.clear();
+  keys_.up.clear();
+
+  frame_.touches.clear();
+  for (Finger& f : fingers_) {
+    Touch t{f.id, f.position, f.position - f.shown_position, TouchPhase::Stationary};
+    if (!f.began_shown) {
+      t.phase = TouchPhase::Began;
+      t.delta_position = math::Vec2(0.0f);
+      f.began_shown = true;
+    } else if (f.ended) {
+      t.phase = TouchPhase::Ended;
+      f.end_shown = true;
+    } else if (nonzero(t.delta_position)) {
+      t.phase = TouchPhase::Moved;
+    }
+    f.shown_position = f.position;
+    frame_.touches.push_back(t);
+  }
+  // Gone once their end has been shown; a finger that began and ended in one gap shows Ended next frame.
+  std::erase_if(fingers_, [](const Finger& f) { return f.end_shown; });
+
+  for (const GuiEvent& e : gui_events_) engine_.queue_gui_event(e);
+  gui_events_.clear();
+}
+
+// ---------------------------------------------------------------- reading
+
+bool InputState::mouse_button(int button) const { return frame_.buttons.held[checked_button(button)]; }
+bool InputState::mouse_button_down(int button) const { return frame_.buttons.down[checked_button(button)]; }
+bool InputState::mouse_button_up(int button) const { return frame_.buttons.up[checked_button(button)]; }
+
+bool InputState::key(std::string_view key) const { return frame_.keys.held.contains(lower(key)); }
+bool InputState::key_down(std::string_view key) const { return frame_.keys.down.contains(lower(key)); }
+bool InputState::key_up(std::string_view key) const { return frame_.keys.up.contains(lower(key)); }
+
+float InputState::get_axis(std::string_view name) const {
+  if (name == "Mouse X") return frame_.mouse_delta.x * kMouseSensitivity;
+  if (name == "Mouse Y") return frame_.mouse_delta.y * kMouseSensitivity;
+  auto held = [&](const char* a, const char* b) { return key(a) || key(b) ? 1.0f : 0.0f; };
+  if (name == "Horizontal") return held("right", "d") - held("left", "a");
+  if (name == "Vertical") return held("up", "w") - held("down", "s");
+  throw std::invalid_argument(fmt::format("input axis \"{}\" is not set up", name));
+}
+
+const Touch& InputState::touch(int index) const {
+  if (index < 0 || index >= touch_count())
+    throw std::out_of_range(
+        fmt::format("touch {} is outside the {} touches of this frame", index, touch_count()));
+  return frame_.touches[static_cast<std::size_t>(index)];
+}
+
+}  // namespace engine

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <array>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/EngineSystem.h"
+#include "platform/core/GuiEvent.h"
+#include "platform/math/MathUtil.h"
+
+namespace engine {
+
+class Engine;
+
+enum class TouchPhase { Began, Moved, Stationary, Ended };
+
+// One finger on the screen as this frame sees it.
+struct Touch {
+  int finger_id = 0;
+  math::Vec2 position{0.0f};        // pixels
+  math::Vec2 delta_position{0.0f};  // pixels moved since the previous frame
+  TouchPhase phase = TouchPhase::Began;
+};
+
+// The input of the frame (engine.service<InputState>()). The window, the automation console and tests feed
+// it; game code reads it, through the Input facade.
+//
+// Screen positions are pixels from the bottom-left corner, y up.
+//
+// Timing: whatever is fed between two frames becomes visible at the next frame_begin and stays as it is for
+// that whole frame; the following frame_begin replaces it with what was fed since. So a mouse movement or a
+// key press fed before frame N shows in the deltas, axes and "this frame" flags of frame N only, and reads
+// as 0 / false from frame N + 1 on (unless more is fed). Held buttons, held keys and positions persist.
+// Input fed during a frame counts for the next one.
+//
+// The mouse's left button and the first finger down drive the GUI event stream: pointer pressed, dragged
+// and released, queued at the same frame_begin and delivered by the engine in that frame after the
+// after-frame calls. Consecutive drags fed between two frames merge into one.
+//
+// Touches: a finger that begins shows Began in the next frame (also when it ends again before that frame;
+// then it shows Ended in the frame after). Then Moved (delta_position since the previous frame) or
+// Stationary, and Ended once, after which it is gone.
+class InputState : public EngineSystem {
+ public:
+  // Axis units per pixel of mouse movement: "Mouse X" = pixels moved right x 0.1, "Mouse Y" = pixels moved
+  // up x 0.1.
+  static constexpr float kMouseSensitivity = 0.1f;
+  static constexpr int kMouseButtons = 5;  // 0 left, 1 right, 2 middle, 3 and 4 side buttons
+
+  explicit InputState(Engine& engine);
+
+  // ---- feeding ----
+  void set_mouse_position(const math::Vec2& pixels);
+  // Relative motion with no new position (a captured pointer).
+  void add_mouse_motion(const math::Vec2& delta_pixels);
+  // A bad button throws std::out_of_range.
+  void set_mouse_button(int button, bool down);
+  // Key names are case-insensitive: "w", "space", "left", "escape"...
+  void set_key(std::string_view key, bool down);
+  void begin_touch(int finger_id, const math::Vec2& pixels);
+  // False (and nothing changes) when no such finger is down.
+  bool move_touch(int finger_id, const math::Vec2& pixels);
+  bool end_touch(int finger_id, const math::Vec2& pixels);
+  // Ends where the finger last was.
+  bool end_touch(int finger_id);
+
+  void set_screen_size(int width, int height);
+  void set_mobile_platform(bool mobile) { mobile_ = mobile; }
+
+  // ---- reading: the current frame ----
+  math::Vec2 mouse_position() const { return frame_.mouse_position; }
+  math::Vec2 mouse_delta() const { return frame_.mouse_delta; }
+  // Held this frame; pressed / released since the previous frame. A bad button throws std::out_of_range.
+  bool mouse_button(int button) const;
+  bool mouse_button_down(int button) const;
+  bool mouse_button_up(int button) const;
+  bool key(std::string_view key) const;
+  bool key_down(std::string_view key) const;
+  bool key_up(std::string_view key) const;
+
+  // "Mouse X" and "Mouse Y" (mouse delta x kMouseSensitivity); "Horizontal" and "Vertical" from the arrow
+  // keys and W A S D (-1, 0 or 1). Another name throws std::invalid_argument naming it.
+  float get_axis(std::string_view name) const;
+
+  int touch_count() const { return static_cast<int>(frame_.touches.size()); }
+  // A bad index throws std::out_of_range.
+  const Touch& touch(int index) const;
+  const std::vector<Touch>& touches() const { return frame_.touches; }
+
+  bool mobile_platform() const { return mobile_; }
+  int screen_width() const { return screen_width_; }
+  int screen_height() const { return screen_height_; }
+
+  void frame_begin() override;
+
+ private:
+  struct Buttons {
+    std::array<bool, kMouseButtons> held{};
+    std::array<bool, kMouseButtons> down{};
+    std::array<bool, kMouseButtons> up{};
+  };
+  struct Keys {
+    std::set<std::string, std::less<>> held, down, up;
+  };
+  struct Frame {
+    math::Vec2 mouse_position{0.0f};
+    math::Vec2 mouse_delta{0.0f};
+    Buttons buttons;
+    Keys keys;
+    std::vector<Touch> touches;
+  };
+  // A finger as fed, until its Ended phase has been shown.
+  struct Finger {
+    int id = 0;
+    math::Vec2 position{0.0f};
+    math::Vec2 shown_position{0.0f};  // where the last frame saw it
+    bool began_shown = false;
+    bool ended = false;
+    bool end_shown = false;
+  };
+
+  static std::size_t checked_button(int button);
+  Finger* live_finger(int finger_id);
+  void pointer_event(GuiEventType type, const math::Vec2& position, const math::Vec2& delta);
+  bool primary(int finger_id) const { return has_primary_ && primary_finger_ == finger_id; }
+
+  Engine& engine_;
+  Frame frame_;  // what this frame reads
+
+  // Fed since the last frame_begin.
+  math::Vec2 mouse_position_{0.0f};
+  math::Vec2 mouse_delta_{0.0f};
+  Buttons buttons_;
+  Keys keys_;
+  std::vector<Finger> fingers_;
+  std::vector<GuiEvent> gui_events_;
+  bool has_primary_ = false;
+  int primary_finger_ = 0;
+
+  bool mobile_ = false;
+  int screen_width_ = 1280;
+  int screen_height_ = 720;
+};
+
+}  // namespace engine
