@@ -1,0 +1,15 @@
+#include "effects/RotateSceneObject.h"
+
+#include "platform/core/GameObject.h"
+
+void RotateSceneObject::on_frame() { rotateMethod(); }
+
+void RotateSceneObject::rotateMethod() {
+  if (rotateX) {
+    object().rotate_local({rotateSpeed, 0.0f, 0.0f});
+  } else if (rotateY) {
+    object().rotate_local({0.0f, rotateSpeed, 0.0f});
+  } else if (rotateZ) {
+    object().rotate_local({0.0f, 0.0f, rotateSpeed});
+  }
+}

@@ -1,0 +1,5 @@
+#include "frontend/PluginManager.h"
+
+#include "platform/core/GameObject.h"
+
+void PluginManager::on_create() { object().keep_alive(); }

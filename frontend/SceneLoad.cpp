@@ -1,0 +1,5 @@
+#include "frontend/SceneLoad.h"
+
+#include "platform/core/Engine.h"
+
+void SceneLoad::on_first_frame() { engine().load_scene(1); }

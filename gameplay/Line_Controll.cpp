@@ -1,0 +1,42 @@
+#include "gameplay/Line_Controll.h"
+
+#include "platform/render/LineRenderer.h"
+
+engine::Handle<Line_Controll> Line_Controll::_Inst;
+
+void Line_Controll::on_create() { lr = object().get_component<engine::LineRenderer>(); }
+
+void Line_Controll::on_first_frame() {
+  if (!_Inst) _Inst = this;
+}
+
+void Line_Controll::on_enable() { start_sequence(Delay_Call(), "Delay_Call"); }
+
+engine::Sequence Line_Controll::Delay_Call() {
+  co_await engine::WaitSeconds{0.3};
+  ok = true;
+}
+
+void Line_Controll::on_frame() {
+  if (!ok || !points.is_set()) return;
+  for (i = 0; i < points.Length(); ++i) lr->set_position(i, points[i]->position());
+}
+
+void Line_Controll::SetUpLine(const PointList& route) {
+  lr->set_position_count(route.Length());
+  points = route;
+}
+
+void Line_Controll::nxt_chkpoint() {
+  points[counter]->set_active(false);
+  ++counter;
+  points[counter]->set_active(true);
+}
+
+const engine::MethodTable& Line_Controll::methods() const {
+  static const auto table = engine::MethodTable::of<Line_Controll>({
+      {"Delay_Call", &Line_Controll::Delay_Call},
+      {"nxt_chkpoint", &Line_Controll::nxt_chkpoint},
+  });
+  return table;
+}

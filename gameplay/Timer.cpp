@@ -1,0 +1,37 @@
+#include "gameplay/Timer.h"
+
+#include <cmath>
+#include <string>
+
+#include "gameplay/GP_Manager.h"
+#include "platform/core/Log.h"
+#include "platform/core/TextFormat.h"
+#include "platform/core/Time.h"
+#include "platform/ui/Text.h"
+
+engine::Handle<Timer> Timer::Instance;
+bool Timer::TimeTicking = false;
+
+void Timer::on_first_frame() {
+  Instance = this;
+  TimeTicking = true;
+}
+
+std::string Timer::Format(float totalTimeSec) {
+  const float minutes = std::floor(totalTimeSec / 60.0f);
+  const float seconds = std::fmod(totalTimeSec, 60.0f);
+  return engine::TextFormat::whole(minutes) + ":" + engine::TextFormat::two_digits(std::llround(seconds));
+}
+
+void Timer::on_frame() {
+  if (totalTimeSec > 0.0f && TimeTicking) {
+    totalTimeSec -= engine::Time::delta_time();
+    TimeText->set_text(Format(totalTimeSec));
+  }
+  if (totalTimeSec <= 0.0f && !TimeOver) {
+    TimeOver = true;
+    TimeText->set_text("Time Over");
+    GP_Manager::_Instance->Faild();
+    engine::Log::debug("timeover");
+  }
+}

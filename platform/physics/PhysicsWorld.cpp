@@ -1,0 +1,1009 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include <fmt/format.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/BulletBridge.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/ConstantForce.h"
+#include "platform/physics/RigidBody.h"
+
+namespace engine {
+
+namespace {
+
+// Collision groups: which kinds of Bullet objects are paired up at all.
+constexpr int kDynamicGroup = 1;
+constexpr int kStaticGroup = 2;
+constexpr int kKinematicGroup = 4;
+constexpr int kStaticTriggerGroup = 8;
+constexpr int kBodyTriggerGroup = 16;
+constexpr int kAllGroups = 31;
+
+int mask_for(int group) {
+  switch (group) {
+    case kStaticGroup:
+      return kDynamicGroup | kBodyTriggerGroup;
+    case kKinematicGroup:
+      return kDynamicGroup | kStaticTriggerGroup | kBodyTriggerGroup;
+    case kStaticTriggerGroup:
+      return kDynamicGroup | kKinematicGroup | kBodyTriggerGroup;
+    default:
+      return kAllGroups;
+  }
+}
+
+// What a Bullet object's user pointer refers to.
+constexpr int kBodyKind = 1;      // a BodyRecord: a RigidBody's compound
+constexpr int kColliderKind = 2;  // a ColliderRecord: a static collider's or a trigger's own object
+
+// Resting contact hovers around zero distance; solid contacts count from slightly apart so they do not flicker.
+constexpr float kTouchDistance = 0.01f;
+
+struct Pose {
+  math::Vec3 position{0.0f};
+  math::Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  friend bool operator==(const Pose& a, const Pose& b) {
+    return a.position == b.position && a.rotation == b.rotation;
+  }
+};
+
+btTransform to_bullet(const Pose& pose) { return engine::to_bullet(pose.position, pose.rotation); }
+
+enum class Phase { Enter, Stay, Exit };
+
+}  // namespace
+
+enum class Placement { None, Static, Trigger, Child };
+
+struct ColliderRecord {
+  Collider* collider = nullptr;
+  Handle<Collider> handle;
+  std::uint64_t order = 0;
+  std::uint64_t generation = 0;  // changes whenever the collider's contacts are ended
+  Placement placement = Placement::None;
+  RigidBody* owner = nullptr;  // the nearest RigidBody at or above its object, in the world or not
+  BodyRecord* body = nullptr;  // the owner's record while the owner is registered
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btRigidBody> own;  // the Bullet object of a static collider or a trigger
+  math::Vec3 shape_scale{0.0f};
+  bool needs_rebuild = true;
+  bool shape_error_reported = false;
+  std::vector<const GameObject*> ancestry;  // its object and every ancestor when it was placed
+  Pose pose;  // last pose given to Bullet: world pose of its own object, or the pose in its body's frame
+};
+
+struct BodyRecord {
+  RigidBody* body = nullptr;
+  Handle<RigidBody> handle;
+  bool in_bullet = false;
+  bool needs_rebuild = true;
+  bool kinematic = false;  // as placed
+  int depth = 0;
+  std::vector<ColliderRecord*> children;  // the compound's children by index, in creation order
+  // The object's transform as last written, to notice game code moving a dynamic body's object.
+  math::Vec3 local_position{0.0f};
+  math::Quat local_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  const GameObject* parent = nullptr;
+  Pose parent_pose;
+  math::Vec3 velocity_before_step{0.0f};
+};
+
+struct PhysicsWorld::Action {
+  btActionInterface* action = nullptr;
+  Handle<RigidBody> body;
+  RigidBody* body_ptr = nullptr;
+  bool in_bullet = false;
+};
+
+struct PhysicsWorld::Pair {
+  std::uint64_t low = 0;  // creation order of the first collider
+  std::uint64_t high = 0;
+  ColliderRecord* a = nullptr;  // the collider with the lower order
+  ColliderRecord* b = nullptr;
+  bool trigger = false;
+};
+
+struct PhysicsWorld::Touch {
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+  ColliderRecord* a = nullptr;
+  ColliderRecord* b = nullptr;
+  bool trigger = false;
+  float distance = 0.0f;
+  math::Vec3 point{0.0f};
+  math::Vec3 normal{0.0f};  // towards a
+};
+
+struct PhysicsWorld::Event {
+  Phase phase = Phase::Enter;
+  bool trigger = false;
+  Handle<Collider> a;
+  Handle<Collider> b;
+  std::uint64_t generation_a = 0;
+  std::uint64_t generation_b = 0;
+  math::Vec3 point{0.0f};
+  math::Vec3 normal{0.0f};             // towards a
+  math::Vec3 relative_velocity{0.0f};  // b's velocity relative to a
+};
+
+namespace {
+
+const BodyRecord* owner_of(const btCollisionObject* object) {
+  if (object->getUserIndex() == kBodyKind) return static_cast<const BodyRecord*>(object->getUserPointer());
+  if (object->getUserIndex() == kColliderKind)
+    return static_cast<const ColliderRecord*>(object->getUserPointer())->body;
+  return nullptr;
+}
+
+// Pairs by group, and never two parts of the same body (a truck's trigger against the truck).
+struct PairFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
+    const BodyRecord* a = owner_of(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const BodyRecord* b = owner_of(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    return !(a && a == b);
+  }
+};
+
+// The nearest hit along a ray among the objects the broadphase finds, after the caller's filter. Boxes and
+// spheres are intersected exactly: Bullet's iterative ray-versus-convex test loses hits on large boxes (a road
+// kilometres long); other shapes use Bullet's test.
+class RayQuery : public btBroadphaseRayCallback {
+ public:
+  RayQuery(const btVector3& from, const btVector3& to, bool include_triggers, const RigidBody* ignore)
+      : from_(from), to_(to), include_triggers_(include_triggers), ignore_(ignore) {
+    const btVector3 direction = (to - from).normalized();
+    for (int k = 0; k < 3; ++k) {
+      m_rayDirectionInverse[k] = direction[k] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / direction[k];
+      m_signs[k] = m_rayDirectionInverse[k] < 0.0f;
+    }
+    m_lambda_max = direction.dot(to - from);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (accepts(object)) test(object, object->getCollisionShape(), object->getWorldTransform(), -1);
+    return true;
+  }
+
+  bool hit() const { return object_ != nullptr; }
+  const btCollisionObject* object() const { return object_; }
+  int child() const { return child_; }
+  float fraction() const { return fraction_; }
+  btVector3 point() const { return from_.lerp(to_, fraction_); }
+  const btVector3& normal() const { return normal_; }
+
+ private:
+  bool accepts(const btCollisionObject* object) const {
+    if (object->getUserIndex() == kBodyKind)
+      return static_cast<const BodyRecord*>(object->getUserPointer())->body != ignore_;
+    if (object->getUserIndex() == kColliderKind) {
+      const auto* c = static_cast<const ColliderRecord*>(object->getUserPointer());
+      if (c->placement == Placement::Trigger && !include_triggers_) return false;
+      return !(ignore_ && c->body && c->body->body == ignore_);
+    }
+    return false;
+  }
+
+  void test(const btCollisionObject* object, const btCollisionShape* shape, const btTransform& t, int child) {
+    switch (shape->getShapeType()) {
+      case COMPOUND_SHAPE_PROXYTYPE: {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        for (int i = 0; i < compound->getNumChildShapes(); ++i)
+          test(object, compound->getChildShape(i), t * compound->getChildTransform(i), i);
+        return;
+      }
+      case BOX_SHAPE_PROXYTYPE:
+        test_box(object, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), t, child);
+        return;
+      case SPHERE_SHAPE_PROXYTYPE:
+        test_sphere(object, static_cast<const btSphereShape*>(shape)->getRadius(), t, child);
+        return;
+      default:
+        break;
+    }
+    btCollisionWorld::ClosestRayResultCallback result(from_, to_);
+    result.m_closestHitFraction = fraction_;
+    btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from_),
+                                    btTransform(btQuaternion::getIdentity(), to_),
+                                    const_cast<btCollisionObject*>(object), shape, t, result);
+    if (result.hasHit() && result.m_closestHitFraction < fraction_)
+      take(object, child, result.m_closestHitFraction, result.m_hitNormalWorld.normalized());
+  }
+
+  // Slabs in the box's own frame. A ray that starts inside finds nothing, as with Bullet's shapes; one that
+  // starts on the surface hits it there.
+  void test_box(const btCollisionObject* object, const btVector3& half, const btTransform& t, int child) {
+    const btTransform inverse = t.inverse();
+    const btVector3 a = inverse * from_;
+    const btVector3 d = inverse * to_ - a;
+    float enter = 0.0f;
+    float leave = 1.0f;
+    int axis = -1;
+    float side = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+      if (std::abs(d[k]) < 1e-12f) {
+        if (a[k] < -half[k] || a[k] > half[k]) return;
+        continue;
+      }
+      float near_t = (-half[k] - a[k]) / d[k];
+      float far_t = (half[k] - a[k]) / d[k];
+      float s = -1.0f;
+      if (near_t > far_t) {
+        std::swap(near_t, far_t);
+        s = 1.0f;
+      }
+      if (near_t >= enter) {
+        enter = near_t;
+        axis = k;
+        side = s;
+      }
+      leave = std::min(leave, far_t);
+      if (enter > leave) return;
+    }
+    if (axis < 0 || enter >= fraction_) return;
+    btVector3 n(0, 0, 0);
+    n[axis] = side;
+    take(object, child, enter, t.getBasis() * n);
+  }
+
+  void test_sphere(const btCollisionObject* object, float radius, const btTransform& t, int child) {
+    const btVector3 d = to_ - from_;
+    const btVector3 m = from_ - t.getOrigin();
+    const float a = d.length2();
+    const float b = m.dot(d);
+    const float c = m.length2() - radius * radius;
+    if (c <= 0.0f || b > 0.0f) return;  // starts inside, or points away
+    const float discriminant = b * b - a * c;
+    if (discriminant < 0.0f) return;
+    const float hit = (-b - std::sqrt(discriminant)) / a;
+    if (hit < 0.0f || hit >= fraction_) return;
+    take(object, child, hit, (m + d * hit).normalized());
+  }
+
+  void take(const btCollisionObject* object, int child, float fraction, const btVector3& normal) {
+    object_ = object;
+    child_ = child;
+    fraction_ = fraction;
+    normal_ = normal;
+  }
+
+  btVector3 from_;
+  btVector3 to_;
+  bool include_triggers_;
+  const RigidBody* ignore_;
+  const btCollisionObject* object_ = nullptr;
+  int child_ = -1;
+  float fraction_ = 1.0f;
+  btVector3 normal_{0, 0, 0};
+};
+
+// The collider's world pose: its object's rotation, at its shape centre.
+Pose world_pose(const Collider& collider, const math::Vec3& center) {
+  const GameObject& o = collider.object();
+  return {o.transform_point(center), o.rotation()};
+}
+
+// The collider's pose in its body's Bullet frame (unscaled, origin at the centre of mass), from local transforms
+// only, so it does not drift while the body moves.
+Pose pose_in_body(const Collider& collider, const math::Vec3& center, const RigidBody& body) {
+  const GameObject* body_object = &body.object();
+  math::Vec3 p = center;
+  math::Quat r(1.0f, 0.0f, 0.0f, 0.0f);
+  for (const GameObject* o = &collider.object(); o && o != body_object; o = o->parent()) {
+    p = o->local_rotation() * (o->local_scale() * p) + o->local_position();
+    r = o->local_rotation() * r;
+  }
+  return {body_object->lossy_scale() * p - body.center_of_mass(), r};
+}
+
+Pose body_pose(const RigidBody& body) {
+  const GameObject& o = body.object();
+  return {o.position() + o.rotation() * body.center_of_mass(), o.rotation()};
+}
+
+int depth_of(const GameObject& object) {
+  int depth = 0;
+  for (const GameObject* o = object.parent(); o; o = o->parent()) ++depth;
+  return depth;
+}
+
+const char* hook_name(Phase phase, bool trigger) {
+  switch (phase) {
+    case Phase::Enter:
+      return trigger ? "on_trigger_enter" : "on_collision_enter";
+    case Phase::Stay:
+      return trigger ? "on_trigger_stay" : "on_collision_stay";
+    case Phase::Exit:
+      break;
+  }
+  return trigger ? "on_trigger_exit" : "on_collision_exit";
+}
+
+void call_hook(Behaviour& b, Phase phase, bool trigger, const Contact& contact) {
+  switch (phase) {
+    case Phase::Enter:
+      trigger ? b.on_trigger_enter(contact) : b.on_collision_enter(contact);
+      return;
+    case Phase::Stay:
+      trigger ? b.on_trigger_stay(contact) : b.on_collision_stay(contact);
+      return;
+    case Phase::Exit:
+      trigger ? b.on_trigger_exit(contact) : b.on_collision_exit(contact);
+      return;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- world
+
+PhysicsWorld::PhysicsWorld(Engine& engine)
+    : engine_(engine),
+      configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       configuration_.get())),
+      pair_filter_(std::make_unique<PairFilter>()) {
+  world_->setGravity(engine::to_bullet(gravity_));
+  // Static objects only change when we move them (and then we update their bounds ourselves).
+  world_->setForceUpdateAllAabbs(false);
+  world_->getPairCache()->setOverlapFilterCallback(pair_filter_.get());
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Components leave the world when they are disabled or destroyed, which happens before services go; this
+  // only guards against a component that outlived its engine's objects.
+  for (Action& a : actions_)
+    if (a.in_bullet) world_->removeAction(a.action);
+  for (auto& c : colliders_) {
+    if (c->own) world_->removeRigidBody(c->own.get());
+    if (c->collider) c->collider->record_ = nullptr;
+  }
+  for (auto& b : bodies_) {
+    if (b->in_bullet) world_->removeRigidBody(b->body->bullet_body());
+    b->body->record_ = nullptr;
+    b->body->world_ = nullptr;
+  }
+  world_.reset();
+}
+
+void PhysicsWorld::set_gravity(const math::Vec3& gravity) {
+  gravity_ = gravity;
+  world_->setGravity(engine::to_bullet(gravity));
+}
+
+void PhysicsWorld::fixed_step(float dt) {
+  sync();
+  apply_forces(dt);
+  stepping_ = true;
+  // One internal step of exactly dt: Bullet's own accumulator never splits or skips an engine step.
+  world_->stepSimulation(dt, 1, dt);
+  stepping_ = false;
+  ++steps_;
+  write_back();
+  update_contacts();
+}
+
+// ---------------------------------------------------------------- registration
+
+void PhysicsWorld::register_collider(Collider& collider) {
+  if (collider.record_) return;
+  if (collider.order_ == 0) collider.order_ = next_order_++;
+  auto record = std::make_unique<ColliderRecord>();
+  record->collider = &collider;
+  record->handle = Handle<Collider>(&collider);
+  record->order = collider.order_;
+  record->generation = next_generation_++;
+  collider.record_ = record.get();
+  collider.world_ = this;
+  colliders_.push_back(std::move(record));
+  dirty_ = true;
+}
+
+void PhysicsWorld::unregister_collider(Collider& collider) {
+  ColliderRecord* record = collider.record_;
+  if (!record) return;
+  unplace(*record);
+  end_contacts(*record);
+  collider.record_ = nullptr;
+  colliders_.erase(std::find_if(colliders_.begin(), colliders_.end(),
+                                [&](const auto& r) { return r.get() == record; }));
+  dirty_ = true;
+}
+
+void PhysicsWorld::collider_changed(Collider& collider, bool end) {
+  ColliderRecord* record = collider.record_;
+  if (!record) return;
+  record->needs_rebuild = true;
+  dirty_ = true;
+  if (end) end_contacts(*record);
+}
+
+Handle<RigidBody> PhysicsWorld::body_of(const Collider& collider) const {
+  const ColliderRecord* record = collider.record_;
+  if (record && (record->placement != Placement::None || record->owner)) return Handle<RigidBody>(record->owner);
+  return collider.object().get_component_in_parent<RigidBody>();
+}
+
+bool PhysicsWorld::collider_in_world(const Collider& collider) const {
+  const ColliderRecord* record = collider.record_;
+  return record && record->placement != Placement::None && !record->needs_rebuild;
+}
+
+void PhysicsWorld::register_body(RigidBody& body) {
+  if (body.record_) return;
+  auto record = std::make_unique<BodyRecord>();
+  record->body = &body;
+  record->handle = Handle<RigidBody>(&body);
+  body.record_ = record.get();
+  body.world_ = this;
+  bodies_.push_back(std::move(record));
+  dirty_ = true;
+}
+
+void PhysicsWorld::unregister_body(RigidBody& body) {
+  BodyRecord* record = body.record_;
+  if (!record) return;
+  remove_from_bullet(*record);
+  // Its colliders leave with it; they come back when the body does.
+  for (auto& c : colliders_) {
+    if (c->body == record || c->owner == &body) {
+      if (c->placement != Placement::None) end_contacts(*c);
+      unplace(*c);
+      c->owner = nullptr;
+      c->body = nullptr;
+      c->needs_rebuild = true;
+    }
+  }
+  body.record_ = nullptr;
+  write_order_.erase(std::remove(write_order_.begin(), write_order_.end(), record), write_order_.end());
+  bodies_.erase(
+      std::find_if(bodies_.begin(), bodies_.end(), [&](const auto& r) { return r.get() == record; }));
+  dirty_ = true;
+}
+
+void PhysicsWorld::forget_body(RigidBody& body) {
+  for (auto& c : colliders_) {
+    if (c->owner == &body) {
+      c->owner = nullptr;
+      c->needs_rebuild = true;
+      dirty_ = true;
+    }
+  }
+  for (Action& a : actions_) {
+    if (a.body_ptr != &body) continue;
+    if (a.in_bullet) world_->removeAction(a.action);
+    a.in_bullet = false;
+    a.body_ptr = nullptr;
+  }
+}
+
+void PhysicsWorld::body_changed(RigidBody& body) {
+  if (!body.record_) return;
+  body.record_->needs_rebuild = true;
+  dirty_ = true;
+}
+
+bool PhysicsWorld::body_in_world(const RigidBody& body) const { return body.record_ && body.record_->in_bullet; }
+
+void PhysicsWorld::teleport(RigidBody& body) {
+  BodyRecord* record = body.record_;
+  if (!record || !record->in_bullet) return;  // it takes its object's pose when it enters the world
+  const btTransform t = to_bullet(body_pose(body));
+  btRigidBody& bt = *body.bullet_body();
+  bt.setWorldTransform(t);
+  bt.setInterpolationWorldTransform(t);
+  world_->updateSingleAabb(&bt);
+  const GameObject& o = body.object();
+  record->local_position = o.local_position();
+  record->local_rotation = o.local_rotation();
+  record->parent = o.parent();
+  if (record->parent) record->parent_pose = {record->parent->position(), record->parent->rotation()};
+}
+
+void PhysicsWorld::add_constant_force(ConstantForce& force) {
+  if (std::find(forces_.begin(), forces_.end(), &force) == forces_.end()) forces_.push_back(&force);
+}
+
+void PhysicsWorld::remove_constant_force(ConstantForce& force) {
+  forces_.erase(std::remove(forces_.begin(), forces_.end(), &force), forces_.end());
+}
+
+void PhysicsWorld::add_action(btActionInterface& action, RigidBody& body) {
+  remove_action(action);
+  actions_.push_back({&action, Handle<RigidBody>(&body), &body, false});
+}
+
+void PhysicsWorld::remove_action(btActionInterface& action) {
+  for (auto it = actions_.begin(); it != actions_.end(); ++it) {
+    if (it->action != &action) continue;
+    if (it->in_bullet) world_->removeAction(it->action);
+    actions_.erase(it);
+    return;
+  }
+}
+
+// ---------------------------------------------------------------- placement
+
+void PhysicsWorld::end_contacts(ColliderRecord& record) {
+  pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(),
+                              [&](const Pair& p) { return p.a == &record || p.b == &record; }),
+               pairs_.end());
+  record.generation = next_generation_++;
+}
+
+void PhysicsWorld::remove_from_bullet(BodyRecord& record) {
+  record.needs_rebuild = true;
+  dirty_ = true;
+  if (!record.in_bullet) return;
+  for (Action& a : actions_) {
+    if (a.in_bullet && a.body_ptr == record.body) {
+      world_->removeAction(a.action);
+      a.in_bullet = false;
+    }
+  }
+  world_->removeRigidBody(record.body->bullet_body());
+  record.in_bullet = false;
+}
+
+void PhysicsWorld::unplace(ColliderRecord& record) {
+  switch (record.placement) {
+    case Placement::Static:
+    case Placement::Trigger:
+      world_->removeRigidBody(record.own.get());
+      record.own.reset();
+      break;
+    case Placement::Child: {
+      BodyRecord& body = *record.body;
+      remove_from_bullet(body);
+      body.body->bullet_shape()->removeChildShape(record.shape.get());
+      body.children.erase(std::remove(body.children.begin(), body.children.end(), &record), body.children.end());
+      break;
+    }
+    case Placement::None:
+      break;
+  }
+  record.placement = Placement::None;
+  record.shape.reset();
+}
+
+void PhysicsWorld::place(ColliderRecord& record) {
+  Collider& collider = *record.collider;
+  const math::Vec3 scale = collider.object().lossy_scale();
+  record.shape = collider.make_shape(scale);
+  record.shape_scale = scale;
+  if (!record.shape) {
+    if (!record.shape_error_reported)
+      Log::error(fmt::format("{} on '{}' has no usable shape and takes no part in physics", collider.class_name(),
+                             collider.object().path()));
+    record.shape_error_reported = true;
+    return;
+  }
+  record.shape_error_reported = false;
+
+  if (!collider.is_trigger() && record.body) {
+    record.body->children.push_back(&record);
+    remove_from_bullet(*record.body);
+    record.placement = Placement::Child;
+    return;
+  }
+
+  btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, record.shape.get());
+  record.own = std::make_unique<btRigidBody>(info);
+  btRigidBody& own = *record.own;
+  int flags = btCollisionObject::CF_STATIC_OBJECT;
+  int group = kStaticGroup;
+  if (collider.is_trigger()) {
+    flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    group = kStaticTriggerGroup;
+    if (record.body) {
+      // Follows its body: moved every step, never asleep.
+      flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+      group = kBodyTriggerGroup;
+      own.forceActivationState(DISABLE_DEACTIVATION);
+    }
+  }
+  own.setCollisionFlags(flags);
+  own.setUserIndex(kColliderKind);
+  own.setUserPointer(&record);
+  record.pose = world_pose(collider, collider.shape_center());
+  own.setWorldTransform(to_bullet(record.pose));
+  own.setInterpolationWorldTransform(own.getWorldTransform());
+  world_->addRigidBody(&own, group, mask_for(group));
+  record.placement = collider.is_trigger() ? Placement::Trigger : Placement::Static;
+}
+
+void PhysicsWorld::rebuild_body(BodyRecord& record) {
+  RigidBody& body = *record.body;
+  remove_from_bullet(record);
+  btCompoundShape& compound = *body.bullet_shape();
+  while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+  std::sort(record.children.begin(), record.children.end(),
+            [](const ColliderRecord* a, const ColliderRecord* b) { return a->order < b->order; });
+  for (ColliderRecord* child : record.children) {
+    child->pose = pose_in_body(*child->collider, child->collider->shape_center(), body);
+    compound.addChildShape(to_bullet(child->pose), child->shape.get());
+  }
+
+  btRigidBody& bt = *body.bullet_body();
+  const btTransform t = to_bullet(body_pose(body));
+  bt.setWorldTransform(t);
+  bt.setInterpolationWorldTransform(t);
+  record.kinematic = body.is_kinematic();
+  int flags = bt.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+  if (record.kinematic) {
+    bt.setMassProps(0.0f, btVector3(0, 0, 0));
+    flags |= btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT;
+  } else {
+    btVector3 inertia(0, 0, 0);
+    if (record.children.empty()) {
+      const float solid_ball = 0.1f * body.mass();  // a 0.5 m ball
+      inertia.setValue(solid_ball, solid_ball, solid_ball);
+    } else {
+      compound.calculateLocalInertia(body.mass(), inertia);
+    }
+    bt.setMassProps(body.mass(), inertia);
+  }
+  bt.setCollisionFlags(flags);
+  bt.updateInertiaTensor();
+  bt.setDamping(0.0f, 0.0f);
+  bt.setAngularFactor(body.freeze_rotation() ? 0.0f : 1.0f);
+  if (!record.kinematic && body.use_gravity()) {
+    bt.setFlags(bt.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    bt.setGravity(engine::to_bullet(gravity_));
+  } else {
+    bt.setFlags(bt.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    bt.setGravity(btVector3(0, 0, 0));
+  }
+  if (record.kinematic) {
+    bt.setLinearVelocity(btVector3(0, 0, 0));
+    bt.setAngularVelocity(btVector3(0, 0, 0));
+  }
+  // No sleeping: a body at rest stays in the simulation, so results never depend on wake-up timing.
+  bt.forceActivationState(DISABLE_DEACTIVATION);
+  bt.setUserIndex(kBodyKind);
+  bt.setUserPointer(&record);
+  const int group = record.kinematic ? kKinematicGroup : kDynamicGroup;
+  world_->addRigidBody(&bt, group, mask_for(group));
+  record.in_bullet = true;
+  record.needs_rebuild = false;
+  record.depth = depth_of(body.object());
+  teleport(body);  // remembers the pose it was placed at
+}
+
+// ---------------------------------------------------------------- the step
+
+void PhysicsWorld::sync() {
+  check_structure();
+  if (dirty_) rebuild();
+  push_poses();
+  sync_actions();
+}
+
+void PhysicsWorld::check_structure() {
+  for (auto& c : colliders_) {
+    ColliderRecord& record = *c;
+    if (record.needs_rebuild) {
+      dirty_ = true;
+      continue;
+    }
+    // Re-parented (a trailer hitched to a truck) or rescaled since it was placed.
+    std::size_t i = 0;
+    bool same = true;
+    for (const GameObject* o = &record.collider->object(); o; o = o->parent(), ++i) {
+      if (i >= record.ancestry.size() || record.ancestry[i] != o) {
+        same = false;
+        break;
+      }
+    }
+    if (!same || i != record.ancestry.size() ||
+        (record.placement != Placement::None && record.collider->object().lossy_scale() != record.shape_scale)) {
+      record.needs_rebuild = true;
+      dirty_ = true;
+    }
+  }
+}
+
+void PhysicsWorld::rebuild() {
+  dirty_ = false;
+  for (auto& c : colliders_) {
+    ColliderRecord& record = *c;
+    Collider& collider = *record.collider;
+    RigidBody* owner = collider.object().get_component_in_parent<RigidBody>().get();
+    BodyRecord* body = owner ? owner->record_ : nullptr;
+    Placement want = Placement::Static;
+    if (owner && !body)
+      want = Placement::None;  // its body is out of the world
+    else if (collider.is_trigger())
+      want = Placement::Trigger;
+    else if (body)
+      want = Placement::Child;
+    if (!record.needs_rebuild && want == record.placement && owner == record.owner && body == record.body)
+      continue;
+    unplace(record);
+    record.owner = owner;
+    record.body = body;
+    record.needs_rebuild = false;
+    record.ancestry.clear();
+    for (const GameObject* o = &collider.object(); o; o = o->parent()) record.ancestry.push_back(o);
+    if (want != Placement::None) place(record);
+  }
+  write_order_.clear();
+  for (auto& b : bodies_) {
+    if (b->needs_rebuild) rebuild_body(*b);
+    write_order_.push_back(b.get());
+  }
+  std::stable_sort(write_order_.begin(), write_order_.end(),
+                   [](const BodyRecord* a, const BodyRecord* b) { return a->depth < b->depth; });
+  // Placing bodies may have flagged them again; everything is in place now.
+  dirty_ = false;
+}
+
+void PhysicsWorld::push_poses() {
+  for (auto& b : bodies_) {
+    BodyRecord& record = *b;
+    if (!record.in_bullet) continue;
+    RigidBody& body = *record.body;
+    // Children follow their objects' local transforms (a trailer moved on its hitch).
+    btCompoundShape& compound = *body.bullet_shape();
+    bool moved = false;
+    for (std::size_t i = 0; i < record.children.size(); ++i) {
+      ColliderRecord& child = *record.children[i];
+      const Pose p = pose_in_body(*child.collider, child.collider->shape_center(), body);
+      if (p == child.pose) continue;
+      child.pose = p;
+      compound.updateChildTransform(static_cast<int>(i), to_bullet(p), false);
+      moved = true;
+    }
+    if (moved) compound.recalculateLocalAabb();
+
+    if (record.kinematic) {
+      body.bullet_body()->setWorldTransform(to_bullet(body_pose(body)));
+      continue;
+    }
+    // Game code moved a dynamic body's object (or its parent): the body jumps there.
+    const GameObject& o = body.object();
+    bool jumped = o.local_position() != record.local_position || o.local_rotation() != record.local_rotation ||
+                  o.parent() != record.parent;
+    if (!jumped && o.parent()) jumped = !(Pose{o.parent()->position(), o.parent()->rotation()} == record.parent_pose);
+    if (jumped) teleport(body);
+  }
+  for (auto& c : colliders_) {
+    ColliderRecord& record = *c;
+    if (!record.own) continue;
+    const Pose p = world_pose(*record.collider, record.collider->shape_center());
+    if (p == record.pose) continue;
+    record.pose = p;
+    record.own->setWorldTransform(to_bullet(p));
+    if (!record.body) record.own->setInterpolationWorldTransform(record.own->getWorldTransform());
+    world_->updateSingleAabb(record.own.get());
+  }
+}
+
+void PhysicsWorld::sync_actions() {
+  for (Action& a : actions_) {
+    RigidBody* body = a.body.get();
+    const bool want = body && body == a.body_ptr && body->record_ && body->record_->in_bullet &&
+                      !body->record_->kinematic;
+    if (want && !a.in_bullet) {
+      world_->addAction(a.action);
+      a.in_bullet = true;
+    } else if (!want && a.in_bullet) {
+      world_->removeAction(a.action);
+      a.in_bullet = false;
+    }
+  }
+}
+
+void PhysicsWorld::apply_forces(float dt) {
+  for (ConstantForce* f : std::vector<ConstantForce*>(forces_)) {
+    if (!f->is_active_and_enabled()) continue;
+    Handle<RigidBody> body = f->object().get_component<RigidBody>();
+    if (!body) continue;
+    body->add_force(f->force);
+    body->add_relative_force(f->relative_force);
+    body->add_torque(f->torque);
+    body->add_relative_torque(f->relative_torque);
+  }
+  for (auto& b : bodies_) {
+    BodyRecord& record = *b;
+    if (!record.in_bullet) continue;
+    btRigidBody& bt = *record.body->bullet_body();
+    if (!record.kinematic) {
+      bt.setLinearVelocity(bt.getLinearVelocity() / (1.0f + record.body->drag() * dt));
+      bt.setAngularVelocity(bt.getAngularVelocity() / (1.0f + record.body->angular_drag() * dt));
+    }
+    record.velocity_before_step = from_bullet(bt.getLinearVelocity());
+  }
+}
+
+void PhysicsWorld::write_back() {
+  for (BodyRecord* record : write_order_) {
+    if (!record->in_bullet || record->kinematic) continue;
+    RigidBody& body = *record->body;
+    const btTransform& t = body.bullet_body()->getWorldTransform();
+    const math::Quat r = from_bullet(t.getRotation());
+    GameObject& o = body.object();
+    o.set_position(from_bullet(t.getOrigin()) - r * body.center_of_mass());
+    o.set_rotation(r);
+  }
+  // Only after every body has moved: a body's parent may be a body too.
+  for (BodyRecord* record : write_order_) {
+    if (!record->in_bullet || record->kinematic) continue;
+    const GameObject& o = record->body->object();
+    record->local_position = o.local_position();
+    record->local_rotation = o.local_rotation();
+    record->parent = o.parent();
+    if (record->parent) record->parent_pose = {record->parent->position(), record->parent->rotation()};
+  }
+}
+
+// ---------------------------------------------------------------- contacts
+
+ColliderRecord* PhysicsWorld::collider_at(const btCollisionObject* object, int child_index) const {
+  if (object->getUserIndex() == kColliderKind) return static_cast<ColliderRecord*>(object->getUserPointer());
+  if (object->getUserIndex() != kBodyKind) return nullptr;
+  const auto* body = static_cast<const BodyRecord*>(object->getUserPointer());
+  if (body->children.empty()) return nullptr;
+  if (child_index >= 0 && static_cast<std::size_t>(child_index) < body->children.size())
+    return body->children[static_cast<std::size_t>(child_index)];
+  return body->children.front();
+}
+
+void PhysicsWorld::collect_touches(std::vector<Touch>& touches) const {
+  const int manifolds = dispatcher_->getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    for (int j = 0; j < m->getNumContacts(); ++j) {
+      const btManifoldPoint& pt = m->getContactPoint(j);
+      ColliderRecord* c0 = collider_at(m->getBody0(), pt.m_index0);
+      ColliderRecord* c1 = collider_at(m->getBody1(), pt.m_index1);
+      if (!c0 || !c1 || c0 == c1) continue;
+      const bool trigger = c0->placement == Placement::Trigger || c1->placement == Placement::Trigger;
+      const float d = pt.getDistance();
+      if (trigger ? d >= 0.0f : d > kTouchDistance) continue;
+      Touch t;
+      const bool first = c0->order < c1->order;
+      t.a = first ? c0 : c1;
+      t.b = first ? c1 : c0;
+      t.low = t.a->order;
+      t.high = t.b->order;
+      t.trigger = trigger;
+      t.distance = d;
+      t.point = from_bullet((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+      // Bullet's normal points from body 1 towards body 0.
+      t.normal = from_bullet(first ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB);
+      touches.push_back(t);
+    }
+  }
+  // One touch per collider pair: the deepest point.
+  std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {
+    return std::tie(x.low, x.high, x.distance) < std::tie(y.low, y.high, y.distance);
+  });
+  touches.erase(std::unique(touches.begin(), touches.end(),
+                            [](const Touch& x, const Touch& y) { return x.low == y.low && x.high == y.high; }),
+                touches.end());
+}
+
+void PhysicsWorld::update_contacts() {
+  std::vector<Touch> touches;
+  collect_touches(touches);
+  auto velocity = [](const ColliderRecord* c) { return c->body ? c->body->velocity_before_step : math::Vec3(0.0f); };
+  auto event = [&](Phase phase, const Touch& t) {
+    Event e;
+    e.phase = phase;
+    e.trigger = t.trigger;
+    e.a = t.a->handle;
+    e.b = t.b->handle;
+    e.generation_a = t.a->generation;
+    e.generation_b = t.b->generation;
+    if (phase != Phase::Exit && !t.trigger) {
+      e.point = t.point;
+      e.normal = t.normal;
+    }
+    e.relative_velocity = velocity(t.b) - velocity(t.a);
+    return e;
+  };
+
+  std::vector<Event> events;
+  std::vector<Pair> next;
+  next.reserve(touches.size());
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < pairs_.size() || j < touches.size()) {
+    const bool have_old = i < pairs_.size();
+    const bool have_new = j < touches.size();
+    int order = 0;  // < 0: only the old pair, > 0: only the new touch
+    if (have_old && have_new)
+      order = std::tie(pairs_[i].low, pairs_[i].high) < std::tie(touches[j].low, touches[j].high)   ? -1
+              : std::tie(touches[j].low, touches[j].high) < std::tie(pairs_[i].low, pairs_[i].high) ? 1
+                                                                                                     : 0;
+    else
+      order = have_old ? -1 : 1;
+    if (order < 0) {
+      const Pair& p = pairs_[i++];
+      Touch gone;
+      gone.a = p.a;
+      gone.b = p.b;
+      gone.trigger = p.trigger;
+      events.push_back(event(Phase::Exit, gone));
+      continue;
+    }
+    const Touch& t = touches[j++];
+    if (order == 0) ++i;
+    events.push_back(event(order == 0 ? Phase::Stay : Phase::Enter, t));
+    next.push_back({t.low, t.high, t.a, t.b, t.trigger});
+  }
+  pairs_ = std::move(next);
+  for (const Event& e : events) deliver(e);
+}
+
+void PhysicsWorld::deliver(const Event& e) {
+  // A callback may disable or destroy either party: each side is told only while both still take part.
+  auto valid = [&] {
+    const Collider* a = e.a.get();
+    const Collider* b = e.b.get();
+    return a && b && a->record_ && b->record_ && a->record_->generation == e.generation_a &&
+           b->record_->generation == e.generation_b;
+  };
+  auto notify = [&](Collider& receiver, Collider& other, const math::Vec3& normal,
+                    const math::Vec3& relative_velocity) {
+    const Contact contact{Handle<Collider>(&other), other.game_object(), e.point, normal, relative_velocity};
+    std::vector<Handle<GameObject>> targets{receiver.game_object()};
+    if (const RigidBody* owner = receiver.record_->owner; owner && &owner->object() != &receiver.object())
+      targets.push_back(owner->game_object());
+    std::vector<Handle<Behaviour>> listeners;
+    for (const Handle<GameObject>& target : targets) {
+      const GameObject* o = target.get();
+      if (!o) continue;
+      for (int k = 0; k < o->component_count(); ++k)
+        if (auto* b = dynamic_cast<Behaviour*>(&o->component(k))) listeners.emplace_back(b);
+    }
+    const char* what = hook_name(e.phase, e.trigger);
+    for (const Handle<Behaviour>& h : listeners) {
+      Behaviour* b = h.get();
+      if (!b || !b->created() || !b->is_active_and_enabled() || b->destroy_requested()) continue;
+      engine_.guarded(*b, what, [&] { call_hook(*b, e.phase, e.trigger, contact); });
+    }
+  };
+  if (!valid()) return;
+  notify(*e.a, *e.b, e.normal, e.relative_velocity);
+  if (!valid()) return;
+  notify(*e.b, *e.a, -e.normal, -e.relative_velocity);
+}
+
+// ---------------------------------------------------------------- queries
+
+std::optional<RaycastHit> PhysicsWorld::raycast(const math::Vec3& origin, const math::Vec3& direction,
+                                                float max_distance, bool include_triggers, const RigidBody* ignore) {
+  const float length = glm::length(direction);
+  if (!(length > 0.0f) || !(max_distance > 0.0f)) return std::nullopt;
+  if (dirty_ && !stepping_) rebuild();
+  const btVector3 from = engine::to_bullet(origin);
+  const btVector3 to = engine::to_bullet(origin + direction / length * max_distance);
+  RayQuery query(from, to, include_triggers, ignore);
+  broadphase_->rayTest(from, to, query);
+  if (!query.hit()) return std::nullopt;
+  RaycastHit hit;
+  hit.point = from_bullet(query.point());
+  hit.normal = from_bullet(query.normal());
+  hit.distance = query.fraction() * max_distance;
+  if (ColliderRecord* c = collider_at(query.object(), query.child())) {
+    hit.collider = c->handle;
+    hit.object = c->collider->game_object();
+  }
+  return hit;
+}
+
+}  // namespace engine

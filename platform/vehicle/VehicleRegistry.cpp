@@ -1,0 +1,42 @@
+#include "platform/vehicle/VehicleRegistry.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "platform/core/Log.h"
+#include "platform/vehicle/CarController.h"
+
+namespace engine {
+
+VehicleRegistry::VehicleRegistry(Engine&) {}
+
+Handle<CarController> VehicleRegistry::player_vehicle() const {
+  if (player_) return player_;
+  for (const Handle<CarController>& h : vehicles_) {
+    const CarController* v = h.get();
+    if (v && v->is_active_and_enabled() && !v->destroy_requested()) return h;
+  }
+  return {};
+}
+
+void VehicleRegistry::set_player_vehicle(Handle<CarController> vehicle) { player_ = vehicle; }
+
+bool VehicleRegistry::set_control_mode(int mode) {
+  if (mode < 0 || mode >= kControlModeCount) {
+    Log::error(fmt::format("control mode {} is not one of 0 (touch buttons), 1 (gyro tilt), 2 (steering wheel), "
+                           "3 (joystick); it stays {}",
+                           mode, static_cast<int>(control_mode_)));
+    return false;
+  }
+  control_mode_ = static_cast<ControlMode>(mode);
+  return true;
+}
+
+void VehicleRegistry::add(CarController& vehicle) {
+  vehicles_.erase(std::remove_if(vehicles_.begin(), vehicles_.end(), [](const auto& h) { return !h; }),
+                  vehicles_.end());
+  vehicles_.emplace_back(&vehicle);
+}
+
+}  // namespace engine

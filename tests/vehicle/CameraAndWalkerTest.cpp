@@ -1,0 +1,90 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/vehicle/FootController.h"
+#include "platform/vehicle/VehicleCamera.h"
+#include "tests/physics/ContactRecorder.h"
+#include "tests/support/Harness.h"
+#include "tests/vehicle/Truck.h"
+
+using namespace engine;
+using engine::testing::ContactNote;
+using engine::testing::ContactRecorder;
+using engine::testing::Harness;
+using engine::testing::make_road;
+using engine::testing::make_static_box;
+using engine::testing::make_truck;
+using engine::testing::notes_of;
+
+namespace {
+
+void expect_near(const math::Vec3& a, const math::Vec3& b, float tolerance) {
+  EXPECT_NEAR(a.x, b.x, tolerance);
+  EXPECT_NEAR(a.y, b.y, tolerance);
+  EXPECT_NEAR(a.z, b.z, tolerance);
+}
+
+}  // namespace
+
+TEST(VehicleCamera, SitsBehindAndAboveThePlayerVehicleLookingAtIt) {
+  Harness h;
+  Engine& e = h.engine();
+  make_road(e);
+  CarController& truck = make_truck(e, {5.0f, 0.0f, 20.0f}, 90.0f);  // facing +x
+  GameObject& rig = e.create_object("CameraRig");
+  auto& camera = rig.add_component<VehicleCamera>();
+  camera.distance = 8.0f;
+  camera.height = 3.0f;
+  h.run_frames(1);
+  const GameObject& t = truck.object();
+  expect_near(rig.position(), t.position() + math::Vec3(-8.0f, 3.0f, 0.0f), 1e-3f);
+  const math::Vec3 look = glm::normalize(t.position() + math::Vec3(0.0f, camera.look_height, 0.0f) - rig.position());
+  EXPECT_GT(glm::dot(rig.forward(), look), 0.9999f);
+
+  // Game code moves the camera out; it glides there rather than jumping.
+  camera.distance = 12.0f;
+  camera.height = 5.0f;
+  const float step = glm::distance(math::Vec3(-8.0f, 3.0f, 0.0f), math::Vec3(-12.0f, 5.0f, 0.0f));
+  h.run_frames(1);
+  const float gap = glm::distance(rig.position(), t.position() + math::Vec3(-12.0f, 5.0f, 0.0f));
+  EXPECT_GT(gap, 0.5f * step);
+  EXPECT_LT(gap, 0.95f * step);
+  h.run_seconds(3.0);
+  expect_near(rig.position(), t.position() + math::Vec3(-12.0f, 5.0f, 0.0f), 0.02f);
+}
+
+TEST(FootController, WalksTurnsAndSetsOffTriggers) {
+  std::vector<ContactNote> j;
+  Harness h;
+  Engine& e = h.engine();
+  make_static_box(e, "Floor", math::Vec3(0.0f), {40.0f, 1.0f, 40.0f});  // top at y = 0.5
+  make_static_box(e, "Zone", {0.0f, 1.5f, 6.0f}, math::Vec3(2.0f), true).add_component<ContactRecorder>(j, "zone");
+  GameObject& walker = e.create_object("Walker");
+  walker.set_position({0.0f, 0.5f, 0.0f});
+  auto& feet = walker.add_component<FootController>();
+  walker.add_component<ContactRecorder>(j, "walker");
+  ASSERT_TRUE(walker.get_component<RigidBody>());
+  EXPECT_TRUE(walker.get_component<RigidBody>()->is_kinematic());
+
+  feet.set_move(1.0f);
+  h.run_seconds(3.0);
+  EXPECT_NEAR(walker.position().y, 0.5f, 1e-4f) << "on the floor it found below, not on ground_height";
+  EXPECT_NEAR(walker.position().z, 2.5f * (3.0f - 0.02f), 0.06f) << "walk speed; its first step waits a frame";
+  const auto enters = notes_of(j, "zone", "trigger_enter");
+  ASSERT_EQ(enters.size(), 1u);
+  EXPECT_EQ(enters[0].other, "Walker");
+  const auto own = notes_of(j, "walker", "trigger_enter");
+  ASSERT_EQ(own.size(), 1u) << "not the floor it walks on";
+  EXPECT_EQ(own[0].other, "Zone");
+
+  feet.set_move(0.0f);
+  feet.set_turn(0.5f);
+  h.run_seconds(1.5);
+  EXPECT_NEAR(walker.euler_angles().y, 90.0f, 0.01f);
+  feet.set_turn(0.0f);
+  feet.set_move(1.0f);
+  const math::Vec3 before = walker.position();
+  h.run_seconds(1.0);
+  expect_near(walker.position() - before, {2.5f, 0.0f, 0.0f}, 1e-3f);
+  EXPECT_EQ(notes_of(j, "zone", "trigger_exit").size(), 1u) << "walked out sideways";
+}
