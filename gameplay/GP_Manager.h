@@ -1,6 +1,6 @@
 #pragma once
-// Ends a level and runs the gameplay panels: awards points and unlocks the next level on completion, shows the
-// completion, failure and pause panels, serves the panel buttons and cycles the driving control mode.
+// Ends a level and runs the gameplay panels: awards points and unlocks the next level on completion, shows
+// the completion, failure and pause panels, serves the panel buttons and cycles the driving control mode.
 
 #include <cstdint>
 #include <string>

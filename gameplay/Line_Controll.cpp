@@ -23,6 +23,8 @@ void Line_Controll::on_frame() {
 }
 
 void Line_Controll::SetUpLine(const PointList& route) {
+  // A scene builder may hand the line its points before the line's creation call has run.
+  if (!lr) lr = object().get_component<engine::LineRenderer>();
   lr->set_position_count(route.Length());
   points = route;
 }

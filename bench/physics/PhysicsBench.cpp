@@ -27,7 +27,8 @@ void build_level(engine::Engine& e) {
   // Buildings, fences and crates in a town block next to the truck's yard.
   for (int i = 0; i < 200; ++i) {
     engine::GameObject& box = e.create_object(fmt::format("Box{}", i));
-    box.set_position({120.0f + 12.0f * static_cast<float>(i % 20), 2.0f, -60.0f + 12.0f * static_cast<float>(i / 20)});
+    box.set_position(
+        {120.0f + 12.0f * static_cast<float>(i % 20), 2.0f, -60.0f + 12.0f * static_cast<float>(i / 20)});
     box.set_euler_angles({0.0f, 7.0f * static_cast<float>(i), 0.0f});
     box.add_component<engine::BoxCollider>(Vec3(4.0f + static_cast<float>(i % 3), 4.0f, 3.0f));
   }

@@ -13,7 +13,8 @@ BoxCollider::BoxCollider(const math::Vec3& size, const math::Vec3& center, bool 
 }
 
 bool BoxCollider::usable_size(const math::Vec3& size) const {
-  return usable_length(size.x, "size.x") && usable_length(size.y, "size.y") && usable_length(size.z, "size.z");
+  return usable_length(size.x, "size.x") && usable_length(size.y, "size.y") &&
+         usable_length(size.z, "size.z");
 }
 
 void BoxCollider::set_size(const math::Vec3& size) {

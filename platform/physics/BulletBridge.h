@@ -1,16 +1,8 @@
 #pragma once
-// Bullet's headers, and conversions between its types and the engine's. Both use the same numbers for the same
-// point and the same quaternion convention, so every conversion is a plain copy.
+// Bullet's headers, and conversions between its types and the engine's. Both use the same numbers for the
+// same point and the same quaternion convention, so every conversion is a plain copy.
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wunused-variable"
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#pragma GCC diagnostic ignored "-Wdeprecated-copy"
-#pragma GCC diagnostic ignored "-Woverloaded-virtual"
 #include <btBulletDynamicsCommon.h>
-#pragma GCC diagnostic pop
 
 #include "platform/math/MathUtil.h"
 

@@ -6,8 +6,8 @@ namespace engine {
 
 enum class CapsuleAxis { X = 0, Y = 1, Z = 2 };
 
-// A capsule of `radius` whose full length `height` (caps included) runs along `axis` of the object, centred on
-// `center` (object local space). A height below twice the radius gives a sphere.
+// A capsule of `radius` whose full length `height` (caps included) runs along `axis` of the object, centred
+// on `center` (object local space). A height below twice the radius gives a sphere.
 class CapsuleCollider : public Collider {
  public:
   explicit CapsuleCollider(float radius = 0.5f, float height = 2.0f, CapsuleAxis axis = CapsuleAxis::Y,

@@ -50,9 +50,9 @@ bool Collider::usable_length(float value, const char* setting) const {
 
 bool Collider::usable_point(const math::Vec3& value, const char* setting) const {
   if (std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z)) return true;
-  Log::error(fmt::format("{} on '{}': {} ({}, {}, {}) is not a usable point; the old value stays", class_name(),
-                         attached() ? object().path() : std::string("(detached)"), setting, value.x, value.y,
-                         value.z));
+  Log::error(fmt::format("{} on '{}': {} ({}, {}, {}) is not a usable point; the old value stays",
+                         class_name(), attached() ? object().path() : std::string("(detached)"), setting,
+                         value.x, value.y, value.z));
   return false;
 }
 

@@ -15,14 +15,14 @@ class PhysicsWorld;
 class RigidBody;
 struct ColliderRecord;
 
-// A collision shape on a scene object. With a RigidBody on its object or an ancestor it is part of the nearest
-// such body (a child collider of a truck moves with the truck); without one it is static and follows its object's
-// transform. A trigger reports overlaps (trigger enter / stay / exit) instead of colliding. The behaviour's
-// enabled flag switches the collider on and off. The object's scale applies to the shape.
+// A collision shape on a scene object. With a RigidBody on its object or an ancestor it is part of the
+// nearest such body (a child collider of a truck moves with the truck); without one it is static and follows
+// its object's transform. A trigger reports overlaps (trigger enter / stay / exit) instead of colliding. The
+// behaviour's enabled flag switches the collider on and off. The object's scale applies to the shape.
 //
-// Contacts go to the enabled behaviours of the collider's own object and, when the collider is part of a body on
-// another (ancestor) object, to that object's behaviours too. Contact::object is always the object carrying the
-// other party's collider, so a trailer's collider is reported as the trailer, not as the truck.
+// Contacts go to the enabled behaviours of the collider's own object and, when the collider is part of a body
+// on another (ancestor) object, to that object's behaviours too. Contact::object is always the object
+// carrying the other party's collider, so a trailer's collider is reported as the trailer, not as the truck.
 //
 // A collider whose body is disabled takes no part in the simulation until the body is enabled again.
 class Collider : public Behaviour {

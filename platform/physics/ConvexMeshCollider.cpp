@@ -4,7 +4,8 @@
 
 namespace engine {
 
-ConvexMeshCollider::ConvexMeshCollider(std::vector<math::Vec3> points, bool is_trigger) : Collider(is_trigger) {
+ConvexMeshCollider::ConvexMeshCollider(std::vector<math::Vec3> points, bool is_trigger)
+    : Collider(is_trigger) {
   set_points(std::move(points));
 }
 

@@ -6,7 +6,8 @@
 
 namespace engine {
 
-// The convex hull of `points` (object local space). A collider without points takes no part in the simulation.
+// The convex hull of `points` (object local space). A collider without points takes no part in the
+// simulation.
 class ConvexMeshCollider : public Collider {
  public:
   explicit ConvexMeshCollider(std::vector<math::Vec3> points = {}, bool is_trigger = false);

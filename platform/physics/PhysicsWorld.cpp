@@ -42,7 +42,8 @@ int mask_for(int group) {
 constexpr int kBodyKind = 1;      // a BodyRecord: a RigidBody's compound
 constexpr int kColliderKind = 2;  // a ColliderRecord: a static collider's or a trigger's own object
 
-// Resting contact hovers around zero distance; solid contacts count from slightly apart so they do not flicker.
+// Resting contact hovers around zero distance; solid contacts count from slightly apart so they do not
+// flicker.
 constexpr float kTouchDistance = 0.01f;
 
 struct Pose {
@@ -154,8 +155,8 @@ struct PairFilter : btOverlapFilterCallback {
 };
 
 // The nearest hit along a ray among the objects the broadphase finds, after the caller's filter. Boxes and
-// spheres are intersected exactly: Bullet's iterative ray-versus-convex test loses hits on large boxes (a road
-// kilometres long); other shapes use Bullet's test.
+// spheres are intersected exactly: Bullet's iterative ray-versus-convex test loses hits on large boxes (a
+// road kilometres long); other shapes use Bullet's test.
 class RayQuery : public btBroadphaseRayCallback {
  public:
   RayQuery(const btVector3& from, const btVector3& to, bool include_triggers, const RigidBody* ignore)
@@ -292,8 +293,8 @@ Pose world_pose(const Collider& collider, const math::Vec3& center) {
   return {o.transform_point(center), o.rotation()};
 }
 
-// The collider's pose in its body's Bullet frame (unscaled, origin at the centre of mass), from local transforms
-// only, so it does not drift while the body moves.
+// The collider's pose in its body's Bullet frame (unscaled, origin at the centre of mass), from local
+// transforms only, so it does not drift while the body moves.
 Pose pose_in_body(const Collider& collider, const math::Vec3& center, const RigidBody& body) {
   const GameObject* body_object = &body.object();
   math::Vec3 p = center;
@@ -417,8 +418,8 @@ void PhysicsWorld::unregister_collider(Collider& collider) {
   unplace(*record);
   end_contacts(*record);
   collider.record_ = nullptr;
-  colliders_.erase(std::find_if(colliders_.begin(), colliders_.end(),
-                                [&](const auto& r) { return r.get() == record; }));
+  colliders_.erase(
+      std::find_if(colliders_.begin(), colliders_.end(), [&](const auto& r) { return r.get() == record; }));
   dirty_ = true;
 }
 
@@ -432,7 +433,8 @@ void PhysicsWorld::collider_changed(Collider& collider, bool end) {
 
 Handle<RigidBody> PhysicsWorld::body_of(const Collider& collider) const {
   const ColliderRecord* record = collider.record_;
-  if (record && (record->placement != Placement::None || record->owner)) return Handle<RigidBody>(record->owner);
+  if (record && (record->placement != Placement::None || record->owner))
+    return Handle<RigidBody>(record->owner);
   return collider.object().get_component_in_parent<RigidBody>();
 }
 
@@ -495,7 +497,9 @@ void PhysicsWorld::body_changed(RigidBody& body) {
   dirty_ = true;
 }
 
-bool PhysicsWorld::body_in_world(const RigidBody& body) const { return body.record_ && body.record_->in_bullet; }
+bool PhysicsWorld::body_in_world(const RigidBody& body) const {
+  return body.record_ && body.record_->in_bullet;
+}
 
 void PhysicsWorld::teleport(RigidBody& body) {
   BodyRecord* record = body.record_;
@@ -568,7 +572,8 @@ void PhysicsWorld::unplace(ColliderRecord& record) {
       BodyRecord& body = *record.body;
       remove_from_bullet(body);
       body.body->bullet_shape()->removeChildShape(record.shape.get());
-      body.children.erase(std::remove(body.children.begin(), body.children.end(), &record), body.children.end());
+      body.children.erase(std::remove(body.children.begin(), body.children.end(), &record),
+                          body.children.end());
       break;
     }
     case Placement::None:
@@ -585,8 +590,8 @@ void PhysicsWorld::place(ColliderRecord& record) {
   record.shape_scale = scale;
   if (!record.shape) {
     if (!record.shape_error_reported)
-      Log::error(fmt::format("{} on '{}' has no usable shape and takes no part in physics", collider.class_name(),
-                             collider.object().path()));
+      Log::error(fmt::format("{} on '{}' has no usable shape and takes no part in physics",
+                             collider.class_name(), collider.object().path()));
     record.shape_error_reported = true;
     return;
   }
@@ -641,7 +646,8 @@ void PhysicsWorld::rebuild_body(BodyRecord& record) {
   bt.setWorldTransform(t);
   bt.setInterpolationWorldTransform(t);
   record.kinematic = body.is_kinematic();
-  int flags = bt.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+  int flags = bt.getCollisionFlags() &
+              ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
   if (record.kinematic) {
     bt.setMassProps(0.0f, btVector3(0, 0, 0));
     flags |= btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT;
@@ -708,7 +714,8 @@ void PhysicsWorld::check_structure() {
       }
     }
     if (!same || i != record.ancestry.size() ||
-        (record.placement != Placement::None && record.collider->object().lossy_scale() != record.shape_scale)) {
+        (record.placement != Placement::None &&
+         record.collider->object().lossy_scale() != record.shape_scale)) {
       record.needs_rebuild = true;
       dirty_ = true;
     }
@@ -774,9 +781,10 @@ void PhysicsWorld::push_poses() {
     }
     // Game code moved a dynamic body's object (or its parent): the body jumps there.
     const GameObject& o = body.object();
-    bool jumped = o.local_position() != record.local_position || o.local_rotation() != record.local_rotation ||
-                  o.parent() != record.parent;
-    if (!jumped && o.parent()) jumped = !(Pose{o.parent()->position(), o.parent()->rotation()} == record.parent_pose);
+    bool jumped = o.local_position() != record.local_position ||
+                  o.local_rotation() != record.local_rotation || o.parent() != record.parent;
+    if (!jumped && o.parent())
+      jumped = !(Pose{o.parent()->position(), o.parent()->rotation()} == record.parent_pose);
     if (jumped) teleport(body);
   }
   for (auto& c : colliders_) {
@@ -794,8 +802,8 @@ void PhysicsWorld::push_poses() {
 void PhysicsWorld::sync_actions() {
   for (Action& a : actions_) {
     RigidBody* body = a.body.get();
-    const bool want = body && body == a.body_ptr && body->record_ && body->record_->in_bullet &&
-                      !body->record_->kinematic;
+    const bool want =
+        body && body == a.body_ptr && body->record_ && body->record_->in_bullet && !body->record_->kinematic;
     if (want && !a.in_bullet) {
       world_->addAction(a.action);
       a.in_bullet = true;
@@ -891,15 +899,18 @@ void PhysicsWorld::collect_touches(std::vector<Touch>& touches) const {
   std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {
     return std::tie(x.low, x.high, x.distance) < std::tie(y.low, y.high, y.distance);
   });
-  touches.erase(std::unique(touches.begin(), touches.end(),
-                            [](const Touch& x, const Touch& y) { return x.low == y.low && x.high == y.high; }),
-                touches.end());
+  touches.erase(
+      std::unique(touches.begin(), touches.end(),
+                  [](const Touch& x, const Touch& y) { return x.low == y.low && x.high == y.high; }),
+      touches.end());
 }
 
 void PhysicsWorld::update_contacts() {
   std::vector<Touch> touches;
   collect_touches(touches);
-  auto velocity = [](const ColliderRecord* c) { return c->body ? c->body->velocity_before_step : math::Vec3(0.0f); };
+  auto velocity = [](const ColliderRecord* c) {
+    return c->body ? c->body->velocity_before_step : math::Vec3(0.0f);
+  };
   auto event = [&](Phase phase, const Touch& t) {
     Event e;
     e.phase = phase;
@@ -928,7 +939,7 @@ void PhysicsWorld::update_contacts() {
     if (have_old && have_new)
       order = std::tie(pairs_[i].low, pairs_[i].high) < std::tie(touches[j].low, touches[j].high)   ? -1
               : std::tie(touches[j].low, touches[j].high) < std::tie(pairs_[i].low, pairs_[i].high) ? 1
-                                                                                                     : 0;
+                                                                                                    : 0;
     else
       order = have_old ? -1 : 1;
     if (order < 0) {
@@ -986,7 +997,8 @@ void PhysicsWorld::deliver(const Event& e) {
 // ---------------------------------------------------------------- queries
 
 std::optional<RaycastHit> PhysicsWorld::raycast(const math::Vec3& origin, const math::Vec3& direction,
-                                                float max_distance, bool include_triggers, const RigidBody* ignore) {
+                                                float max_distance, bool include_triggers,
+                                                const RigidBody* ignore) {
   const float length = glm::length(direction);
   if (!(length > 0.0f) || !(max_distance > 0.0f)) return std::nullopt;
   if (dirty_ && !stepping_) rebuild();

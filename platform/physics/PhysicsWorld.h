@@ -38,16 +38,17 @@ struct RaycastHit {
 
 // The physics of one engine, on Bullet: reached through engine.service<PhysicsWorld>().
 //
-// Every engine fixed step (0.02 s of scaled time, one Bullet step of exactly that length, nothing at time scale
-// 0): poses of kinematic bodies and static colliders are taken from their objects, constant forces are applied,
-// the world steps, dynamic bodies' poses are written back to their objects, and contacts are delivered.
+// Every engine fixed step (one Bullet step of exactly the engine's fixed delta; none at time scale 0): poses
+// of kinematic bodies and static colliders are taken from their objects, constant forces are applied, the
+// world steps, dynamic bodies' poses are written back to their objects, and contacts are delivered.
 //
 // Contacts: a trigger reports every collider it overlaps as long as at least one of the two belongs to a body
-// (two static colliders never report to each other); two solid colliders report a collision when at least one is
-// dynamic. Enter comes on the first step of a touch, stay on every following step while it lasts, exit on the
-// first step without it. Each step's contacts are collected first and then delivered in a stable order (by the
-// colliders' creation order), to both parties, each call guarded. A collider that is disabled, or whose object is
-// deactivated or destroyed, ends its contacts at once: no exit, no further stay, also for the other party.
+// (two static colliders never report to each other); two solid colliders report a collision when at least one
+// is dynamic. Enter comes on the first step of a touch, stay on every following step while it lasts, exit on
+// the first step without it. Each step's contacts are collected first and then delivered in a stable order
+// (by the colliders' creation order), to both parties, each call guarded. A collider that is disabled, or
+// whose object is deactivated or destroyed, ends its contacts at once: no exit, no further stay, also for the
+// other party.
 class PhysicsWorld : public EngineSystem {
  public:
   explicit PhysicsWorld(Engine& engine);

@@ -118,72 +118,73 @@ bool RigidBody::in_world() const { return world_ && record_ && world_->body_in_w
 
 bool RigidBody::dynamic_in_world() const { return !kinematic_ && in_world(); }
 
-void RigidBody::add_force(const math::Vec3& force, ForceMode mode) {
+void RigidBody::add_force(const math::Vec3& force, ForceKind kind) {
   if (!dynamic_in_world()) return;
   const btVector3 f = to_bullet(force);
-  switch (mode) {
-    case ForceMode::Force:
+  switch (kind) {
+    case ForceKind::Force:
       body_->applyCentralForce(f);
       break;
-    case ForceMode::Acceleration:
+    case ForceKind::Acceleration:
       body_->applyCentralForce(f * mass_);
       break;
-    case ForceMode::Impulse:
+    case ForceKind::Impulse:
       body_->applyCentralImpulse(f);
       break;
-    case ForceMode::VelocityChange:
+    case ForceKind::VelocityChange:
       body_->applyCentralImpulse(f * mass_);
       break;
   }
 }
 
-void RigidBody::add_relative_force(const math::Vec3& force, ForceMode mode) {
-  add_force(object().rotation() * force, mode);
+void RigidBody::add_relative_force(const math::Vec3& force, ForceKind kind) {
+  add_force(object().rotation() * force, kind);
 }
 
-void RigidBody::add_force_at_position(const math::Vec3& force, const math::Vec3& world_point, ForceMode mode) {
+void RigidBody::add_force_at_position(const math::Vec3& force, const math::Vec3& world_point,
+                                      ForceKind kind) {
   if (!dynamic_in_world()) return;
   const btVector3 f = to_bullet(force);
   const btVector3 arm = to_bullet(world_point) - body_->getCenterOfMassPosition();
-  switch (mode) {
-    case ForceMode::Force:
+  switch (kind) {
+    case ForceKind::Force:
       body_->applyForce(f, arm);
       break;
-    case ForceMode::Acceleration:
+    case ForceKind::Acceleration:
       body_->applyForce(f * mass_, arm);
       break;
-    case ForceMode::Impulse:
+    case ForceKind::Impulse:
       body_->applyImpulse(f, arm);
       break;
-    case ForceMode::VelocityChange:
+    case ForceKind::VelocityChange:
       body_->applyImpulse(f * mass_, arm);
       break;
   }
 }
 
-void RigidBody::add_torque(const math::Vec3& torque, ForceMode mode) {
+void RigidBody::add_torque(const math::Vec3& torque, ForceKind kind) {
   if (!dynamic_in_world()) return;
   const btVector3 t = to_bullet(torque);
-  switch (mode) {
-    case ForceMode::Force:
+  switch (kind) {
+    case ForceKind::Force:
       body_->applyTorque(t);
       break;
-    case ForceMode::Impulse:
+    case ForceKind::Impulse:
       body_->applyTorqueImpulse(t);
       break;
-    case ForceMode::Acceleration:
+    case ForceKind::Acceleration:
       // Spread over one step, like a force.
       body_->setAngularVelocity(body_->getAngularVelocity() +
                                 t * engine().clock().fixed_delta * body_->getAngularFactor());
       break;
-    case ForceMode::VelocityChange:
+    case ForceKind::VelocityChange:
       body_->setAngularVelocity(body_->getAngularVelocity() + t * body_->getAngularFactor());
       break;
   }
 }
 
-void RigidBody::add_relative_torque(const math::Vec3& torque, ForceMode mode) {
-  add_torque(object().rotation() * torque, mode);
+void RigidBody::add_relative_torque(const math::Vec3& torque, ForceKind kind) {
+  add_torque(object().rotation() * torque, kind);
 }
 
 void RigidBody::on_enable() {

@@ -13,7 +13,7 @@ namespace engine {
 class PhysicsWorld;
 struct BodyRecord;
 
-enum class ForceMode {
+enum class ForceKind {
   Force,           // newtons, over the next step
   Acceleration,    // metres per second squared over the next step, whatever the mass
   Impulse,         // newton seconds, at once
@@ -25,8 +25,8 @@ enum class ForceMode {
 // after every step; a kinematic body is moved only by its object's transform (it pushes dynamic bodies and
 // feels neither gravity nor forces). Sleeping is off, so the same inputs give the same results.
 //
-// Enabling the behaviour (or activating its object) puts the body into the world at its object's pose from the
-// next physics step; disabling it takes the body and its colliders out at once and clears its velocities.
+// Enabling the behaviour (or activating its object) puts the body into the world at its object's pose from
+// the next physics step; disabling it takes the body and its colliders out at once and clears its velocities.
 class RigidBody : public Behaviour {
  public:
   explicit RigidBody(float mass = 1.0f);
@@ -72,26 +72,26 @@ class RigidBody : public Behaviour {
 
   // Forces act on a dynamic body in the world; on others they do nothing. `Force` and `Acceleration` are
   // collected until the next step.
-  void add_force(const math::Vec3& force, ForceMode mode = ForceMode::Force);
+  void add_force(const math::Vec3& force, ForceKind kind = ForceKind::Force);
   // The force in the object's own frame.
-  void add_relative_force(const math::Vec3& force, ForceMode mode = ForceMode::Force);
+  void add_relative_force(const math::Vec3& force, ForceKind kind = ForceKind::Force);
   void add_force_at_position(const math::Vec3& force, const math::Vec3& world_point,
-                             ForceMode mode = ForceMode::Force);
-  void add_torque(const math::Vec3& torque, ForceMode mode = ForceMode::Force);
-  void add_relative_torque(const math::Vec3& torque, ForceMode mode = ForceMode::Force);
+                             ForceKind kind = ForceKind::Force);
+  void add_torque(const math::Vec3& torque, ForceKind kind = ForceKind::Force);
+  void add_relative_torque(const math::Vec3& torque, ForceKind kind = ForceKind::Force);
 
   // In the world's simulation now.
   bool in_world() const;
 
   // The Bullet body, for modules that build on it (vehicles). It lives as long as this component.
   btRigidBody* bullet_body() const { return body_.get(); }
-  btCompoundShape* bullet_shape() const { return compound_.get(); }
 
   void on_enable() override;
   void on_disable() override;
 
  private:
   friend class PhysicsWorld;
+  btCompoundShape* bullet_shape() const { return compound_.get(); }
   bool dynamic_in_world() const;
   void reject(float value, const char* setting) const;
   void changed();

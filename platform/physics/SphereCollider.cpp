@@ -6,7 +6,8 @@
 
 namespace engine {
 
-SphereCollider::SphereCollider(float radius, const math::Vec3& center, bool is_trigger) : Collider(is_trigger) {
+SphereCollider::SphereCollider(float radius, const math::Vec3& center, bool is_trigger)
+    : Collider(is_trigger) {
   set_radius(radius);
   set_center(center);
 }

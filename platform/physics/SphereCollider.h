@@ -8,7 +8,8 @@ namespace engine {
 // scales the radius.
 class SphereCollider : public Collider {
  public:
-  explicit SphereCollider(float radius = 0.5f, const math::Vec3& center = math::Vec3(0.0f), bool is_trigger = false);
+  explicit SphereCollider(float radius = 0.5f, const math::Vec3& center = math::Vec3(0.0f),
+                          bool is_trigger = false);
 
   float radius() const { return radius_; }
   void set_radius(float radius);

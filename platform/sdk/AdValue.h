@@ -15,7 +15,7 @@ struct AdValue {
     Precise = 3,
   };
 
-  std::string currency_code;     // ISO 4217, e.g. "USD"
+  std::string currency_code;      // ISO 4217, e.g. "USD"
   std::int64_t value_micros = 0;  // millionths of the currency unit
   Precision precision = Precision::Unknown;
 

@@ -33,7 +33,7 @@ class BannerView : public std::enable_shared_from_this<BannerView> {
     std::string ad_unit_id;
     AdSize size = AdSize::banner();
     AdPosition position = AdPosition::Bottom;
-    int width = 0;   // resolved for the screen, density-independent units
+    int width = 0;  // resolved for the screen, density-independent units
     int height = 0;
     float density = 1.0f;  // pixels per unit
   };

@@ -13,7 +13,9 @@ FullScreenAd::FullScreenAd(Key, MobileAdsSdk& sdk, Details details)
 
 FullScreenAd::~FullScreenAd() = default;
 
-std::string FullScreenAd::label() const { return fmt::format("{}#{}", name(details_.format), details_.serial); }
+std::string FullScreenAd::label() const {
+  return fmt::format("{}#{}", name(details_.format), details_.serial);
+}
 
 MobileAdsSdk& FullScreenAd::sdk() const {
   if (sdk_alive_.expired()) throw std::logic_error(label() + " used after the mobile ads SDK was destroyed");

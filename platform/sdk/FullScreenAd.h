@@ -14,8 +14,8 @@
 
 namespace engine {
 
-// A loaded full-screen ad. Only the SDK creates one, as the result of a filled load; the game holds it through
-// a shared pointer, asks whether it can be shown, shows it once and destroys it when done.
+// A loaded full-screen ad. Only the SDK creates one, as the result of a filled load; the game holds it
+// through a shared pointer, asks whether it can be shown, shows it once and destroys it when done.
 //
 // Its events come in this order for a show: opened, paid, (rewarded kinds) the earned reward, closed; or
 // failed-to-open alone when it cannot be shown. None is ever raised inside the call that caused it, and a

@@ -31,8 +31,7 @@ bool rewarded_kind(AdFormat format) {
 
 bool valid_ad_unit_id(const std::string& id) {
   if (id.empty()) return false;
-  return std::none_of(id.begin(), id.end(),
-                      [](unsigned char c) { return c <= ' ' || c == 0x7f; });
+  return std::none_of(id.begin(), id.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; });
 }
 
 std::string optional_text(const std::optional<std::string>& text) { return text ? *text : "none"; }
@@ -40,7 +39,9 @@ std::string optional_text(const std::optional<std::string>& text) { return text 
 }  // namespace
 
 MobileAdsSdk::MobileAdsSdk(Engine& engine)
-    : engine_(engine), alive_(std::make_shared<int>(0)), local_time_origin_(std::chrono::system_clock::now()) {
+    : engine_(engine),
+      alive_(std::make_shared<int>(0)),
+      local_time_origin_(std::chrono::system_clock::now()) {
   set_seed(engine.config().seed);
   ad_lifetime_.fill(kHour);
   ad_lifetime_[slot(AdFormat::AppOpen)] = 4 * kHour;
@@ -131,9 +132,8 @@ void MobileAdsSdk::frame_begin() {
       ++it;
     }
   }
-  std::sort(due.begin(), due.end(), [](const Job& a, const Job& b) {
-    return a.due != b.due ? a.due < b.due : a.order < b.order;
-  });
+  std::sort(due.begin(), due.end(),
+            [](const Job& a, const Job& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
   for (Job& job : due) job.run();
 }
 
@@ -292,36 +292,36 @@ void MobileAdsSdk::load_full_screen(AdFormat format, const std::string& ad_unit_
   const std::string label = fmt::format("{}#{}", name(format), serial);
   record(fmt::format("load_{}(\"{}\", {}) -> {}", name(format), ad_unit_id, request.to_string(), label));
   const LoadPlan plan = plan_load(format, ad_unit_id);
-  schedule(plan.settings.latency_seconds, [this, format, serial, label, ad_unit_id, plan,
-                                           completion = std::move(completion)] {
-    std::shared_ptr<Ad> ad;
-    if (plan.result == LoadResult::Filled) {
-      FullScreenAd::Details details{format,
-                                    serial,
-                                    ad_unit_id,
-                                    response_for(ad_unit_id, serial, plan.settings.latency_seconds),
-                                    now(),
-                                    ad_lifetime_[slot(format)],
-                                    plan.settings.reward};
-      ad = std::make_shared<Ad>(FullScreenAd::Key{}, *this, std::move(details));
-    }
-    deliver([this, label, plan, ad, completion] {
-      std::optional<AdError> error;
-      switch (plan.result) {
-        case LoadResult::Filled:
-          note(label + ".loaded");
-          break;
-        case LoadResult::Failed:
-          error = plan.error;
-          note(fmt::format("{}.load_failed({})", label, plan.error.to_string()));
-          break;
-        case LoadResult::Empty:
-          note(label + ".load_empty");
-          break;
-      }
-      if (completion) call_isolated(label + " load completion", [&] { completion(ad, error); });
-    });
-  });
+  schedule(plan.settings.latency_seconds,
+           [this, format, serial, label, ad_unit_id, plan, completion = std::move(completion)] {
+             std::shared_ptr<Ad> ad;
+             if (plan.result == LoadResult::Filled) {
+               FullScreenAd::Details details{format,
+                                             serial,
+                                             ad_unit_id,
+                                             response_for(ad_unit_id, serial, plan.settings.latency_seconds),
+                                             now(),
+                                             ad_lifetime_[slot(format)],
+                                             plan.settings.reward};
+               ad = std::make_shared<Ad>(FullScreenAd::Key{}, *this, std::move(details));
+             }
+             deliver([this, label, plan, ad, completion] {
+               std::optional<AdError> error;
+               switch (plan.result) {
+                 case LoadResult::Filled:
+                   note(label + ".loaded");
+                   break;
+                 case LoadResult::Failed:
+                   error = plan.error;
+                   note(fmt::format("{}.load_failed({})", label, plan.error.to_string()));
+                   break;
+                 case LoadResult::Empty:
+                   note(label + ".load_empty");
+                   break;
+               }
+               if (completion) call_isolated(label + " load completion", [&] { completion(ad, error); });
+             });
+           });
 }
 
 void MobileAdsSdk::load_interstitial(const std::string& ad_unit_id, const AdRequest& request,
@@ -454,8 +454,8 @@ void MobileAdsSdk::destroy_ad(FullScreenAd& ad) {
 
 // ---------------------------------------------------------------- banners
 
-std::shared_ptr<BannerView> MobileAdsSdk::create_banner_view(const std::string& ad_unit_id, const AdSize& size,
-                                                             AdPosition position) {
+std::shared_ptr<BannerView> MobileAdsSdk::create_banner_view(const std::string& ad_unit_id,
+                                                             const AdSize& size, AdPosition position) {
   const int serial = next_serial_++;
   const float density = screen_.density > 0.0f ? screen_.density : 1.0f;
   const int screen_width = static_cast<int>(std::floor(static_cast<float>(screen_.width_px) / density));

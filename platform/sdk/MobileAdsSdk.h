@@ -1,8 +1,9 @@
 #pragma once
-// A simulated mobile ads SDK. From the game's side it behaves like a real one: initialisation, a consent flow,
-// request configuration, full-screen ads (interstitial, rewarded, rewarded interstitial, app-open) that are
-// loaded, shown once and closed, banner views, paid and reward events and app state notifications. No network
-// is involved: every outcome comes from the settings below and a seeded random source, so a run is repeatable.
+// A simulated mobile ads SDK. From the game's side it behaves like a real one: initialisation, a consent
+// flow, request configuration, full-screen ads (interstitial, rewarded, rewarded interstitial, app-open) that
+// are loaded, shown once and closed, banner views, paid and reward events and app state notifications. No
+// network is involved: every outcome comes from the settings below and a seeded random source, so a run is
+// repeatable.
 //
 // Timing. Everything the SDK does in the background (loads, initialisation, the consent flow, an ad's time on
 // screen) is measured on the SDK clock, which is the engine's real time (plus any advance_clock() jumps), so

@@ -6,8 +6,8 @@
 
 namespace engine {
 
-// Settings that apply to every ad request from the moment they are handed to the SDK. Unset tags mean "not
-// specified", which is not the same as false.
+// Settings that apply to every ad request from the moment they are handed to the SDK. An unset tag means the
+// app has not said either way, which is not the same as false.
 struct RequestConfiguration {
   std::optional<bool> child_directed;
   std::optional<bool> under_age_of_consent;

@@ -103,7 +103,8 @@ bool CarController::ensure_vehicle(bool report) {
   if (std::isfinite(mass) && mass > 0.0f && mass != body->mass()) body->set_mass(mass);
   if (center_of_mass != body->center_of_mass()) body->set_center_of_mass(center_of_mass);
   const std::vector<WheelSetup>& setup = wheels;
-  if (vehicle_ && body == body_ && setup == built_wheels_ && body->center_of_mass() == built_center_) return true;
+  if (vehicle_ && body == body_ && setup == built_wheels_ && body->center_of_mass() == built_center_)
+    return true;
 
   destroy_vehicle();
   world_ = &engine().service<PhysicsWorld>();
@@ -114,8 +115,8 @@ bool CarController::ensure_vehicle(bool report) {
   built_wheels_ = setup;
   built_center_ = body->center_of_mass();
   for (const WheelSetup& w : built_wheels_) {
-    // Mounted relative to the centre of mass, which is where Bullet's body frame sits; the axle points left so
-    // that the rolling direction is +z.
+    // Mounted relative to the centre of mass, which is where Bullet's body frame sits; the axle points left
+    // so that the rolling direction is +z.
     vehicle_->addWheel(to_bullet(w.position - built_center_), btVector3(0, -1, 0), btVector3(-1, 0, 0),
                        suspension_rest_length, wheel_radius, tuning, w.steered);
   }
@@ -208,15 +209,14 @@ void CarController::on_fixed_step() {
   const float lock = max_steer_angle * math::lerp(1.0f, steer_at_top_speed, speed_share);
   steer_angle_ = math::move_towards(steer_angle_, steering_ * lock, std::max(0.0f, steer_speed) * dt);
   for (int i = 0; i < vehicle_->getNumWheels(); ++i)
-    vehicle_->setSteeringValue(built_wheels_[static_cast<std::size_t>(i)].steered ? steer_angle_ * math::kDegToRad
-                                                                                   : 0.0f,
-                               i);
+    vehicle_->setSteeringValue(
+        built_wheels_[static_cast<std::size_t>(i)].steered ? steer_angle_ * math::kDegToRad : 0.0f, i);
 
   const math::Vec3 velocity = body.velocity();
   body.add_force(-velocity * glm::length(velocity) * air_drag);
 
-  // Nearly stopped with the brakes on: the tyres hold the truck against the slope the way static friction does,
-  // so it does not creep down a step at a time.
+  // Nearly stopped with the brakes on: the tyres hold the truck against the slope the way static friction
+  // does, so it does not creep down a step at a time.
   if (std::abs(v) < kHoldSpeed && brake > 0.0f) {
     math::Vec3 normal(0.0f);
     int grounded = 0;

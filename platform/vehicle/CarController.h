@@ -17,8 +17,8 @@ namespace engine {
 class PhysicsWorld;
 class RigidBody;
 
-// One wheel: where its suspension is mounted (object local space, at the top of the spring travel), whether it
-// steers and whether the engine drives it.
+// One wheel: where its suspension is mounted (object local space, at the top of the spring travel), whether
+// it steers and whether the engine drives it.
 struct WheelSetup {
   math::Vec3 position{0.0f};
   bool steered = false;
@@ -26,12 +26,13 @@ struct WheelSetup {
   friend bool operator==(const WheelSetup&, const WheelSetup&) = default;
 };
 
-// Drives the RigidBody on its object as a wheeled vehicle: each wheel is a ray with a spring, grip and a brake
-// (Bullet's raycast vehicle). Forward is the object's +z, right +x; positive steering turns right.
+// Drives the RigidBody on its object as a wheeled vehicle: each wheel is a ray with a spring, grip and a
+// brake (Bullet's raycast vehicle). Forward is the object's +z, right +x; positive steering turns right.
 //
-// The controller sets its body's mass and centre of mass from the tuning below. Disabled (or with the engine
-// off) it gives no drive and no steering; the wheels still carry the truck and it rolls to a stop. Brake input
-// beats throttle; throttle against the direction of travel brakes first and drives the other way once stopped.
+// The controller sets its body's mass and centre of mass from the tuning below (so set `mass` here, not on
+// the body). Disabled, it gives no drive and no steering; with the engine off, no drive. Either way the
+// wheels still carry the truck and it rolls to a stop. Brake input beats throttle; throttle against the
+// direction of travel brakes first and drives the other way once stopped.
 class CarController : public Behaviour {
  public:
   CarController();
@@ -53,25 +54,25 @@ class CarController : public Behaviour {
   float steer_angle() const { return steer_angle_; }
 
   // --- tuning: a loaded eight-tonne truck by default; read every physics step ---
-  float mass = 8000.0f;                                   // kg
-  math::Vec3 center_of_mass{0.0f, 0.2f, 0.0f};            // low, between the axles
-  float max_engine_force = 20000.0f;                      // N at the driven wheels, shared among them
-  float max_brake_force = 60000.0f;                       // N over all wheels
-  float rolling_resistance = 0.012f;                      // share of the weight that always resists rolling
-  float air_drag = 2.5f;                                  // N per (m/s)^2
-  float top_speed = 90.0f;                                // km/h; drive fades out over its last fifth
-  float reverse_top_speed = 20.0f;                        // km/h
-  float max_steer_angle = 35.0f;                          // degrees
-  float steer_at_top_speed = 0.35f;                       // share of the steering angle left at top speed
-  float steer_speed = 90.0f;                              // degrees per second the wheels turn
-  float wheel_radius = 0.5f;                              // m
-  float suspension_rest_length = 0.5f;                    // m, spring length with no load
-  float suspension_travel = 0.3f;                         // m, either way from rest
-  float suspension_stiffness = 30.0f;                     // spring force per metre per kg of vehicle, per wheel
-  float suspension_damping_compression = 2.5f;            // per kg of vehicle, per wheel
+  float mass = 8000.0f;                         // kg
+  math::Vec3 center_of_mass{0.0f, 0.2f, 0.0f};  // low, between the axles
+  float max_engine_force = 20000.0f;            // N at the driven wheels, shared among them
+  float max_brake_force = 60000.0f;             // N over all wheels
+  float rolling_resistance = 0.012f;            // share of the weight that always resists rolling
+  float air_drag = 2.5f;                        // N per (m/s)^2
+  float top_speed = 90.0f;                      // km/h; drive fades out over its last fifth
+  float reverse_top_speed = 20.0f;              // km/h
+  float max_steer_angle = 35.0f;                // degrees
+  float steer_at_top_speed = 0.35f;             // share of the steering angle left at top speed
+  float steer_speed = 90.0f;                    // degrees per second the wheels turn
+  float wheel_radius = 0.5f;                    // m
+  float suspension_rest_length = 0.5f;          // m, spring length with no load
+  float suspension_travel = 0.3f;               // m, either way from rest
+  float suspension_stiffness = 30.0f;           // spring force per metre per kg of vehicle, per wheel
+  float suspension_damping_compression = 2.5f;  // per kg of vehicle, per wheel
   float suspension_damping_relaxation = 3.5f;
-  float friction_slip = 2.0f;                             // tyre grip: friction force per unit of load
-  float roll_influence = 0.1f;                            // 0..1: how much cornering forces roll the body
+  float friction_slip = 2.0f;   // tyre grip: friction force per unit of load
+  float roll_influence = 0.1f;  // 0..1: how much cornering forces roll the body
   // Six wheels: a steered front axle and two driven rear axles. Changing them rebuilds the wheels.
   Array<WheelSetup> wheels;
 

@@ -5,12 +5,13 @@
 
 namespace engine {
 
-// A character on foot for walking stages. It moves its object every physics step: forward along its heading at
-// walk_speed and turning about the vertical at turn_speed, standing on whatever solid collider a ray straight
-// down finds (or on the plane y = ground_height where there is none). The object's origin is at the feet.
+// A character on foot for walking stages. It moves its object every physics step: forward along its heading
+// at walk_speed and turning about the vertical at turn_speed, standing on whatever solid collider a ray
+// straight down finds (or on the plane y = ground_height where there is none). The object's origin is at the
+// feet.
 //
-// On creation it makes its object a kinematic body and, when the object has no collider yet, gives it an upright
-// trigger capsule, so trigger volumes in the level notice the walker.
+// On creation it makes its object a kinematic body and, when the object has no collider yet, gives it an
+// upright trigger capsule, so trigger volumes in the level notice the walker.
 class FootController : public Behaviour {
  public:
   float walk_speed = 2.5f;     // m/s at full input

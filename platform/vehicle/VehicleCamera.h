@@ -14,7 +14,8 @@ class VehicleCamera : public Behaviour {
   float distance = 10.0f;
   float height = 4.0f;
   float look_height = 1.5f;  // the point looked at, above the vehicle's origin
-  // How fast it closes the gap, per second; 0 keeps it exactly on the point. The same frames give the same path.
+  // How fast it closes the gap, per second; 0 keeps it exactly on the point. The same frames give the same
+  // path.
   float follow_speed = 5.0f;
   // Followed instead of the player vehicle when set.
   Handle<GameObject> target;

@@ -24,9 +24,10 @@ void VehicleRegistry::set_player_vehicle(Handle<CarController> vehicle) { player
 
 bool VehicleRegistry::set_control_mode(int mode) {
   if (mode < 0 || mode >= kControlModeCount) {
-    Log::error(fmt::format("control mode {} is not one of 0 (touch buttons), 1 (gyro tilt), 2 (steering wheel), "
-                           "3 (joystick); it stays {}",
-                           mode, static_cast<int>(control_mode_)));
+    Log::error(
+        fmt::format("control mode {} is not one of 0 (touch buttons), 1 (gyro tilt), 2 (steering wheel), "
+                    "3 (joystick); it stays {}",
+                    mode, static_cast<int>(control_mode_)));
     return false;
   }
   control_mode_ = static_cast<ControlMode>(mode);

@@ -1,9 +1,9 @@
 #pragma once
 // A small gameplay scene for scenario tests. The boot scene brings the ad facade (with its recording manager)
-// and analytics, already started; then "Game_Play" is built with the level controller, the outcome panels, two
-// trucks, a level root and a start pose per level index, the cut scenes, sounds, light and skyboxes that the
-// gameplay classes reach, and a guide line with a few route points. Contacts are real: a test drops a tagged
-// volume onto the driven truck and runs a frame.
+// and analytics, already started; then "Game_Play" is built with the level controller, the outcome panels,
+// two trucks, a level root and a start pose per level index, the cut scenes, sounds, light and skyboxes that
+// the gameplay classes reach, and a guide line with a few route points. Contacts are real: a test drops a
+// tagged volume onto the driven truck and runs a frame.
 
 #include <gtest/gtest.h>
 
@@ -102,7 +102,8 @@ inline GameObject& add_cut_scene(engine::Engine& e, const std::string& name, boo
   GameObject& root = e.create_object(name);
   root.create_child(name + " camera");
   GameObject& copies = root.create_child(name + " trucks").create_child(name + " copies");
-  for (int t = 0; t < kTruckCount; ++t) copies.create_child(name + " truck " + std::to_string(t)).set_active(false);
+  for (int t = 0; t < kTruckCount; ++t)
+    copies.create_child(name + " truck " + std::to_string(t)).set_active(false);
   root.set_active(active);
   return root;
 }
@@ -118,7 +119,8 @@ inline GameObject& add_truck(engine::Engine& e, int index) {
   truck.add_component<camera_angle>();
   auto& handler = truck.add_component<Vehicle_collision>();
   GameObject& trailers = truck.create_child("Trailers");
-  for (int t = 0; t < kTrailerCount; ++t) trailers.create_child("Trailer " + std::to_string(t)).set_active(false);
+  for (int t = 0; t < kTrailerCount; ++t)
+    trailers.create_child("Trailer " + std::to_string(t)).set_active(false);
   handler.Trailers = trailers.handle();
   return truck;
 }
@@ -249,6 +251,14 @@ class GameplayTest : public ::testing::Test {
     h.engine().scenes().add(1, "Main_Menu", [](engine::Engine& e) { e.create_object("Menu"); });
   }
 
+  // A behaviour that throws does not stop the frame, so a scenario could pass over a swallowed error; a test
+  // that expects error lines clears this.
+  void TearDown() override {
+    if (errors_are_failures) {
+      EXPECT_EQ(h.log().error_lines(), std::vector<std::string>{});
+    }
+  }
+
   // Stores the menu's choice and loads "Game_Play"; its first frame has not run yet.
   void load_level(int level, int truck = 0, SceneOptions options = {}) {
     h.prefs().set_int("level", level);
@@ -284,6 +294,7 @@ class GameplayTest : public ::testing::Test {
 
   engine::testing::Harness h;
   GameplayScene s;
+  bool errors_are_failures = true;
 };
 
 }  // namespace gameplay_testing

@@ -18,10 +18,10 @@ enum class Weather { Unchanged, Night, Snow };
 
 struct SetupRow {
   int level;
-  bool truck_active;          // right after set-up
-  bool driving;               // driving components shown right after set-up
+  bool truck_active;  // right after set-up
+  bool driving;       // driving components shown right after set-up
   Weather weather;
-  float opening = 0.0f;       // seconds; 0 = none
+  float opening = 0.0f;  // seconds; 0 = none
   Object Game_Manager::*cut_scene = nullptr;
   bool truck_after_opening = true;
 };
@@ -161,7 +161,8 @@ TEST_F(LevelSetup, AReloadHandsTheInstanceToTheNewController) {
   s.gp().GP_Buttons_Fun("Restart");
   h.run_frames(1);  // the reload happens at the end of this frame
   EXPECT_FALSE(first);
-  EXPECT_FALSE(Game_Manager::_Instance) << "the destroyed controller reads as empty until the next first frame";
+  EXPECT_FALSE(Game_Manager::_Instance)
+      << "the destroyed controller reads as empty until the next first frame";
   h.run_frames(1);
   EXPECT_EQ(Game_Manager::_Instance, s.manager);
   EXPECT_TRUE(s.truck(0).active_self());

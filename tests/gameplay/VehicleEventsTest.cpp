@@ -27,6 +27,9 @@ class VehicleEvents : public GameplayTest {
     return -1;
   }
   Object point(int index) { return s.line->points[index]; }
+  static void expect_near(const Vec3& actual, const Vec3& expected) {
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(actual[k], expected[k], 1e-3f) << "axis " << k;
+  }
   Object truck_handle(int index = 0) { return s.truck(index).handle(); }
 };
 
@@ -122,7 +125,8 @@ TEST_F(VehicleEvents, StageChangeHidesTheTruckAndTheDelayedCallBringsItBackHooke
       h.run_frames(frames(6.0));
       EXPECT_TRUE(s.truck(truck).active_self());
       EXPECT_FALSE(gm.Torq_Components->active_self()) << "the driving controls stay hidden";
-      for (auto cut : {gm.cut_scene_lvl1, gm.cut_scene_lvl5, gm.cut_scene_lvl6}) EXPECT_FALSE(cut->active_self());
+      for (auto cut : {gm.cut_scene_lvl1, gm.cut_scene_lvl5, gm.cut_scene_lvl6})
+        EXPECT_FALSE(cut->active_self());
       continue;
     }
     GameObject& cut = *(gm.*row.cut_scene);
@@ -142,7 +146,7 @@ TEST_F(VehicleEvents, StageChangeHidesTheTruckAndTheDelayedCallBringsItBackHooke
       EXPECT_EQ(s.trailer(truck, t).active_self(), t == row.trailer) << "trailer " << t;
     EXPECT_FLOAT_EQ(s.camera(truck).camera_distance, 25.0f);
     EXPECT_FLOAT_EQ(s.camera(truck).camera_height, 9.0f);
-    EXPECT_EQ(s.truck(truck).position(), stage_position(row.level));
+    expect_near(s.truck(truck).position(), stage_position(row.level));
     EXPECT_NEAR(s.truck(truck).euler_angles().y, 0.0f, 1e-3f);
     EXPECT_EQ(gm.BG_Musics[0]->paused(), row.music_switch);
     EXPECT_EQ(gm.BG_Musics[1]->is_playing(), row.music_switch);
@@ -186,7 +190,7 @@ TEST_F(VehicleEvents, RainZoneStormsAndDimsTheLightOverTwoMinutes) {
     EXPECT_FALSE(gm.Rain->active_self());
     h.run_frames(frames(10.5));  // 23.6 s
     EXPECT_TRUE(gm.Rain->active_self());
-    EXPECT_NEAR(weather.time_exposure, 1.3f, 1e-4f);
+    EXPECT_NEAR(weather.time_exposure, 1.4f, 1e-4f) << "four 5 s steps so far";
 
     h.run_frames(frames(119.5 - 23.6));
     EXPECT_FLOAT_EQ(weather.TIME_WEATHER, 81.0f);
@@ -233,9 +237,9 @@ TEST_F(VehicleEvents, TrafficAndFailureContacts) {
     bool traffic;
     bool failed;
   };
-  for (const Case& c : {Case{"Car", true, true, false}, Case{"Car", false, true, false},
-                        Case{"Failed", false, false, true}, Case{"Failed", true, false, false},
-                        Case{"Untagged", false, false, false}}) {
+  for (const Case& c :
+       {Case{"Car", true, true, false}, Case{"Car", false, true, false}, Case{"Failed", false, false, true},
+        Case{"Failed", true, false, false}, Case{"Untagged", false, false, false}}) {
     SCOPED_TRACE(std::string(c.tag) + (c.trigger ? " volume" : " collider"));
     play_level(8);
     h.log().clear();

@@ -75,7 +75,8 @@ TEST(PhysicsBodies, ChildCollidersJoinTheNearestBody) {
   auto& hitch = trailer.add_component<BoxCollider>();
   trailer.add_component<ContactRecorder>(j, "trailer");
   // The trailer end comes down on a pallet, the truck end on the ground.
-  make_crate(e, "Pallet", {0.0f, 0.1f, -3.0f}, 1.0f, {1.5f, 0.2f, 1.5f}).add_component<ContactRecorder>(j, "pallet");
+  make_crate(e, "Pallet", {0.0f, 0.1f, -3.0f}, 1.0f, {1.5f, 0.2f, 1.5f})
+      .add_component<ContactRecorder>(j, "pallet");
   h.run_seconds(2.0);
 
   EXPECT_EQ(hitch.attached_body().get(), truck.get_component<RigidBody>().get());
@@ -116,10 +117,11 @@ TEST(PhysicsBodies, ColliderParentedAtRunTimeMovesWithItsNewBody) {
   auto hit = world.raycast({truck.position().x, 5.0f, -2.0f}, {0.0f, -1.0f, 0.0f}, 10.0f);
   ASSERT_TRUE(hit.has_value());
   EXPECT_EQ(hit->object->name(), "Hitch");
-  EXPECT_FALSE(world.raycast({0.0f, 5.0f, -2.0f}, {0.0f, -1.0f, 0.0f}, 10.0f).has_value()) << "nothing left behind";
+  EXPECT_FALSE(world.raycast({0.0f, 5.0f, -2.0f}, {0.0f, -1.0f, 0.0f}, 10.0f).has_value())
+      << "nothing left behind";
 }
 
-TEST(PhysicsBodies, ForcesByMode) {
+TEST(PhysicsBodies, ForcesByKind) {
   struct Row {
     const char* name;
     std::function<void(GameObject&, RigidBody&)> push;
@@ -127,22 +129,50 @@ TEST(PhysicsBodies, ForcesByMode) {
     math::Vec3 velocity;
   };
   const Row rows[] = {
-      {"force", [](GameObject&, RigidBody& b) { b.add_force({0, 0, 100}); }, 1, {0, 0, 1}},
-      {"acceleration", [](GameObject&, RigidBody& b) { b.add_force({0, 0, 50}, ForceMode::Acceleration); }, 1,
+      {"force",
+       [](GameObject&, RigidBody& b) {
+         b.add_force({0, 0, 100});
+       },
+       1,
        {0, 0, 1}},
-      {"impulse", [](GameObject&, RigidBody& b) { b.add_force({0, 0, 4}, ForceMode::Impulse); }, 1, {0, 0, 2}},
-      {"velocity change", [](GameObject&, RigidBody& b) { b.add_force({0, 0, 4}, ForceMode::VelocityChange); }, 1,
+      {"acceleration",
+       [](GameObject&, RigidBody& b) {
+         b.add_force({0, 0, 50}, ForceKind::Acceleration);
+       },
+       1,
+       {0, 0, 1}},
+      {"impulse",
+       [](GameObject&, RigidBody& b) {
+         b.add_force({0, 0, 4}, ForceKind::Impulse);
+       },
+       1,
+       {0, 0, 2}},
+      {"velocity change",
+       [](GameObject&, RigidBody& b) {
+         b.add_force({0, 0, 4}, ForceKind::VelocityChange);
+       },
+       1,
        {0, 0, 4}},
       // Turned to face +x, so its own forward is world +x.
-      {"relative force", [](GameObject&, RigidBody& b) { b.add_relative_force({0, 0, 100}); }, 1, {1, 0, 0}},
+      {"relative force",
+       [](GameObject&, RigidBody& b) {
+         b.add_relative_force({0, 0, 100});
+       },
+       1,
+       {1, 0, 0}},
       {"constant force",
-       [](GameObject& o, RigidBody&) { o.add_component<ConstantForce>().relative_force = {0, 0, 100}; }, 3, {3, 0, 0}},
+       [](GameObject& o, RigidBody&) {
+         o.add_component<ConstantForce>().relative_force = {0, 0, 100};
+       },
+       3,
+       {3, 0, 0}},
       {"kinematic ignores forces",
        [](GameObject&, RigidBody& b) {
          b.set_is_kinematic(true);
-         b.add_force({0, 0, 4}, ForceMode::VelocityChange);
+         b.add_force({0, 0, 4}, ForceKind::VelocityChange);
        },
-       1, {0, 0, 0}},
+       1,
+       {0, 0, 0}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -241,9 +271,14 @@ TEST(PhysicsBodies, UnusableSettingsAreRejectedWithAnErrorLine) {
       {"negative drag", [](GameObject& o) { o.get_component<RigidBody>()->set_drag(-2.0f); },
        [](GameObject& o) { return o.get_component<RigidBody>()->drag() == 0.0f; }},
       {"infinite centre of mass",
-       [&](GameObject& o) { o.get_component<RigidBody>()->set_center_of_mass({0.0f, inf, 0.0f}); },
+       [&](GameObject& o) {
+         o.get_component<RigidBody>()->set_center_of_mass({0.0f, inf, 0.0f});
+       },
        [](GameObject& o) { return o.get_component<RigidBody>()->center_of_mass() == math::Vec3(0.0f); }},
-      {"negative box size", [](GameObject& o) { o.get_component<BoxCollider>()->set_size({1.0f, -1.0f, 1.0f}); },
+      {"negative box size",
+       [](GameObject& o) {
+         o.get_component<BoxCollider>()->set_size({1.0f, -1.0f, 1.0f});
+       },
        [](GameObject& o) { return o.get_component<BoxCollider>()->size() == math::Vec3(1.0f); }},
       {"nan sphere radius", [&](GameObject& o) { o.add_component<SphereCollider>().set_radius(nan); },
        [](GameObject& o) { return o.get_component<SphereCollider>()->radius() == 0.5f; }},
@@ -273,7 +308,8 @@ TEST(PhysicsBodies, HullWithoutPointsStaysOutOfTheWorldWithOneErrorLine) {
   h.run_seconds(1.0);
   EXPECT_FALSE(hull.in_world());
   ASSERT_EQ(h.log().error_lines().size(), 1u);
-  EXPECT_THAT(h.log().error_lines()[0], ::testing::HasSubstr("ConvexMeshCollider on 'Rock' has no usable shape"));
+  EXPECT_THAT(h.log().error_lines()[0],
+              ::testing::HasSubstr("ConvexMeshCollider on 'Rock' has no usable shape"));
   EXPECT_NEAR(crate.position().y, 0.5f, 0.03f) << "the rest of the world runs on";
 
   hull.set_points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}});

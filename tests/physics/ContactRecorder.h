@@ -22,7 +22,8 @@ struct ContactNote {
 
 class ContactRecorder : public Behaviour {
  public:
-  ContactRecorder(std::vector<ContactNote>& journal, std::string name) : journal_(&journal), name_(std::move(name)) {}
+  ContactRecorder(std::vector<ContactNote>& journal, std::string name)
+      : journal_(&journal), name_(std::move(name)) {}
 
   void on_trigger_enter(const Contact& c) override { note("trigger_enter", c); }
   void on_trigger_stay(const Contact& c) override { note("trigger_stay", c); }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 #include "tests/physics/ContactRecorder.h"
 #include "tests/physics/Scenery.h"
@@ -78,7 +79,7 @@ struct EndCase {
   const char* name;
   std::function<void(Engine&, GameObject&)> end;
   std::function<void(GameObject&)> restore;  // empty: gone for good
-  int delay = 0;                             // frames it still takes part (a destroy waits for the frame's end)
+  int delay = 0;  // frames it still takes part (a destroy waits for the frame's end)
 };
 
 class PhysicsContactEnd : public ::testing::TestWithParam<EndCase> {};
@@ -87,7 +88,8 @@ TEST_P(PhysicsContactEnd, EndsWithoutExitAndComesBackWithEnter) {
   std::vector<ContactNote> j;
   Harness h;
   Engine& e = h.engine();
-  make_static_box(e, "Zone", math::Vec3(0.0f), math::Vec3(10.0f), true).add_component<ContactRecorder>(j, "zone");
+  make_static_box(e, "Zone", math::Vec3(0.0f), math::Vec3(10.0f), true)
+      .add_component<ContactRecorder>(j, "zone");
   GameObject& crate = make_crate(e, "Crate", math::Vec3(0.0f));
   crate.get_component<RigidBody>()->set_is_kinematic(true);
   crate.add_component<ContactRecorder>(j, "crate");
@@ -111,14 +113,16 @@ TEST_P(PhysicsContactEnd, EndsWithoutExitAndComesBackWithEnter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PhysicsContactEnd,
-    ::testing::Values(
-        EndCase{"ColliderDisabled", [](Engine&, GameObject& c) { c.get_component<Collider>()->set_enabled(false); },
-                [](GameObject& c) { c.get_component<Collider>()->set_enabled(true); }},
-        EndCase{"ObjectDeactivated", [](Engine&, GameObject& c) { c.set_active(false); },
-                [](GameObject& c) { c.set_active(true); }},
-        EndCase{"BodyDisabled", [](Engine&, GameObject& c) { c.get_component<RigidBody>()->set_enabled(false); },
-                [](GameObject& c) { c.get_component<RigidBody>()->set_enabled(true); }},
-        EndCase{"ObjectDestroyed", [](Engine& e, GameObject& c) { e.destroy(c); }, {}, 1}),
+    ::testing::Values(EndCase{"ColliderDisabled",
+                              [](Engine&, GameObject& c) { c.get_component<Collider>()->set_enabled(false); },
+                              [](GameObject& c) { c.get_component<Collider>()->set_enabled(true); }},
+                      EndCase{"ObjectDeactivated", [](Engine&, GameObject& c) { c.set_active(false); },
+                              [](GameObject& c) { c.set_active(true); }},
+                      EndCase{
+                          "BodyDisabled",
+                          [](Engine&, GameObject& c) { c.get_component<RigidBody>()->set_enabled(false); },
+                          [](GameObject& c) { c.get_component<RigidBody>()->set_enabled(true); }},
+                      EndCase{"ObjectDestroyed", [](Engine& e, GameObject& c) { e.destroy(c); }, {}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PhysicsContacts, CallbacksMayEndContactsWhileTheyAreDelivered) {
@@ -141,6 +145,7 @@ TEST(PhysicsContacts, CallbacksMayEndContactsWhileTheyAreDelivered) {
       c.collider->set_enabled(true);
     } else {
       e.destroy(*c.object);
+      throw std::runtime_error("boom");
     }
   };
   h.run_frames(1);
@@ -149,6 +154,11 @@ TEST(PhysicsContacts, CallbacksMayEndContactsWhileTheyAreDelivered) {
   // The bouncer's own side of its first enter is dropped: the pair ended before its turn.
   EXPECT_THAT(first, ::testing::ElementsAre("zone trigger_enter Bouncer", "zone trigger_enter Doomed",
                                             "Doomed trigger_enter Zone"));
+  // A throwing callback costs one error line; the other side is still told.
+  EXPECT_THAT(h.log().error_lines(),
+              ::testing::ElementsAre(::testing::AllOf(::testing::HasSubstr("'Zone'"),
+                                                      ::testing::HasSubstr("on_trigger_enter"),
+                                                      ::testing::HasSubstr("boom"))));
 
   j.clear();
   h.run_frames(2);
@@ -174,10 +184,13 @@ TEST(PhysicsContacts, RaycastFindsNearestColliderAndSkipsTriggersUnlessAsked) {
     const char* hit;
     float y;
   };
+  GameObject& tower = make_static_box(e, "Tower", {6.0f, 0.0f, 0.0f}, math::Vec3(1.0f));
+  tower.set_local_scale({1.0f, 3.0f, 1.0f});
   const RigidBody* crate_body = crate.get_component<RigidBody>().get();
-  for (const Row& row : {Row{{0, 10, 0}, false, nullptr, "Crate", 2.5f}, Row{{0, 10, 0}, true, nullptr, "Cloud", 6.0f},
-                         Row{{0, 10, 0}, false, crate_body, "Ground", 0.0f},
-                         Row{{3, 10, 0}, false, nullptr, "Ground", 0.0f}}) {
+  for (const Row& row :
+       {Row{{0, 10, 0}, false, nullptr, "Crate", 2.5f}, Row{{0, 10, 0}, true, nullptr, "Cloud", 6.0f},
+        Row{{0, 10, 0}, false, crate_body, "Ground", 0.0f}, Row{{3, 10, 0}, false, nullptr, "Ground", 0.0f},
+        Row{{6, 10, 0}, false, nullptr, "Tower", 1.5f}}) {
     SCOPED_TRACE(row.hit);
     auto hit = world.raycast(row.origin, {0.0f, -2.0f, 0.0f}, 20.0f, row.triggers, row.ignore);
     ASSERT_TRUE(hit.has_value());
@@ -187,4 +200,9 @@ TEST(PhysicsContacts, RaycastFindsNearestColliderAndSkipsTriggersUnlessAsked) {
     EXPECT_NEAR(hit->normal.y, 1.0f, 1e-4f);
   }
   EXPECT_FALSE(world.raycast({0, 10, 0}, {0, 1, 0}, 20.0f).has_value());
+
+  // The object's scale applies to its shape, also when it changes.
+  tower.set_local_scale({1.0f, 5.0f, 1.0f});
+  h.run_frames(1);
+  EXPECT_NEAR(world.raycast({6, 10, 0}, {0, -1, 0}, 20.0f)->point.y, 2.5f, 1e-3f);
 }

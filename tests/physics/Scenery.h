@@ -24,8 +24,8 @@ inline GameObject& make_floor(Engine& e) {
 }
 
 // A dynamic box.
-inline GameObject& make_crate(Engine& e, const std::string& name, const math::Vec3& position, float mass = 1.0f,
-                              const math::Vec3& size = math::Vec3(1.0f)) {
+inline GameObject& make_crate(Engine& e, const std::string& name, const math::Vec3& position,
+                              float mass = 1.0f, const math::Vec3& size = math::Vec3(1.0f)) {
   GameObject& o = e.create_object(name);
   o.set_position(position);
   o.add_component<RigidBody>(mass);

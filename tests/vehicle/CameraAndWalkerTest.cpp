@@ -38,7 +38,8 @@ TEST(VehicleCamera, SitsBehindAndAboveThePlayerVehicleLookingAtIt) {
   h.run_frames(1);
   const GameObject& t = truck.object();
   expect_near(rig.position(), t.position() + math::Vec3(-8.0f, 3.0f, 0.0f), 1e-3f);
-  const math::Vec3 look = glm::normalize(t.position() + math::Vec3(0.0f, camera.look_height, 0.0f) - rig.position());
+  const math::Vec3 look =
+      glm::normalize(t.position() + math::Vec3(0.0f, camera.look_height, 0.0f) - rig.position());
   EXPECT_GT(glm::dot(rig.forward(), look), 0.9999f);
 
   // Game code moves the camera out; it glides there rather than jumping.
@@ -58,7 +59,8 @@ TEST(FootController, WalksTurnsAndSetsOffTriggers) {
   Harness h;
   Engine& e = h.engine();
   make_static_box(e, "Floor", math::Vec3(0.0f), {40.0f, 1.0f, 40.0f});  // top at y = 0.5
-  make_static_box(e, "Zone", {0.0f, 1.5f, 6.0f}, math::Vec3(2.0f), true).add_component<ContactRecorder>(j, "zone");
+  make_static_box(e, "Zone", {0.0f, 1.5f, 6.0f}, math::Vec3(2.0f), true)
+      .add_component<ContactRecorder>(j, "zone");
   GameObject& walker = e.create_object("Walker");
   walker.set_position({0.0f, 0.5f, 0.0f});
   auto& feet = walker.add_component<FootController>();
@@ -69,7 +71,8 @@ TEST(FootController, WalksTurnsAndSetsOffTriggers) {
   feet.set_move(1.0f);
   h.run_seconds(3.0);
   EXPECT_NEAR(walker.position().y, 0.5f, 1e-4f) << "on the floor it found below, not on ground_height";
-  EXPECT_NEAR(walker.position().z, 2.5f * (3.0f - 0.02f), 0.06f) << "walk speed; its first step waits a frame";
+  EXPECT_NEAR(walker.position().z, 2.5f * (3.0f - 0.02f), 0.06f)
+      << "walk speed; its first step waits a frame";
   const auto enters = notes_of(j, "zone", "trigger_enter");
   ASSERT_EQ(enters.size(), 1u);
   EXPECT_EQ(enters[0].other, "Walker");

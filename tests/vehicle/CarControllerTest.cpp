@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <functional>
 
 #include <fmt/format.h>
@@ -86,9 +88,14 @@ TEST(Vehicle, ExternalBrakingStopsThePlayerVehicleAndHoldsItWithThrottleHeld) {
   }
 }
 
-TEST(Vehicle, SteeringTurnsTowardsItsSign) {
-  for (float steering : {1.0f, -1.0f}) {
-    SCOPED_TRACE(steering);
+TEST(Vehicle, SteeringTurnsTowardsItsSignTheSameWayEveryRun) {
+  struct Run {
+    math::Vec3 position;
+    math::Vec3 forward;
+    float upright;
+    std::vector<std::uint32_t> bits;
+  };
+  auto drive = [](float steering) {
     Harness h;
     Engine& e = h.engine();
     make_road(e);
@@ -96,9 +103,23 @@ TEST(Vehicle, SteeringTurnsTowardsItsSign) {
     truck.set_throttle(0.6f);
     h.run_seconds(3.0);
     truck.set_steering(steering);
-    EXPECT_GT(run_upright(h, truck, 4.0), 0.95f);
-    EXPECT_GT(truck.object().forward().x * steering, 0.5f) << "positive steering turns right (+x)";
-    EXPECT_GT(truck.object().position().x * steering, 1.0f);
+    Run run;
+    run.upright = run_upright(h, truck, 4.0);
+    const GameObject& o = truck.object();
+    run.position = o.position();
+    run.forward = o.forward();
+    const math::Quat r = o.rotation();
+    for (float f : {run.position.x, run.position.y, run.position.z, r.w, r.x, r.y, r.z})
+      run.bits.push_back(std::bit_cast<std::uint32_t>(f));
+    return run;
+  };
+  for (float steering : {1.0f, -1.0f}) {
+    SCOPED_TRACE(steering);
+    const Run run = drive(steering);
+    EXPECT_GT(run.upright, 0.95f);
+    EXPECT_GT(run.forward.x * steering, 0.5f) << "positive steering turns right (+x)";
+    EXPECT_GT(run.position.x * steering, 1.0f);
+    EXPECT_EQ(drive(steering).bits, run.bits) << "same inputs, same path";
   }
 }
 
@@ -188,6 +209,18 @@ TEST(Vehicle, PlayerVehicleIsTheChosenOneOrTheFirstEnabled) {
   EXPECT_EQ(registry.player_vehicle().get(), &a);
 }
 
+TEST(Vehicle, ControllerWithoutABodySaysSoOnce) {
+  Harness h;
+  GameObject& o = h.engine().create_object("Cart");
+  auto& cart = o.add_component<CarController>();
+  cart.set_throttle(1.0f);
+  h.run_frames(10);
+  EXPECT_THAT(h.log().error_lines(),
+              ::testing::ElementsAre(::testing::HasSubstr("'Cart' needs a RigidBody")));
+  EXPECT_EQ(cart.wheel_count(), 0);
+  EXPECT_EQ(cart.speed(), 0.0f);
+}
+
 TEST(Vehicle, ControlModeTakesOnlyKnownValues) {
   Harness h;
   VehicleRegistry& registry = h.engine().service<VehicleRegistry>();
@@ -207,8 +240,9 @@ TEST(Vehicle, ControlModeTakesOnlyKnownValues) {
     if (row.accepted) {
       EXPECT_TRUE(h.log().error_lines().empty());
     } else {
-      EXPECT_THAT(h.log().error_lines(),
-                  ::testing::ElementsAre(::testing::HasSubstr(fmt::format("control mode {} is not", row.value))));
+      EXPECT_THAT(
+          h.log().error_lines(),
+          ::testing::ElementsAre(::testing::HasSubstr(fmt::format("control mode {} is not", row.value))));
     }
   }
 }

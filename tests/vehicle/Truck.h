@@ -8,7 +8,8 @@
 
 namespace engine::testing {
 
-// A 4 km road along +z whose surface passes through the origin, tilted downhill towards +z by `slope` degrees.
+// A 4 km road along +z whose surface passes through the origin, tilted downhill towards +z by `slope`
+// degrees.
 inline GameObject& make_road(Engine& e, float slope = 0.0f) {
   GameObject& road = e.create_object("Road");
   road.set_euler_angles({slope, 0.0f, 0.0f});
