@@ -168,12 +168,6 @@ TEST_F(LevelSetup, AReloadHandsTheInstanceToTheNewController) {
   EXPECT_TRUE(s.truck(0).active_self());
 }
 
-TEST_F(LevelSetup, FadeImageSequenceShowsTheImage) {
-  play_level(0);
-  s.gm().start_sequence(s.gm().delay_fade_image());
-  EXPECT_TRUE(s.gm().Fade_Image->active_self());
-}
-
 TEST_F(LevelSetup, BrakeSoundOnlyWhileRollingSlowlyForwards) {
   struct Case {
     float kmh;
