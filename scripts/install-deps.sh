@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build and the tests need.
+# Installs every Debian package the build and the tests need, and any extra ones named as arguments
+# (scripts/run-fuzzers.sh asks for clang's this way).
 # Idempotent: does nothing (and prints nothing) when all packages are present;
 # runs `apt-get update` only when something is missing; uses sudo when not root.
 set -euo pipefail
@@ -9,7 +10,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libglm-dev libbullet-dev nlohmann-json3-dev libfmt-dev libcli11-dev
   libstb-dev fonts-dejavu-core
+  libsdl2-dev libgles-dev libegl-dev libgles2 libegl1 libegl-mesa0 libgl1-mesa-dri libgbm1
 )
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <string>
-#include <variant>
+
+#include "platform/prefs/PreferenceFile.h"
 
 namespace engine {
 
@@ -55,13 +55,13 @@ class PreferenceStore {
   static void flush_on_engine_events(Engine& engine);
 
  private:
-  using Value = std::variant<std::int32_t, float>;
+  using Value = PreferenceFile::Value;
 
   void load();
   void set_value(const std::string& key, Value value);
 
   std::filesystem::path file_;
-  std::map<std::string, Value> values_;
+  PreferenceFile::Values values_;
   bool dirty_ = false;
   // Set when a damaged file could not be moved aside; flush moves it first so it is never overwritten.
   bool damaged_file_in_place_ = false;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/storage/StorageError.h"
+#include "platform/storage/StorageFaults.h"
 
 namespace engine {
 
@@ -73,6 +74,16 @@ const std::filesystem::path& DataFolder::current() {
 std::filesystem::path DataFolder::ensure_current() {
   const std::filesystem::path folder = current();
   std::error_code ec;
+  switch (StorageFaults::current()) {
+    case StorageFault::missing_folder:
+      throw StorageError::from_errno("create", folder, ENOENT);
+    case StorageFault::read_only:
+      // A folder already there is found; a new one cannot be made.
+      if (std::filesystem::is_directory(folder, ec)) return folder;
+      throw StorageError::from_errno("create", folder, EROFS);
+    default:
+      break;
+  }
   std::filesystem::create_directories(folder, ec);
   if (ec) throw StorageError("create", folder, ec.message(), ec);
   // Some standard libraries report success when a regular file already sits at the path.

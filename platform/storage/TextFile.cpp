@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/storage/StorageError.h"
+#include "platform/storage/StorageFaults.h"
 #include "platform/storage/Utf8.h"
 
 namespace engine {
@@ -145,6 +146,10 @@ bool TextFile::exists(const std::filesystem::path& file) {
 
 void TextFile::write(const std::filesystem::path& file, std::string_view text) {
   const std::filesystem::path folder = folder_of(file);
+  const StorageFault fault = StorageFaults::current();
+  // A missing or read-only folder refuses the temporary file, before anything exists to clean up.
+  if (fault == StorageFault::missing_folder) throw StorageError::from_errno("write", file, ENOENT);
+  if (fault == StorageFault::read_only) throw StorageError::from_errno("write", file, EROFS);
 
   std::filesystem::path temporary;
   int fd_value = -1;
@@ -163,6 +168,12 @@ void TextFile::write(const std::filesystem::path& file, std::string_view text) {
     throw StorageError::from_errno("write", file, error);
   };
 
+  if (fault == StorageFault::write_error) fail(EIO);
+  if (fault == StorageFault::disk_full) {
+    // Part of the data lands before the disk is full, so there is a partial temporary file to remove.
+    if (const int error = write_all(fd.get(), text.substr(0, text.size() / 2))) fail(error);
+    fail(ENOSPC);
+  }
   if (const int error = write_all(fd.get(), text)) fail(error);
   if (const int error = fsync_retrying(fd.get())) fail(error);
   if (const int error = fd.close()) fail(error);
@@ -204,6 +215,9 @@ int TextFile::remove_stale_temporaries(const std::filesystem::path& file) {
 }
 
 std::filesystem::path TextFile::move_aside(const std::filesystem::path& file) {
+  const StorageFault fault = StorageFaults::current();
+  if (fault == StorageFault::missing_folder) throw StorageError::from_errno("move aside", file, ENOENT);
+  if (fault == StorageFault::read_only) throw StorageError::from_errno("move aside", file, EROFS);
   const std::string base = file.string() + ".corrupt-" + utc_timestamp();
   for (int suffix = 1; suffix < 10000; ++suffix) {
     const std::filesystem::path target = suffix == 1 ? base : base + "-" + std::to_string(suffix);

@@ -26,6 +26,7 @@
 #include "platform/ui/Text.h"
 #include "services/FireBaseInitializer.h"
 #include "services/FirebaseAnalyticsHandler.h"
+#include "tests/ads/AdFacadeRig.h"
 #include "tests/support/Harness.h"
 
 namespace frontend_test {
@@ -46,16 +47,17 @@ class MenuScene {
     sdk().set_dependency_delay(0.0);
     services().set_dry_run(true);
 
+    ads_testing::prepare_game_ads(h.engine());
     h.load(0, "Loading", [](engine::Engine& e) {
-      auto& ads = e.create_object("Ads");
-      auto& manager = ads.add_component<AdmobManager>();
-      ads.add_component<AdsController>()._admobManager = manager;
+      ads_testing::add_game_ad_facade(e);
       auto& analytics = e.create_object("Firebase");
       analytics.add_component<FirebaseAnalyticsHandler>();
       analytics.add_component<FireBaseInitializer>();
     });
     h.engine().scenes().add(2, "Game_Play", [](engine::Engine& e) { e.create_object("Gameplay"); });
-    h.run_frames(1);
+    ads_testing::prepare_banner_views();
+    h.run_seconds(ads_testing::kBannerViewsReady);
+    ad_calls.mark();
   }
 
   // Builds the menu scene and loads it at once; its first frame comes with the next frame.
@@ -75,9 +77,8 @@ class MenuScene {
     for (const auto& event : sdk().events()) names.push_back(event.name);
     return names;
   }
-  const std::vector<std::string>& ad_requests() const {
-    return AdsController::Instance->_admobManager->requests;
-  }
+  // What the game asked of the ad layer since the boot scene, as the SDK saw it.
+  std::vector<std::string> ad_requests() const { return ad_calls.since_mark(); }
 
   // Indices of the level buttons a player can press.
   std::vector<int> interactable_levels() const {
@@ -119,6 +120,7 @@ class MenuScene {
   static constexpr float kAuthoredSun = 0.8f;
 
   engine::testing::Harness h;
+  ads_testing::GameAdCalls ad_calls{h.engine().service<engine::MobileAdsSdk>()};
 
  private:
   static std::vector<engine::Texture> paint_set(int truck) {

@@ -13,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Button.h"
+#include "tests/ads/AdFacadeRig.h"
 #include "tests/support/Harness.h"
 #include "tests/support/Probe.h"
 
@@ -25,14 +26,18 @@ constexpr int kChoices = 6;
 // choice highlights, and the profile's own loading overlay.
 class ProfileTest : public ::testing::Test {
  protected:
+  // The ad object comes with the boot scene and survives into every menu load.
+  ProfileTest() {
+    ads_testing::prepare_game_ads(h.engine());
+    h.load(0, "Loading", [](engine::Engine& e) { ads_testing::add_game_ad_facade(e); });
+    ads_testing::prepare_banner_views();
+    h.run_seconds(ads_testing::kBannerViewsReady);
+  }
+
   void load_menu(int isFromSplash, int nextLevel, bool menuClearsNextLevelFirst = false) {
     h.prefs().set_int("IsFromSplash", isFromSplash);
     h.prefs().set_int("Next_Level", nextLevel);
     h.load(1, "Main_Menu", [this, menuClearsNextLevelFirst](engine::Engine& e) {
-      auto& ads = e.create_object("Ads");
-      auto& manager = ads.add_component<AdmobManager>();
-      ads.add_component<AdsController>()._admobManager = manager;
-
       auto& menuObject = e.create_object("Menu");
       auto& menu = menuObject.add_component<Main_Menu>();
       menu.set_enabled(false);
@@ -67,7 +72,7 @@ class ProfileTest : public ::testing::Test {
       profile.BtnClick = click;
     });
     // The facade survives from an earlier load; count this entry's requests only.
-    requests().clear();
+    adCalls.mark();
     h.run_frames(1);
   }
 
@@ -85,9 +90,10 @@ class ProfileTest : public ::testing::Test {
   void confirm(const std::string& panel) {
     object(panel).find_child("Save")->get_component<engine::Button>()->click();
   }
-  std::vector<std::string>& requests() { return AdsController::Instance->_admobManager->requests; }
+  std::vector<std::string> requests() { return adCalls.since_mark(); }
   int interstitials() {
-    return static_cast<int>(std::count(requests().begin(), requests().end(), "ShowInterstitial 0"));
+    const auto all = requests();
+    return static_cast<int>(std::count(all.begin(), all.end(), "ShowInterstitial 0"));
   }
   // Runs the three seconds of an overlay, checking that the interstitial waits for their end.
   void run_overlay(const std::string& overlay, int interstitialsBefore) {
@@ -102,6 +108,7 @@ class ProfileTest : public ::testing::Test {
 
   std::vector<std::string> journal;  // before the harness: the probe writes into it
   engine::testing::Harness h;
+  ads_testing::GameAdCalls adCalls{h.engine().service<engine::MobileAdsSdk>()};
 };
 
 TEST_F(ProfileTest, ColdStartRunsThePanelsWithThreeInterstitials) {
@@ -111,7 +118,8 @@ TEST_F(ProfileTest, ColdStartRunsThePanelsWithThreeInterstitials) {
   EXPECT_TRUE(active("AgePanel"));
   EXPECT_TRUE(object("Avatar1").active_self());
   EXPECT_TRUE(object("Country3").active_self());
-  EXPECT_EQ(requests(), (std::vector<std::string>{"HideAllBanners", "ShowBanner 0", "ShowBanner 1"}));
+  EXPECT_EQ(requests(), (std::vector<std::string>{"HideBanner 0", "HideBanner 1", "HideBanner 2",
+                                                  "ShowBanner 0", "ShowBanner 1"}));
   EXPECT_EQ(h.prefs().get_int("IsFromSplash"), 0) << "a later return to the menu skips the profile";
   run_overlay("AdsLoading", 0);
 
@@ -146,7 +154,8 @@ TEST_F(ProfileTest, OtherEntriesHideTheProfileAndShowOneInterstitialUnlessTheMen
     SCOPED_TRACE(c.name);
     load_menu(0, c.nextLevel, c.menuClearsFirst);
     EXPECT_FALSE(active("ProfileCanvas"));
-    EXPECT_EQ(requests(), (std::vector<std::string>{"HideAllBanners", "ShowBanner 0", "ShowBanner 1"}));
+    EXPECT_EQ(requests(), (std::vector<std::string>{"HideBanner 0", "HideBanner 1", "HideBanner 2",
+                                                    "ShowBanner 0", "ShowBanner 1"}));
     EXPECT_EQ(active("Loading_ADV_New"), c.interstitials == 1);
     h.run_frames(155);
     EXPECT_EQ(interstitials(), c.interstitials);

@@ -31,6 +31,7 @@
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/VehicleRegistry.h"
 #include "services/FirebaseAnalyticsHandler.h"
+#include "tests/ads/AdFacadeRig.h"
 #include "tests/support/Harness.h"
 #include "tests/support/Probe.h"
 
@@ -75,9 +76,7 @@ struct ExcavatorScene {
   Object goal_pose;
 
   void build(engine::Engine& e) {
-    GameObject& ads = e.create_object("Ads");
-    auto& facade = ads.add_component<AdsController>();
-    facade._admobManager = &ads.add_component<AdmobManager>();
+    ads_testing::add_game_ad_facade(e);
     e.create_object("Analytics").add_component<FirebaseAnalyticsHandler>();
 
     // The directory's first frame sets up a whole level; here only the objects the stage reaches are given.

@@ -36,6 +36,7 @@
 #include "platform/vehicle/VehicleCamera.h"
 #include "services/FireBaseInitializer.h"
 #include "services/FirebaseAnalyticsHandler.h"
+#include "tests/ads/AdFacadeRig.h"
 #include "tests/support/Harness.h"
 
 namespace gameplay_testing {
@@ -239,15 +240,16 @@ class GameplayTest : public ::testing::Test {
     auto& sdk = h.engine().service<engine::AnalyticsSdk>();
     sdk.set_file_enabled(false);
     sdk.set_dependency_delay(0.0);
+    ads_testing::prepare_game_ads(h.engine());
     h.load(0, "Loading", [](engine::Engine& e) {
-      GameObject& ads = e.create_object("Ads");
-      auto& manager = ads.add_component<AdmobManager>();
-      ads.add_component<AdsController>()._admobManager = manager;
+      ads_testing::add_game_ad_facade(e);
       GameObject& analytics = e.create_object("Firebase");
       analytics.add_component<FirebaseAnalyticsHandler>();
       analytics.add_component<FireBaseInitializer>();
     });
-    h.run_frames(1);
+    ads_testing::prepare_banner_views();
+    h.run_seconds(ads_testing::kBannerViewsReady);
+    ad_calls.mark();
     h.engine().scenes().add(1, "Main_Menu", [](engine::Engine& e) { e.create_object("Menu"); });
   }
 
@@ -284,7 +286,8 @@ class GameplayTest : public ::testing::Test {
     return o;
   }
 
-  std::vector<std::string>& ad_requests() { return AdsController::Instance->_admobManager->requests; }
+  // What the game asked of the ad layer since the boot scene, as the SDK saw it.
+  std::vector<std::string> ad_requests() { return ad_calls.since_mark(); }
   std::vector<std::string> events() {
     std::vector<std::string> names;
     for (const auto& event : h.engine().service<engine::AnalyticsSdk>().events()) names.push_back(event.name);
@@ -293,6 +296,7 @@ class GameplayTest : public ::testing::Test {
   int frames(double seconds) { return static_cast<int>(seconds * 50.0 + 0.5); }
 
   engine::testing::Harness h;
+  ads_testing::GameAdCalls ad_calls{h.engine().service<engine::MobileAdsSdk>()};
   GameplayScene s;
   bool errors_are_failures = true;
 };

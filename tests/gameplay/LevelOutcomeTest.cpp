@@ -19,7 +19,8 @@ using Strings = std::vector<std::string>;
 class LevelOutcome : public GameplayTest {
  protected:
   Strings requests_since(std::size_t start) {
-    return Strings(ad_requests().begin() + static_cast<std::ptrdiff_t>(start), ad_requests().end());
+    const Strings all = ad_requests();
+    return Strings(all.begin() + static_cast<std::ptrdiff_t>(start), all.end());
   }
 };
 
@@ -28,7 +29,9 @@ TEST_F(LevelOutcome, EnteringALevelShowsThePlayingBannersAndLogsIt) {
   EXPECT_EQ(GP_Manager::_Instance, s.outcome);
   EXPECT_EQ(s.gp().levelno_gp, 12);
   EXPECT_EQ(s.gp().Controler_GP, 3);
-  EXPECT_EQ(ad_requests(), (Strings{"HideAllBanners", "ShowBanner 0", "ShowBanner 1"}));
+  // Every banner slot hidden, then the two playing banners shown.
+  EXPECT_EQ(ad_requests(),
+            (Strings{"HideBanner 0", "HideBanner 1", "HideBanner 2", "ShowBanner 0", "ShowBanner 1"}));
   EXPECT_EQ(events(), Strings{"User_ENTERED_IN_GAMEPLAY"});
 }
 

@@ -1,0 +1,330 @@
+#include "app/autopilot/Autopilot.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <ostream>
+#include <set>
+
+#include "app/autopilot/LevelPilot.h"
+#include "app/autopilot/MenuNavigator.h"
+#include "app/autopilot/Screen.h"
+#include "frontend/Main_Menu.h"
+#include "gameplay/GP_Manager.h"
+#include "gameplay/Game_Manager.h"
+#include "gameplay/Timer.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/sdk/MobileAdsSdk.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+
+namespace haulroute {
+
+namespace {
+
+constexpr int kLevelCount = 20;
+constexpr int kLevelsPerMode = 10;
+constexpr const char* kMenuScene = "Main_Menu";
+constexpr const char* kGameplayScene = "Game_Play";
+// A full-screen ad is looked at for this long (real seconds) before the player closes it.
+constexpr double kAdGlance = 1.0;
+
+std::string trim(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const auto last = s.find_last_not_of(" \t");
+  return std::string(s.substr(first, last - first + 1));
+}
+
+bool parse_index(const std::string& text, int& out) {
+  if (text.empty()) return false;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+// The number shown on a label ("+250", "1 350" and the like are not written by the game; plain digits are).
+std::int32_t label_number(const engine::Handle<engine::Text>& label, std::int32_t fallback) {
+  if (!label) return fallback;
+  int value = 0;
+  return parse_index(trim(label->text()), value) ? value : fallback;
+}
+
+std::int32_t stored_points() {
+  return engine::PreferenceStore::has_current() ? engine::PreferenceStore::current().get_int("Points") : 0;
+}
+
+// The driver's plan for one level of the list: the level itself, or an open level played to unlock it.
+class Autopilot {
+ public:
+  Autopilot(engine::Engine& engine, const AutoplayOptions& options, std::ostream& out)
+      : engine_(engine), options_(options), out_(out), screen_(engine) {}
+
+  std::vector<LevelOutcome> run();
+
+ private:
+  void frame();
+  float real_dt() const { return engine_.config().frame_delta; }
+  bool in_scene(const char* name) const { return engine_.active_scene_name() == name && !engine_.scene_load_pending(); }
+  bool level_started() const {
+    return in_scene(kGameplayScene) && Game_Manager::_Instance && Game_Manager::_Instance->started() &&
+           GP_Manager::_Instance && GP_Manager::_Instance->started();
+  }
+  // Menu frames until a level starts; returns the level started, or -1 with `why` set.
+  int reach_level(int goal, std::string& why);
+  LevelOutcome play(int level);
+  // Taps "Next" or "Home" on the outcome panel, then runs frames until the menu is up.
+  bool leave(bool next, std::string& why);
+  void report(const LevelOutcome& outcome, int for_level);
+  void log(const std::string& line) const {
+    if (options_.verbose) engine::Log::debug("autopilot: " + line);
+  }
+
+  engine::Engine& engine_;
+  AutoplayOptions options_;
+  std::ostream& out_;
+  Screen screen_;
+  double ad_on_screen_for_ = 0.0;
+  // Levels that failed: the game is deterministic, so playing one again to unlock a later level fails the same way.
+  std::set<int> failed_unlocks_;
+};
+
+void Autopilot::frame() {
+  // A full-screen ad covers everything; the player looks at it for a moment and closes it.
+  if (auto* ads = engine_.find_service<engine::MobileAdsSdk>(); ads && ads->showing()) {
+    ad_on_screen_for_ += real_dt();
+    if (ad_on_screen_for_ >= kAdGlance) {
+      ads->close_current();
+      ad_on_screen_for_ = 0.0;
+    }
+  } else {
+    ad_on_screen_for_ = 0.0;
+  }
+  engine_.run_frame();
+}
+
+int Autopilot::reach_level(int goal, std::string& why) {
+  MenuNavigator navigator(engine_, screen_, options_.verbose);
+  navigator.set_goal(goal, failed_unlocks_);
+  int tapped = -1;
+  const int frames = static_cast<int>(options_.screen_timeout_seconds / real_dt());
+  for (int i = 0; i < frames; ++i) {
+    if (level_started()) {
+      const int level = Game_Manager::_Instance->Level_Number;
+      if (tapped >= 0 && level != tapped)
+        log(fmt::format("tapped level {} but level {} started", tapped, level));
+      return level;
+    }
+    if (in_scene(kMenuScene)) {
+      const int picked = navigator.tick(static_cast<float>(real_dt()));
+      if (picked >= 0) tapped = picked;
+      if (!navigator.stuck().empty()) {
+        why = navigator.stuck();
+        return -1;
+      }
+    }
+    frame();
+  }
+  why = fmt::format("no level started within {:.0f} s (last tap: {})", options_.screen_timeout_seconds,
+                    navigator.last_tap().empty() ? "none" : navigator.last_tap());
+  return -1;
+}
+
+LevelOutcome Autopilot::play(int level) {
+  LevelOutcome outcome;
+  outcome.level = level;
+  const double start = engine_.clock().time;
+  const double timer = Timer::Instance ? Timer::Instance->totalTimeSec : 0.0;
+  LevelPilot pilot(engine_, screen_, options_.verbose);
+  double real = 0.0;
+  while (!pilot.over()) {
+    // The level's clock stands still while a cut scene has the screen, so the bot's patience does too.
+    const double allowed = std::max(timer, 60.0) + pilot.waiter().waited_seconds() + options_.level_grace_seconds;
+    if (real > allowed || !in_scene(kGameplayScene)) {
+      pilot.release();
+      outcome.note = in_scene(kGameplayScene) ? fmt::format("no outcome after {:.0f} s ({})", real,
+                                                            LevelPilot::phase_name(pilot.phase()))
+                                              : "the level was left";
+      break;
+    }
+    pilot.tick(engine_.clock().delta > 0.0f ? engine_.clock().delta : static_cast<float>(real_dt()));
+    frame();
+    real += real_dt();
+    if (options_.verbose && std::fmod(real, 5.0) < real_dt()) log(pilot.describe());
+  }
+  outcome.game_seconds = engine_.clock().time - start;
+  outcome.complete = pilot.phase() == LevelPilot::Phase::Complete;
+  if (pilot.phase() == LevelPilot::Phase::Failed) outcome.note = "the level failed";
+  GP_Manager* gp = GP_Manager::_Instance.get();
+  if (outcome.complete && gp) {
+    // What the completion panel shows.
+    outcome.points_earned = label_number(gp->points_text, 0);
+    outcome.points_balance = label_number(gp->Total_Points_text, stored_points());
+  } else {
+    outcome.points_balance = stored_points();
+  }
+  log(fmt::format("level {} over: {}; waited {:.1f} s, {} tree stops, {} car swaps", level,
+                  outcome.complete ? "complete" : outcome.note, pilot.waiter().waited_seconds(), pilot.tree_stops(),
+                  pilot.swap().swaps()));
+  return outcome;
+}
+
+bool Autopilot::leave(bool next, std::string& why) {
+  const char* name = next ? "Next" : "Home";
+  const int frames = static_cast<int>(options_.screen_timeout_seconds / real_dt());
+  bool tapped = false;
+  for (int i = 0; i < frames; ++i) {
+    if (tapped && in_scene(kMenuScene) && Main_Menu::instance && Main_Menu::instance->started()) return true;
+    if (!tapped && in_scene(kGameplayScene)) {
+      GP_Manager* gp = GP_Manager::_Instance.get();
+      for (const auto& panel : {gp ? gp->Complete_Panel : GP_Manager::Object{}, gp ? gp->Failed_Panel : GP_Manager::Object{}}) {
+        if (!Screen::shown(panel)) continue;
+        for (auto& b : screen_.buttons_in(*panel))
+          if (b->object().name() == name && screen_.tap(*b)) {
+            log(fmt::format("tapped {}", b->object().path()));
+            tapped = true;
+            break;
+          }
+        if (tapped) break;
+      }
+    }
+    frame();
+  }
+  why = fmt::format("could not go on with \"{}\" from the level's panel", name);
+  return false;
+}
+
+void Autopilot::report(const LevelOutcome& o, int for_level) {
+  out_ << fmt::format("level {:>2}  {:<8}  {:>6.1f} s  {:>+5} points  balance {:>6}", o.level,
+                      o.complete ? "complete" : "failed", o.game_seconds, o.points_earned, o.points_balance);
+  if (for_level != o.level) out_ << fmt::format("  (to unlock level {})", for_level);
+  if (!o.complete && !o.note.empty()) out_ << "  " << o.note;
+  out_ << std::endl;
+}
+
+std::vector<LevelOutcome> Autopilot::run() {
+  std::vector<int> plan = options_.levels;
+  if (plan.empty())
+    for (int i = 0; i < kLevelCount; ++i) plan.push_back(i);
+
+  std::string list;
+  for (int level : plan) list += (list.empty() ? "" : ",") + std::to_string(level);
+  out_ << fmt::format("autoplay: levels {}{}", list,
+                      options_.seed ? fmt::format(", seed {}", *options_.seed) : std::string())
+       << std::endl;
+
+  if (engine_.active_scene_index() < 0 && !engine_.scene_load_pending()) engine_.load_scene_now(0);
+
+  std::vector<LevelOutcome> chosen;
+  double seconds = 0.0;
+  std::int32_t earned = 0;
+  std::int32_t balance = stored_points();
+  bool in_level = false;  // the outcome panel of the last level is up
+  bool last_complete = false;
+  int last_level = -1;
+
+  for (std::size_t i = 0; i < plan.size(); ++i) {
+    const int goal = plan[i];
+    LevelOutcome result;
+    result.level = goal;
+    bool reported = false;
+    for (;;) {
+      std::string why;
+      if (in_level) {
+        // Straight on when the level after the one just finished is next; otherwise through the menu.
+        const bool next = last_complete && last_level + 1 <= goal && last_level % kLevelsPerMode != kLevelsPerMode - 1 &&
+                          last_level / kLevelsPerMode == goal / kLevelsPerMode;
+        if (!leave(next, why)) {
+          result.note = why;
+          break;
+        }
+        in_level = false;
+      }
+      const int level = reach_level(goal, why);
+      if (level < 0) {
+        result.note = why;
+        break;
+      }
+      LevelOutcome outcome = play(level);
+      in_level = true;
+      last_level = level;
+      last_complete = outcome.complete;
+      seconds += outcome.game_seconds;
+      earned += outcome.points_earned;
+      balance = outcome.points_balance;
+      report(outcome, goal);
+      if (!outcome.complete) failed_unlocks_.insert(level);
+      if (level == goal) {
+        result = outcome;
+        reported = true;
+        break;
+      }
+      if (!outcome.complete) {
+        result.note = fmt::format("level {} was needed to unlock it and failed", level);
+        break;
+      }
+    }
+    if (!reported) {
+      result.points_balance = stored_points();
+      report(result, goal);
+    }
+    chosen.push_back(result);
+  }
+
+  const auto complete = std::count_if(chosen.begin(), chosen.end(), [](const LevelOutcome& o) { return o.complete; });
+  out_ << fmt::format("summary: {} of {} levels complete, {:.1f} game seconds, {} points earned, balance {}", complete,
+                      chosen.size(), seconds, earned, balance)
+       << std::endl;
+  return chosen;
+}
+
+}  // namespace
+
+LevelList parse_level_list(std::string_view text) {
+  LevelList out;
+  const std::string all = trim(text);
+  if (all.empty()) {
+    out.error = "the level list is empty";
+    return out;
+  }
+  std::size_t start = 0;
+  while (start <= all.size()) {
+    const std::size_t comma = std::min(all.find(',', start), all.size());
+    const std::string item = trim(std::string_view(all).substr(start, comma - start));
+    const std::size_t dash = item.find('-');
+    int first = 0, last = 0;
+    const bool ok = dash == std::string::npos
+                        ? parse_index(item, first) && (last = first, true)
+                        : parse_index(trim(item.substr(0, dash)), first) && parse_index(trim(item.substr(dash + 1)), last);
+    if (!ok) {
+      out.error = fmt::format("\"{}\" is not a level index or a range like 3-7", item);
+      out.levels.clear();
+      return out;
+    }
+    if (first < 0 || last >= kLevelCount || first > last || last < 0 || first >= kLevelCount) {
+      out.error = fmt::format("\"{}\" is outside the levels 0 to {} or runs backwards", item, kLevelCount - 1);
+      out.levels.clear();
+      return out;
+    }
+    for (int level = first; level <= last; ++level) out.levels.push_back(level);
+    start = comma + 1;
+  }
+  return out;
+}
+
+std::vector<LevelOutcome> autoplay(engine::Engine& engine, const AutoplayOptions& options, std::ostream& out) {
+  Autopilot pilot(engine, options, out);
+  return pilot.run();
+}
+
+int run_autoplay(engine::Engine& engine, const AutoplayOptions& options, std::ostream& out) {
+  const std::vector<LevelOutcome> outcomes = autoplay(engine, options, out);
+  const bool all = !outcomes.empty() &&
+                   std::all_of(outcomes.begin(), outcomes.end(), [](const LevelOutcome& o) { return o.complete; });
+  return all ? 0 : 1;
+}
+
+}  // namespace haulroute

@@ -1,0 +1,41 @@
+#include "app/autopilot/CutSceneWaiter.h"
+
+#include "gameplay/GP_Manager.h"
+#include "gameplay/Game_Manager.h"
+#include "gameplay/Line_Controll.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/vehicle/VehicleRegistry.h"
+
+namespace haulroute {
+
+namespace {
+
+bool shown(const engine::Handle<engine::GameObject>& o) { return o && o->active_in_hierarchy(); }
+
+}  // namespace
+
+std::string CutSceneWaiter::reason(engine::Engine& engine) {
+  Game_Manager* gm = Game_Manager::_Instance.get();
+  if (!gm || !gm->started()) return "the level is being set up";
+  if (GP_Manager* gp = GP_Manager::_Instance.get()) {
+    if (shown(gp->Complete_Panel) || shown(gp->Failed_Panel)) return "the level is over";
+  }
+  // On foot: the walking screen is up.
+  if (shown(gm->TPS_Components)) return {};
+  if (!shown(gm->Torq_Components)) return "a cut scene is showing";
+  auto vehicle = engine.service<engine::VehicleRegistry>().player_vehicle();
+  if (!vehicle || !vehicle->object().active_in_hierarchy()) return "there is no vehicle to drive";
+  if (auto body = vehicle->object().get_component<engine::RigidBody>(); body && body->is_kinematic())
+    return "the vehicle is held by the scene";
+  if (!Line_Controll::_Inst || Line_Controll::_Inst->points.empty()) return "the guide line has no route yet";
+  return {};
+}
+
+void CutSceneWaiter::tick(engine::Engine& engine, float dt) {
+  last_ = reason(engine);
+  if (!last_.empty()) waited_ += dt;
+}
+
+}  // namespace haulroute

@@ -1,0 +1,29 @@
+#pragma once
+// Tells when the player has nothing to steer: the level is still being set up, a cut scene or a stage change
+// has the screen, the vehicle is held by a scene (a character talking to the driver), or the level is over.
+// While it says so the bot keeps its hands off the controls.
+
+#include <string>
+
+namespace engine {
+class Engine;
+}  // namespace engine
+
+namespace haulroute {
+
+class CutSceneWaiter {
+ public:
+  // Why the player cannot drive or walk now; empty when they can.
+  static std::string reason(engine::Engine& engine);
+
+  // Counts the game seconds spent waiting, for the log.
+  void tick(engine::Engine& engine, float dt);
+  double waited_seconds() const { return waited_; }
+  const std::string& last_reason() const { return last_; }
+
+ private:
+  double waited_ = 0.0;
+  std::string last_;
+};
+
+}  // namespace haulroute

@@ -1,0 +1,74 @@
+#pragma once
+// Plays one level of the gameplay scene from its first frame to its outcome panel: waits out cut scenes and
+// stage changes, walks to the excavator on foot, drives the guide line's route, works the saw at tree stops
+// and changes cars where the level asks for it.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/autopilot/CarSwap.h"
+#include "app/autopilot/CutSceneWaiter.h"
+#include "app/autopilot/FootWalker.h"
+#include "app/autopilot/RouteDriver.h"
+#include "app/autopilot/SawOperator.h"
+#include "platform/core/Handle.h"
+#include "platform/math/MathUtil.h"
+
+namespace engine {
+class CarController;
+class Engine;
+}  // namespace engine
+
+namespace haulroute {
+
+class Screen;
+
+class LevelPilot {
+ public:
+  enum class Phase { Waiting, Walking, Driving, Sawing, Complete, Failed };
+
+  LevelPilot(engine::Engine& engine, const Screen& screen, bool verbose = false);
+
+  // Looks at the scene and sets the controls for the coming frame.
+  void tick(float dt);
+  // Lets go of every control.
+  void release();
+
+  Phase phase() const { return phase_; }
+  bool over() const { return phase_ == Phase::Complete || phase_ == Phase::Failed; }
+  static const char* phase_name(Phase phase);
+  // One line on what the pilot is doing, for the log.
+  std::string describe() const;
+
+  const RouteDriver& driver() const { return driver_; }
+  const CutSceneWaiter& waiter() const { return waiter_; }
+  const CarSwap& swap() const { return swap_; }
+  int tree_stops() const { return tree_stops_; }
+
+ private:
+  void set_phase(Phase phase, const std::string& why = {});
+  void walk();
+  void drive(float dt);
+  void saw(float dt);
+  // The guide line's points that still lie ahead, as the line has them.
+  std::vector<engine::math::Vec3> guide_points() const;
+  void refresh_route(engine::CarController& vehicle);
+
+  engine::Engine* engine_;
+  const Screen* screen_;
+  bool verbose_;
+  Phase phase_ = Phase::Waiting;
+
+  RouteDriver driver_;
+  FootWalker walker_;
+  std::optional<SawOperator> saw_;
+  CarSwap swap_;
+  CutSceneWaiter waiter_;
+  engine::Handle<engine::CarController> vehicle_;
+  std::vector<engine::math::Vec3> guide_;
+  bool approaching_swap_ = false;
+  int tree_stops_ = 0;
+};
+
+}  // namespace haulroute

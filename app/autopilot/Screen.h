@@ -1,0 +1,54 @@
+#pragma once
+// What a player sees of the UI and how they touch it: the buttons that are shown, can be pressed and are not
+// covered by anything drawn over them, their labels, and taps and holds on them.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Handle.h"
+#include "platform/math/MathUtil.h"
+
+namespace engine {
+class Button;
+class Engine;
+class EventTrigger;
+class GameObject;
+}  // namespace engine
+
+namespace haulroute {
+
+class Screen {
+ public:
+  explicit Screen(engine::Engine& engine) : engine_(&engine) {}
+
+  // A button the player can tap now: active, interactable, and the topmost thing under its middle.
+  bool tappable(const engine::Button& button) const;
+  // Every tappable button, in scene order.
+  std::vector<engine::Handle<engine::Button>> tappable_buttons() const;
+  // The first tappable button whose object is named `name`, or whose label reads `label` (case-insensitive).
+  engine::Handle<engine::Button> button_named(std::string_view name) const;
+  engine::Handle<engine::Button> button_labelled(std::string_view label) const;
+  // The tappable buttons under `root`.
+  std::vector<engine::Handle<engine::Button>> buttons_in(const engine::GameObject& root) const;
+  // Taps a tappable button; false (and nothing happens) when it is not tappable.
+  bool tap(engine::Button& button) const;
+
+  // A held control (one that reacts to being pressed and let go): pressed through the pointer at its middle.
+  // Returns whether the press reached it.
+  bool press(const engine::GameObject& control) const;
+  void let_go(const engine::GameObject& control) const;
+  // The control is shown and nothing covers its middle.
+  bool reachable(const engine::GameObject& control) const;
+
+  // The text of the first label on the object or below it; empty when there is none.
+  static std::string label_of(const engine::GameObject& object);
+  // Whether an object is on screen (active in the hierarchy); false for an empty handle.
+  static bool shown(const engine::Handle<engine::GameObject>& object);
+
+ private:
+  engine::math::Vec2 middle_of(const engine::GameObject& object) const;
+  engine::Engine* engine_;
+};
+
+}  // namespace haulroute

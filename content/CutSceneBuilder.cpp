@@ -1,0 +1,96 @@
+#include "content/CutSceneBuilder.h"
+
+#include <cmath>
+
+#include "content/CutScene.h"
+#include "content/TruckCatalog.h"
+#include "content/TruckFactory.h"
+#include "platform/render/Animator.h"
+#include "platform/render/Camera.h"
+
+namespace content::play {
+
+namespace math = engine::math;
+
+GameObject& cut_scene(GameObject& parent, const std::string& name, const CutSceneLayout& layout,
+                      Palette& palette) {
+  GameObject& root = parent.create_child(name);
+  root.set_position(ground(layout.origin.at));
+  root.set_rotation(yaw_rotation(layout.origin.yaw));
+  const float length = layout.seconds * layout.speed;
+
+  // Child 0: the camera, travelling alongside the road and looking across it at the truck.
+  GameObject& camera = root.create_child("Camera");
+  const Vec3 camera_start(16.0f, 6.0f, -14.0f);
+  const Vec3 camera_end(16.0f, 6.0f, length - 14.0f);
+  camera.set_local_position(camera_start);
+  camera.set_local_rotation(math::look_rotation(Vec3(-16.0f, -4.5f, 14.0f)));
+  auto& lens = camera.add_component<engine::Camera>();
+  lens.set_depth(5.0f);
+
+  // Child 1: the set. Its child 0 carries the truck copies, in truck order; the one for the chosen truck
+  // is shown with the scene.
+  GameObject& set = root.create_child("Set");
+  GameObject& trucks = set.create_child("Trucks");
+  trucks.set_local_position(Vec3(0.0f, kRideHeight, 0.0f));
+  int index = 0;
+  for (const TruckSpec& spec : truck_catalog()) {
+    GameObject& copy =
+        truck_model(trucks, "Copy_" + std::to_string(index++) + "_" + spec.name, spec, palette);
+    copy.set_active(false);
+  }
+
+  auto asphalt = palette.get("Asphalt", Vec3(0.18f, 0.18f, 0.2f));
+  shape(set, "Road", Vec3(0.0f, 0.02f, length * 0.5f), Vec3(12.0f, 0.04f, length + 60.0f), asphalt);
+  if (layout.waiting_trailer >= 0) {
+    GameObject& waiting = trailer_model(set, layout.waiting_trailer, palette);
+    waiting.set_name("Waiting_Trailer");
+    waiting.set_local_position(Vec3(0.0f, kRideHeight, length + 12.0f));
+  }
+  auto bark = palette.get("Bark", Vec3(0.35f, 0.22f, 0.12f));
+  auto leaves = palette.get("Leaves", Vec3(0.15f, 0.45f, 0.18f));
+  if (layout.woods) {
+    int n = 0;
+    for (float z = -20.0f; z < length + 40.0f; z += 14.0f) {
+      for (float side : {-1.0f, 1.0f}) {
+        const float x = side * (12.0f + static_cast<float>((n * 7) % 9));
+        GameObject& tree = set.create_child("Tree_" + std::to_string(n++));
+        tree.set_local_position(Vec3(x, 0.0f, z));
+        shape(tree, "Trunk", Vec3(0.0f, 3.0f, 0.0f), Vec3(0.6f, 6.0f, 0.6f), bark);
+        shape(tree, "Crown", Vec3(0.0f, 7.0f, 0.0f), Vec3(4.0f, 5.0f, 4.0f), leaves, "sphere");
+      }
+    }
+    for (int i = 0; i < 4; ++i)
+      shape(set, "Log_Pile_" + std::to_string(i),
+            Vec3(-9.0f, 0.6f, length * 0.25f * static_cast<float>(i + 1)), Vec3(3.0f, 1.2f, 8.0f),
+            palette.get("Logs", Vec3(0.45f, 0.3f, 0.15f)));
+  }
+  if (layout.depot) {
+    auto shed = palette.get("Shed", Vec3(0.6f, 0.6f, 0.65f));
+    for (int i = 0; i < 4; ++i)
+      shape(set, "Shed_" + std::to_string(i), Vec3(-22.0f, 4.0f, length * 0.25f * static_cast<float>(i)),
+            Vec3(14.0f, 8.0f, 18.0f), shed);
+  }
+
+  auto& motion = root.add_component<engine::Animator>();
+  motion.add_parameter("play", true);
+  engine::AnimatorClip drive;
+  drive.parameter = "play";
+  drive.target = "Set/Trucks";
+  drive.duration = layout.seconds;
+  drive.from_position = Vec3(0.0f, kRideHeight, 0.0f);
+  drive.to_position = Vec3(0.0f, kRideHeight, length);
+  motion.add_clip(drive);
+  engine::AnimatorClip follow;
+  follow.parameter = "play";
+  follow.target = "Camera";
+  follow.duration = layout.seconds;
+  follow.from_position = camera_start;
+  follow.to_position = camera_end;
+  motion.add_clip(follow);
+
+  root.add_component<CutScene>();
+  return root;
+}
+
+}  // namespace content::play

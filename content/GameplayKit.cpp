@@ -1,0 +1,156 @@
+#include "content/GameplayKit.h"
+
+#include <cmath>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventTrigger.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiRect.h"
+
+namespace content::play {
+
+namespace math = engine::math;
+
+std::shared_ptr<engine::Material> Palette::get(const std::string& name, const Vec3& colour,
+                                               const std::string& shader) {
+  auto& slot = materials_[name];
+  if (!slot) {
+    slot = engine::Material::create(name, shader);
+    slot->set_colour(Vec4(colour, 1.0f));
+  }
+  return slot;
+}
+
+Vec3 ground(const GroundPoint& p, float height) { return {p.x, height, p.z}; }
+
+math::Quat yaw_rotation(float yaw) { return math::euler(0.0f, yaw, 0.0f); }
+
+float heading(const GroundPoint& a, const GroundPoint& b) {
+  return std::atan2(b.x - a.x, b.z - a.z) * math::kRadToDeg;
+}
+
+float ground_distance(const GroundPoint& a, const GroundPoint& b) { return std::hypot(b.x - a.x, b.z - a.z); }
+
+GroundPoint ahead(const Pose& pose, float distance, float side) {
+  const float r = pose.yaw * math::kDegToRad;
+  return {pose.at.x + std::sin(r) * distance + std::cos(r) * side,
+          pose.at.z + std::cos(r) * distance - std::sin(r) * side};
+}
+
+GameObject& shape(GameObject& parent, const std::string& name, const Vec3& local, const Vec3& size,
+                  std::shared_ptr<engine::Material> material, const std::string& mesh) {
+  GameObject& o = parent.create_child(name);
+  o.set_local_position(local);
+  auto& renderer = o.add_component<engine::Renderer>(mesh, size);
+  renderer.set_shared_material(std::move(material));
+  return o;
+}
+
+GameObject& solid(GameObject& parent, const std::string& name, const Vec3& local, const Vec3& size,
+                  std::shared_ptr<engine::Material> material) {
+  GameObject& o = shape(parent, name, local, size, std::move(material));
+  o.add_component<engine::BoxCollider>(size);
+  return o;
+}
+
+GameObject& trigger_volume(GameObject& parent, const std::string& name, const std::string& tag,
+                           const Area& area, float height) {
+  GameObject& o = parent.create_child(name);
+  o.set_tag(tag);
+  o.set_position(ground(area.at));
+  o.set_rotation(yaw_rotation(area.yaw));
+  o.add_component<engine::BoxCollider>(Vec3(area.width, height, area.length), Vec3(0.0f, height * 0.5f, 0.0f),
+                                       true);
+  return o;
+}
+
+GameObject& marker(GameObject& parent, const std::string& name, const Pose& pose, float height) {
+  GameObject& o = parent.create_child(name);
+  o.set_position(ground(pose.at, height));
+  o.set_rotation(yaw_rotation(pose.yaw));
+  return o;
+}
+
+engine::AudioSource& sound(GameObject& parent, const std::string& name, float seconds, float tone_hz,
+                           bool loop, bool play_on_awake) {
+  GameObject& o = parent.create_child(name);
+  auto& source = o.add_component<engine::AudioSource>(engine::AudioClip::create(name, seconds, tone_hz));
+  source.set_loop(loop);
+  source.set_play_on_awake(play_on_awake);
+  return source;
+}
+
+namespace {
+
+engine::UiRect& place(GameObject& o, const Placement& at) {
+  auto& rect = o.add_component<engine::UiRect>();
+  rect.set_size(at.size);
+  rect.set_anchor(at.anchor);
+  rect.set_pivot(at.anchor);
+  rect.set_anchored_position(at.position);
+  return rect;
+}
+
+engine::Text& caption(GameObject& parent, const std::string& text, const Placement& at, float font_size,
+                      const Vec4& colour) {
+  GameObject& o = parent.create_child("Label");
+  place(o, {at.size, {0.5f, 0.5f}, {0.0f, 0.0f}});
+  auto& label = o.add_component<engine::Text>();
+  label.set_text(text);
+  label.set_font_size(font_size);
+  label.set_color(colour);
+  label.set_alignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
+  return label;
+}
+
+}  // namespace
+
+GameObject& ui_panel(GameObject& parent, const std::string& name, const Placement& at, const Vec4& colour,
+                     bool blocks_input) {
+  GameObject& o = parent.create_child(name);
+  place(o, at);
+  auto& image = o.add_component<engine::Image>();
+  image.set_color(colour);
+  image.set_raycast_target(blocks_input);
+  return o;
+}
+
+engine::Text& ui_label(GameObject& parent, const std::string& name, const std::string& text,
+                       const Placement& at, float font_size, const Vec4& colour) {
+  GameObject& o = parent.create_child(name);
+  place(o, at);
+  auto& label = o.add_component<engine::Text>();
+  label.set_text(text);
+  label.set_font_size(font_size);
+  label.set_color(colour);
+  label.set_alignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
+  label.set_word_wrap(true);
+  return label;
+}
+
+engine::Button& ui_button(GameObject& parent, const std::string& name, const std::string& label,
+                          const Placement& at, std::function<void()> on_click, const Vec4& colour) {
+  GameObject& o = ui_panel(parent, name, at, colour);
+  auto& button = o.add_component<engine::Button>();
+  button.on_click().add_listener(std::move(on_click));
+  caption(o, label, at, 34.0f, Vec4(1.0f));
+  return button;
+}
+
+GameObject& ui_hold(GameObject& parent, const std::string& name, const std::string& label,
+                    const Placement& at, std::function<void(bool)> on_hold, const Vec4& colour) {
+  GameObject& o = ui_panel(parent, name, at, colour);
+  auto& trigger = o.add_component<engine::EventTrigger>();
+  trigger.add_entry(engine::PointerEventType::PointerDown, [on_hold] { on_hold(true); });
+  trigger.add_entry(engine::PointerEventType::PointerUp, [on_hold] { on_hold(false); });
+  caption(o, label, at, 30.0f, Vec4(1.0f));
+  return o;
+}
+
+}  // namespace content::play

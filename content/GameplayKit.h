@@ -1,0 +1,79 @@
+#pragma once
+// Building blocks of the gameplay scene: shared materials, boxes and trigger volumes placed on the ground,
+// sounds, and the UI pieces of the gameplay screens.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "content/LevelData.h"
+#include "platform/core/GameObject.h"
+#include "platform/math/MathUtil.h"
+
+namespace engine {
+class AudioSource;
+class Button;
+class Material;
+class Text;
+}  // namespace engine
+
+namespace content::play {
+
+using engine::GameObject;
+using engine::math::Vec2;
+using engine::math::Vec3;
+using engine::math::Vec4;
+
+// The scene's materials, one per name, shared by every renderer that uses it.
+class Palette {
+ public:
+  std::shared_ptr<engine::Material> get(const std::string& name, const Vec3& colour,
+                                        const std::string& shader = "standard");
+
+ private:
+  std::map<std::string, std::shared_ptr<engine::Material>> materials_;
+};
+
+Vec3 ground(const GroundPoint& p, float height = 0.0f);
+engine::math::Quat yaw_rotation(float yaw);
+// Yaw (degrees) of the direction from a to b.
+float heading(const GroundPoint& a, const GroundPoint& b);
+float ground_distance(const GroundPoint& a, const GroundPoint& b);
+// The point `distance` metres ahead of `pose` and `side` metres to its right.
+GroundPoint ahead(const Pose& pose, float distance, float side = 0.0f);
+
+// A child drawn as `mesh` of `size`, at `local` in its parent, with a material from the palette.
+GameObject& shape(GameObject& parent, const std::string& name, const Vec3& local, const Vec3& size,
+                  std::shared_ptr<engine::Material> material, const std::string& mesh = "box");
+// The same with a static box collider of the same size.
+GameObject& solid(GameObject& parent, const std::string& name, const Vec3& local, const Vec3& size,
+                  std::shared_ptr<engine::Material> material);
+// An invisible trigger box standing on the ground over `area`, `height` tall.
+GameObject& trigger_volume(GameObject& parent, const std::string& name, const std::string& tag,
+                           const Area& area, float height = 6.0f);
+// Places a child at a pose on the ground.
+GameObject& marker(GameObject& parent, const std::string& name, const Pose& pose, float height = 0.0f);
+
+engine::AudioSource& sound(GameObject& parent, const std::string& name, float seconds, float tone_hz = 0.0f,
+                           bool loop = false, bool play_on_awake = false);
+
+// --- UI; positions are canvas pixels from the anchor ---
+struct Placement {
+  Vec2 size{200.0f, 80.0f};
+  Vec2 anchor{0.5f, 0.5f};
+  Vec2 position{0.0f, 0.0f};
+};
+GameObject& ui_panel(GameObject& parent, const std::string& name, const Placement& at, const Vec4& colour,
+                     bool blocks_input = true);
+engine::Text& ui_label(GameObject& parent, const std::string& name, const std::string& text,
+                       const Placement& at, float font_size = 32.0f, const Vec4& colour = Vec4(1.0f));
+engine::Button& ui_button(GameObject& parent, const std::string& name, const std::string& label,
+                          const Placement& at, std::function<void()> on_click,
+                          const Vec4& colour = Vec4(0.15f, 0.45f, 0.85f, 1.0f));
+// A control that is held: `on_hold(true)` when pressed, `on_hold(false)` when let go.
+GameObject& ui_hold(GameObject& parent, const std::string& name, const std::string& label,
+                    const Placement& at, std::function<void(bool)> on_hold,
+                    const Vec4& colour = Vec4(1.0f, 1.0f, 1.0f, 0.35f));
+
+}  // namespace content::play

@@ -1,0 +1,45 @@
+#pragma once
+// The vehicles of the gameplay scene: the trucks the player drives (with their six trailers), models of them
+// for the cut scenes, cars, and the excavators.
+
+#include <string>
+
+#include "content/GameplayKit.h"
+#include "content/TruckCatalog.h"
+
+namespace content::play {
+
+inline constexpr int kTrailerCount = 6;
+// Height of a vehicle's origin above the road when it stands on its springs.
+inline constexpr float kRideHeight = 0.45f;
+
+// The truck's look without any physics: cab, chassis, bed and wheels. Used inside the drivable truck and as
+// the cut scenes' copies.
+GameObject& truck_model(GameObject& parent, const std::string& name, const TruckSpec& spec, Palette& palette);
+
+// A drivable truck: rigid body, collider, car controller with the default tuning, camera values, the contact
+// handler and the "Trailers" child with one trailer per index (all hidden). Tagged "Player".
+GameObject& drivable_truck(GameObject& parent, const TruckSpec& spec, Palette& palette);
+
+// Trailer `index` of a truck, as a model hitched behind it.
+GameObject& trailer_model(GameObject& parent, int index, Palette& palette);
+
+// A car body (traffic and the car swap).
+GameObject& car_model(GameObject& parent, const std::string& name, const Vec3& colour, Palette& palette);
+// A car the player can drive: car controller, contact handler, tagged "Player".
+GameObject& drivable_car(GameObject& parent, const std::string& name, const Pose& pose, const Vec3& colour,
+                         Palette& palette);
+
+// An excavator's model on tracks; returns the object carrying it. `tracks` receives the two track objects.
+struct ExcavatorParts {
+  GameObject* left_track = nullptr;
+  GameObject* right_track = nullptr;
+};
+ExcavatorParts excavator_model(GameObject& excavator, Palette& palette);
+
+// A drivable excavator: rigid body, collider, car controller, the excavator and vehicle contact handlers and
+// the track scroller. Tagged "Player". The caller wires the handlers' scene fields.
+GameObject& drivable_excavator(GameObject& parent, const std::string& name, const Pose& pose,
+                               Palette& palette);
+
+}  // namespace content::play

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "presenter/Gl.h"
+#include "presenter/MeshData.h"
+
+namespace presenter {
+
+// A mesh in GPU buffers with its vertex array. Attributes 0-3 are the vertex (position, normal, uv, colour);
+// the instance attributes from 4 on are pointed at a separate buffer for each draw (see SceneRenderer).
+class GpuMesh {
+ public:
+  explicit GpuMesh(const MeshData& data);
+  ~GpuMesh();
+  GpuMesh(const GpuMesh&) = delete;
+  GpuMesh& operator=(const GpuMesh&) = delete;
+
+  GLuint vertex_array() const { return vao_; }
+  const std::vector<MeshData::SlotRange>& slots() const { return slots_; }
+  std::uint32_t index_count() const { return index_count_; }
+
+ private:
+  GLuint vao_ = 0;
+  GLuint vertices_ = 0;
+  GLuint indices_ = 0;
+  std::uint32_t index_count_ = 0;
+  std::vector<MeshData::SlotRange> slots_;
+};
+
+}  // namespace presenter

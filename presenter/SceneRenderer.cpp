@@ -1,0 +1,680 @@
+#include "presenter/SceneRenderer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <unordered_map>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Material.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Renderer.h"
+#include "platform/vehicle/CarController.h"
+#include "presenter/MeshKinds.h"
+#include "presenter/Shaders.h"
+
+namespace presenter {
+
+namespace {
+
+constexpr int kMaxLights = 4;
+constexpr int kInstanceFloats = 28;  // model (16), normal matrix (9), uv scale (2), padding (1)
+constexpr int kStreamFloats = 10;    // position (3), uv (2), colour (4), mode (1)
+
+enum class SpriteMode { Flat = 0, Soft = 1, Streak = 2, Glow = 3 };
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool contains_any(const std::string& text, std::initializer_list<const char*> words) {
+  for (const char* w : words)
+    if (text.find(w) != std::string::npos) return true;
+  return false;
+}
+
+bool transparent(const engine::Material& m) {
+  if (m.colour().a < 0.99f) return true;
+  const std::string shader = lower(m.shader());
+  return contains_any(shader, {"transparent", "fade"});
+}
+
+bool unlit(const engine::Material& m) {
+  const std::string shader = lower(m.shader());
+  return contains_any(shader, {"unlit", "sprite", "skybox", "ui"});
+}
+
+glm::mat4 local_matrix(const engine::GameObject& o) {
+  glm::mat4 m = glm::translate(glm::mat4(1.0f), o.local_position());
+  m *= glm::mat4_cast(o.local_rotation());
+  return glm::scale(m, o.local_scale());
+}
+
+// World matrices of the frame's objects, each computed once.
+class WorldMatrices {
+ public:
+  const glm::mat4& of(const engine::GameObject& o) {
+    auto it = cache_.find(&o);
+    if (it != cache_.end()) return it->second;
+    glm::mat4 m = local_matrix(o);
+    if (const engine::GameObject* parent = o.parent()) m = of(*parent) * m;
+    return cache_.emplace(&o, m).first->second;
+  }
+
+ private:
+  std::unordered_map<const engine::GameObject*, glm::mat4> cache_;
+};
+
+float luminance(const glm::vec3& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
+}  // namespace
+
+struct SceneRenderer::LightData {
+  glm::vec4 position{0.0f};
+  glm::vec4 colour{0.0f};
+  glm::vec4 spot{0.0f, 0.0f, 0.0f, -2.0f};
+};
+
+struct SceneRenderer::Batch {
+  GpuMesh* mesh = nullptr;
+  std::uint32_t first = 0;
+  std::uint32_t count = 0;
+  std::shared_ptr<engine::Material> material;
+  std::vector<std::size_t> instances;  // indices into FrameScene::instances
+  std::size_t first_instance = 0;      // after packing: position in the instance buffer
+};
+
+struct SceneRenderer::Transparent {
+  GpuMesh* mesh = nullptr;
+  std::uint32_t first = 0;
+  std::uint32_t count = 0;
+  std::shared_ptr<engine::Material> material;
+  std::size_t instance = 0;
+  glm::vec3 centre{0.0f};
+};
+
+struct SceneRenderer::FrameScene {
+  std::vector<float> instances;  // kInstanceFloats per instance, in gathering order
+  std::vector<Batch> opaque;
+  std::vector<Transparent> transparent;
+  std::vector<LightData> lights;
+  glm::vec3 ambient{0.0f};
+  glm::vec4 fog{0.0f};
+  std::shared_ptr<engine::Material> skybox;
+  glm::vec3 sun_direction{0.0f, 1.0f, 0.0f};
+  glm::vec3 sun_colour{0.0f};
+  float brightness = 1.0f;  // how lit unlit particles look (night rain is dark)
+};
+
+SceneRenderer::SceneRenderer()
+    : lit_(std::make_unique<GlProgram>("lit", shaders::kLitVertex, shaders::kLitFragment)),
+      sky_(std::make_unique<GlProgram>("sky", shaders::kSkyVertex, shaders::kSkyFragment)),
+      flat_(std::make_unique<GlProgram>("stream", shaders::kStreamVertex, shaders::kStreamFragment)),
+      default_material_(engine::Material::create("Default")),
+      tyre_material_(engine::Material::create("Tyre")) {
+  const GlProgram& p = *lit_;
+  lit_at_ = {p.uniform("u_view_projection"),
+             p.uniform("u_uv_transform"),
+             p.uniform("u_texture"),
+             p.uniform("u_colour"),
+             p.uniform("u_ambient"),
+             p.uniform("u_light_count"),
+             p.uniform("u_light_position"),
+             p.uniform("u_light_colour"),
+             p.uniform("u_light_spot"),
+             p.uniform("u_camera"),
+             p.uniform("u_fog"),
+             p.uniform("u_unlit"),
+             p.uniform("u_gloss")};
+  glGenBuffers(1, &instance_buffer_);
+  glGenVertexArrays(1, &sky_vao_);
+  glGenVertexArrays(1, &stream_vao_);
+  glGenBuffers(1, &stream_buffer_);
+  glGenBuffers(1, &stream_indices_);
+  glBindVertexArray(stream_vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, stream_buffer_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, stream_indices_);
+  const GLsizei stride = kStreamFloats * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(5 * sizeof(float)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(9 * sizeof(float)));
+  glBindVertexArray(0);
+}
+
+SceneRenderer::~SceneRenderer() {
+  glDeleteBuffers(1, &instance_buffer_);
+  glDeleteVertexArrays(1, &sky_vao_);
+  glDeleteVertexArrays(1, &stream_vao_);
+  glDeleteBuffers(1, &stream_buffer_);
+  glDeleteBuffers(1, &stream_indices_);
+}
+
+glm::mat4 SceneRenderer::view_matrix(const engine::Camera& camera) {
+  const engine::GameObject& o = camera.object();
+  glm::mat4 world = glm::translate(glm::mat4(1.0f), o.position()) * glm::mat4_cast(o.rotation());
+  return glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(world);
+}
+
+glm::mat4 SceneRenderer::projection_matrix(const engine::Camera& camera, float aspect) {
+  const float near_clip = std::max(camera.near_clip(), 0.001f);
+  const float far_clip = std::max(camera.far_clip(), near_clip + 0.01f);
+  if (camera.orthographic()) {
+    const float h = camera.orthographic_size();
+    return glm::ortho(-h * aspect, h * aspect, -h, h, near_clip, far_clip);
+  }
+  const float fov = std::clamp(camera.field_of_view(), 1.0f, 179.0f);
+  return glm::perspective(glm::radians(fov), aspect, near_clip, far_clip);
+}
+
+GpuMesh& SceneRenderer::mesh_for(const MeshKind& kind, bool with_wheels) {
+  std::string key(kind.name);
+  if (kind.has_wheels && !with_wheels) key += "/no-wheels";
+  auto it = meshes_.find(key);
+  if (it == meshes_.end())
+    it = meshes_.emplace(key, std::make_unique<GpuMesh>(kind.build(with_wheels || !kind.has_wheels))).first;
+  return *it->second;
+}
+
+void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
+  WorldMatrices worlds;
+  std::map<std::tuple<GpuMesh*, std::uint32_t, const engine::Material*>, std::size_t> batch_index;
+
+  const auto add_instance = [&](const glm::mat4& model, const glm::vec2& uv) -> std::optional<std::size_t> {
+    const glm::mat3 linear(model);
+    if (std::fabs(glm::determinant(linear)) < 1e-12f) return std::nullopt;  // scaled to nothing
+    const glm::mat3 normal = glm::transpose(glm::inverse(linear));
+    const std::size_t index = scene.instances.size() / kInstanceFloats;
+    const float* m = glm::value_ptr(model);
+    scene.instances.insert(scene.instances.end(), m, m + 16);
+    const float* n = glm::value_ptr(normal);
+    scene.instances.insert(scene.instances.end(), n, n + 9);
+    scene.instances.insert(scene.instances.end(), {uv.x, uv.y, 0.0f});
+    return index;
+  };
+
+  const auto add_draw = [&](GpuMesh& mesh, std::uint32_t first, std::uint32_t count,
+                            const std::shared_ptr<engine::Material>& material, std::size_t instance,
+                            const glm::mat4& model) {
+    if (transparent(*material)) {
+      scene.transparent.push_back({&mesh, first, count, material, instance, glm::vec3(model[3])});
+      return;
+    }
+    const auto key = std::make_tuple(&mesh, first, material.get());
+    auto it = batch_index.find(key);
+    if (it == batch_index.end()) {
+      it = batch_index.emplace(key, scene.opaque.size()).first;
+      scene.opaque.push_back({&mesh, first, count, material, {}, 0});
+    }
+    scene.opaque[it->second].instances.push_back(instance);
+  };
+
+  for (const engine::Handle<engine::Renderer>& handle : engine.find_components<engine::Renderer>()) {
+    const engine::Renderer& renderer = *handle;
+    if (!renderer.visible()) continue;
+    const engine::GameObject& object = renderer.object();
+    const MeshKind& kind = find_mesh_kind(renderer.mesh());
+    bool with_wheels = true;
+    if (kind.has_wheels) {
+      const auto controller = kind.driven_body ? object.get_component_in_parent<engine::CarController>()
+                                               : object.get_component<engine::CarController>();
+      with_wheels = !(controller && controller->wheel_count() > 0);
+    }
+    GpuMesh& mesh = mesh_for(kind, with_wheels);
+    const glm::mat4 model = glm::scale(worlds.of(object), renderer.size());
+    const auto instance = add_instance(model, uv_scale(kind, renderer.size()));
+    if (!instance) continue;
+
+    const std::vector<std::shared_ptr<engine::Material>> materials = renderer.shared_materials();
+    const auto material_for_slot = [&](int slot) -> std::shared_ptr<engine::Material> {
+      if (materials.empty()) return default_material_;
+      const auto& m =
+          materials[static_cast<std::size_t>(std::min<int>(slot, static_cast<int>(materials.size()) - 1))];
+      return m ? m : default_material_;
+    };
+    // Neighbouring slots that end up with the same material are drawn as one range.
+    const auto& slots = mesh.slots();
+    for (std::size_t i = 0; i < slots.size();) {
+      const std::shared_ptr<engine::Material> material = material_for_slot(slots[i].slot);
+      std::uint32_t count = slots[i].count;
+      std::size_t j = i + 1;
+      while (j < slots.size() && material_for_slot(slots[j].slot) == material) count += slots[j++].count;
+      add_draw(mesh, slots[i].first, count, material, *instance, model);
+      i = j;
+    }
+  }
+
+  // Wheels of simulated vehicles, at the poses the physics gives them.
+  GpuMesh& wheel_mesh = mesh_for(wheel_kind(), true);
+  for (const engine::Handle<engine::CarController>& handle :
+       engine.find_components<engine::CarController>()) {
+    const engine::CarController& car = *handle;
+    const int wheels = car.wheel_count();
+    const float radius = std::max(car.wheel_radius, 0.01f);
+    for (int i = 0; i < wheels; ++i) {
+      glm::mat4 model =
+          glm::translate(glm::mat4(1.0f), car.wheel_position(i)) * glm::mat4_cast(car.wheel_rotation(i));
+      model = glm::scale(model, glm::vec3(radius * 0.8f, radius * 2.0f, radius * 2.0f));
+      if (const auto instance = add_instance(model, glm::vec2(1.0f)))
+        add_draw(wheel_mesh, 0, wheel_mesh.index_count(), tyre_material_, *instance, model);
+    }
+  }
+
+  // Lights: directional ones first (the sun), then the brightest.
+  std::vector<const engine::Light*> lights;
+  for (const engine::Handle<engine::Light>& handle : engine.find_components<engine::Light>())
+    if (handle->lit()) lights.push_back(handle.get());
+  std::stable_sort(lights.begin(), lights.end(), [](const engine::Light* a, const engine::Light* b) {
+    const bool da = a->type() == engine::LightType::Directional,
+               db = b->type() == engine::LightType::Directional;
+    if (da != db) return da;
+    return a->intensity() > b->intensity();
+  });
+  float direct = 0.0f;
+  for (const engine::Light* light : lights) {
+    if (static_cast<int>(scene.lights.size()) == kMaxLights) break;
+    const engine::GameObject& o = light->object();
+    LightData d;
+    const glm::vec3 colour = light->colour() * light->intensity();
+    d.colour = glm::vec4(colour, light->range());
+    if (light->type() == engine::LightType::Directional) {
+      d.position = glm::vec4(glm::normalize(o.forward()), 0.0f);
+      direct += luminance(colour);
+      if (scene.lights.empty()) {
+        scene.sun_direction = -glm::vec3(d.position);
+        scene.sun_colour = colour;
+      }
+    } else {
+      d.position = glm::vec4(o.position(), 1.0f);
+      if (light->type() == engine::LightType::Spot)
+        d.spot = glm::vec4(glm::normalize(o.forward()), std::cos(glm::radians(light->spot_angle() * 0.5f)));
+    }
+    scene.lights.push_back(d);
+  }
+
+  if (auto* settings = engine.find_service<engine::RenderSettings>()) {
+    scene.ambient = glm::vec3(settings->ambient_light());
+    if (settings->fog())
+      scene.fog = glm::vec4(glm::vec3(settings->fog_colour()), std::max(settings->fog_density(), 1e-6f));
+    scene.skybox = settings->skybox();
+  } else {
+    scene.ambient = glm::vec3(engine::RenderSettings::kDefaultAmbient);
+  }
+  scene.brightness = std::clamp(luminance(scene.ambient) * 1.5f + direct * 0.7f, 0.12f, 1.0f);
+
+  // Pack the instances batch by batch, so each batch reads one contiguous run of the buffer.
+  std::vector<float> packed;
+  packed.reserve(scene.instances.size());
+  std::vector<std::size_t> new_position(scene.instances.size() / kInstanceFloats, 0);
+  const auto move_instance = [&](std::size_t index) {
+    const std::size_t at = packed.size() / kInstanceFloats;
+    packed.insert(packed.end(),
+                  scene.instances.begin() + static_cast<std::ptrdiff_t>(index * kInstanceFloats),
+                  scene.instances.begin() + static_cast<std::ptrdiff_t>((index + 1) * kInstanceFloats));
+    return at;
+  };
+  for (Batch& b : scene.opaque) {
+    b.first_instance = packed.size() / kInstanceFloats;
+    for (std::size_t index : b.instances) move_instance(index);
+  }
+  for (Transparent& t : scene.transparent) t.instance = move_instance(t.instance);
+  scene.instances = std::move(packed);
+}
+
+void SceneRenderer::point_instances(std::size_t first_instance) {
+  const GLsizei stride = kInstanceFloats * sizeof(float);
+  const std::size_t base = first_instance * static_cast<std::size_t>(stride);
+  glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+  for (int column = 0; column < 4; ++column) {
+    const GLuint location = static_cast<GLuint>(4 + column);
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(
+        location, 4, GL_FLOAT, GL_FALSE, stride,
+        reinterpret_cast<const void*>(base + static_cast<std::size_t>(column) * 4 * sizeof(float)));
+    glVertexAttribDivisor(location, 1);
+  }
+  for (int column = 0; column < 3; ++column) {
+    const GLuint location = static_cast<GLuint>(8 + column);
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(
+        location, 3, GL_FLOAT, GL_FALSE, stride,
+        reinterpret_cast<const void*>(base + (16 + static_cast<std::size_t>(column) * 3) * sizeof(float)));
+    glVertexAttribDivisor(location, 1);
+  }
+  glEnableVertexAttribArray(11);
+  glVertexAttribPointer(11, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(base + 25 * sizeof(float)));
+  glVertexAttribDivisor(11, 1);
+}
+
+void SceneRenderer::bind_material(const engine::Material* material) {
+  const engine::Material& m = material ? *material : *default_material_;
+  glUniform4fv(lit_at_.colour, 1, glm::value_ptr(m.colour()));
+  const glm::vec2 scale = m.texture_scale(engine::Material::kMainTexture);
+  const glm::vec2 offset = m.texture_offset(engine::Material::kMainTexture);
+  glUniform4f(lit_at_.uv_transform, scale.x, scale.y, offset.x, offset.y);
+  glUniform1f(lit_at_.unlit, unlit(m) ? 1.0f : 0.0f);
+  glUniform1f(lit_at_.gloss,
+              std::clamp(m.has_float("_Glossiness") ? m.get_float("_Glossiness") : 0.15f, 0.0f, 1.0f));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, textures_.get(m.main_texture()));
+}
+
+void SceneRenderer::draw_sky(const engine::Camera& camera, const glm::mat4& view_projection,
+                             const FrameScene& scene, FrameStats& stats) {
+  const engine::Material& sky = *scene.skybox;
+  const glm::vec3 tint = glm::vec3(sky.colour());
+  const float exposure = sky.has_float("_Exposure") ? std::max(sky.get_float("_Exposure"), 0.0f) : 1.0f;
+  sky_->use();
+  glUniformMatrix4fv(sky_->uniform("u_inverse_view_projection"), 1, GL_FALSE,
+                     glm::value_ptr(glm::inverse(view_projection)));
+  glUniform3fv(sky_->uniform("u_camera"), 1, glm::value_ptr(camera.object().position()));
+  const glm::vec3 zenith = glm::vec3(0.22f, 0.42f, 0.78f) * tint;
+  const glm::vec3 horizon = glm::vec3(0.72f, 0.8f, 0.9f) * tint;
+  const glm::vec3 ground = glm::vec3(0.34f, 0.32f, 0.3f) * tint;
+  glUniform3fv(sky_->uniform("u_zenith"), 1, glm::value_ptr(zenith));
+  glUniform3fv(sky_->uniform("u_horizon"), 1, glm::value_ptr(horizon));
+  glUniform3fv(sky_->uniform("u_ground"), 1, glm::value_ptr(ground));
+  glUniform3fv(sky_->uniform("u_sun_direction"), 1, glm::value_ptr(glm::normalize(scene.sun_direction)));
+  glUniform3fv(sky_->uniform("u_sun_colour"), 1, glm::value_ptr(scene.sun_colour));
+  glUniform4fv(sky_->uniform("u_fog"), 1, glm::value_ptr(scene.fog));
+  glUniform1f(sky_->uniform("u_exposure"), exposure);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_DEPTH_TEST);
+  glBindVertexArray(sky_vao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  stats.add_draw(1);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+}
+
+void SceneRenderer::draw_camera(engine::Engine& engine, const engine::Camera& camera, const FrameScene& scene,
+                                int width, int height, FrameStats& stats) {
+  const engine::ViewportRect& vp = camera.viewport();
+  const int x = static_cast<int>(std::lround(vp.x * static_cast<float>(width)));
+  const int y = static_cast<int>(std::lround(vp.y * static_cast<float>(height)));
+  const int w = static_cast<int>(std::lround(vp.width * static_cast<float>(width)));
+  const int h = static_cast<int>(std::lround(vp.height * static_cast<float>(height)));
+  if (w <= 0 || h <= 0) return;
+  ++stats.cameras;
+  glViewport(x, y, w, h);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x, y, w, h);
+
+  const glm::mat4 view_projection =
+      projection_matrix(camera, static_cast<float>(w) / static_cast<float>(h)) * view_matrix(camera);
+  const bool sky = camera.clear() == engine::CameraClear::Skybox && scene.skybox;
+  if (camera.clear() == engine::CameraClear::DepthOnly) {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  } else {
+    const glm::vec4& c = camera.clear_colour();
+    glClearColor(c.r, c.g, c.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  if (sky) draw_sky(camera, view_projection, scene, stats);
+
+  lit_->use();
+  glUniformMatrix4fv(lit_at_.view_projection, 1, GL_FALSE, glm::value_ptr(view_projection));
+  glUniform3fv(lit_at_.camera, 1, glm::value_ptr(camera.object().position()));
+  glUniform3fv(lit_at_.ambient, 1, glm::value_ptr(scene.ambient));
+  glUniform4fv(lit_at_.fog, 1, glm::value_ptr(scene.fog));
+  glUniform1i(lit_at_.texture, 0);
+  const int light_count = static_cast<int>(scene.lights.size());
+  glUniform1i(lit_at_.light_count, light_count);
+  if (light_count > 0) {
+    std::vector<glm::vec4> positions, colours, spots;
+    for (const LightData& l : scene.lights) {
+      positions.push_back(l.position);
+      colours.push_back(l.colour);
+      spots.push_back(l.spot);
+    }
+    glUniform4fv(lit_at_.light_position, light_count, glm::value_ptr(positions[0]));
+    glUniform4fv(lit_at_.light_colour, light_count, glm::value_ptr(colours[0]));
+    glUniform4fv(lit_at_.light_spot, light_count, glm::value_ptr(spots[0]));
+  }
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);  // the z flip of the view mirrors the winding
+  glDisable(GL_BLEND);
+  for (const Batch& b : scene.opaque) {
+    bind_material(b.material.get());
+    glBindVertexArray(b.mesh->vertex_array());
+    point_instances(b.first_instance);
+    const GLsizei instances = static_cast<GLsizei>(b.instances.size());
+    glDrawElementsInstanced(
+        GL_TRIANGLES, static_cast<GLsizei>(b.count), GL_UNSIGNED_INT,
+        reinterpret_cast<const void*>(static_cast<std::size_t>(b.first) * sizeof(std::uint32_t)), instances);
+    stats.add_draw(static_cast<std::int64_t>(b.count / 3) * instances);
+    stats.instances += instances;
+  }
+
+  draw_lines(engine, camera, view_projection, scene, stats);
+
+  if (!scene.transparent.empty()) {
+    lit_->use();
+    const glm::vec3 eye = camera.object().position();
+    std::vector<const Transparent*> order;
+    for (const Transparent& t : scene.transparent) order.push_back(&t);
+    std::stable_sort(order.begin(), order.end(), [&](const Transparent* a, const Transparent* b) {
+      return glm::distance(a->centre, eye) > glm::distance(b->centre, eye);
+    });
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const Transparent* t : order) {
+      bind_material(t->material.get());
+      glBindVertexArray(t->mesh->vertex_array());
+      point_instances(t->instance);
+      glDrawElementsInstanced(
+          GL_TRIANGLES, static_cast<GLsizei>(t->count), GL_UNSIGNED_INT,
+          reinterpret_cast<const void*>(static_cast<std::size_t>(t->first) * sizeof(std::uint32_t)), 1);
+      stats.add_draw(t->count / 3);
+      ++stats.instances;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+
+  draw_particles(engine, camera, view_projection, scene, h, stats);
+  glBindVertexArray(0);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_CULL_FACE);
+}
+
+void SceneRenderer::draw_lines(engine::Engine& engine, const engine::Camera& camera,
+                               const glm::mat4& view_projection, const FrameScene& scene, FrameStats& stats) {
+  stream_vertices_.clear();
+  stream_index_data_.clear();
+  const glm::vec3 eye = camera.object().position();
+  const glm::vec3 forward = camera.object().forward();
+  WorldMatrices worlds;
+  for (const engine::Handle<engine::LineRenderer>& handle : engine.find_components<engine::LineRenderer>()) {
+    const engine::LineRenderer& line = *handle;
+    if (!line.visible() || line.width() <= 0.0f) continue;
+    const glm::mat4& world = worlds.of(line.object());
+    std::vector<glm::vec3> points = line.positions();
+    if (!line.use_world_space())
+      for (glm::vec3& p : points) p = glm::vec3(world * glm::vec4(p, 1.0f));
+    const glm::vec4 colour = line.colour();
+    const float half = line.width() * 0.5f;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+      const glm::vec3 a = points[i], b = points[i + 1];
+      const glm::vec3 along = b - a;
+      if (glm::dot(along, along) < 1e-12f) continue;
+      // The strip faces the camera: its side is across the segment and across the line of sight.
+      const glm::vec3 sight = camera.orthographic() ? forward : (a + b) * 0.5f - eye;
+      glm::vec3 side = glm::cross(along, sight);
+      if (glm::dot(side, side) < 1e-12f) continue;
+      side = glm::normalize(side) * half;
+      const std::uint32_t base = static_cast<std::uint32_t>(stream_vertices_.size() / kStreamFloats);
+      for (const glm::vec3& p : {a - side, a + side, b + side, b - side})
+        stream_vertices_.insert(stream_vertices_.end(),
+                                {p.x, p.y, p.z, 0.0f, 0.0f, colour.r, colour.g, colour.b, colour.a, 0.0f});
+      stream_index_data_.insert(stream_index_data_.end(),
+                                {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+  }
+  if (stream_index_data_.empty()) return;
+  flat_->use();
+  glUniformMatrix4fv(flat_->uniform("u_view_projection"), 1, GL_FALSE, glm::value_ptr(view_projection));
+  glUniform3fv(flat_->uniform("u_camera"), 1, glm::value_ptr(eye));
+  glUniform4fv(flat_->uniform("u_fog"), 1, glm::value_ptr(scene.fog));
+  glUniform1f(flat_->uniform("u_brightness"), 1.0f);
+  glBindVertexArray(stream_vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, stream_buffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stream_vertices_.size() * sizeof(float)),
+               stream_vertices_.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(stream_index_data_.size() * sizeof(std::uint32_t)),
+               stream_index_data_.data(), GL_STREAM_DRAW);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  // Lines lie on the road: pull them towards the camera a little so they win the depth test against it.
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-2.0f, -8.0f);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(stream_index_data_.size()), GL_UNSIGNED_INT, nullptr);
+  stats.add_draw(static_cast<std::int64_t>(stream_index_data_.size() / 3));
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+}
+
+void SceneRenderer::draw_particles(engine::Engine& engine, const engine::Camera& camera,
+                                   const glm::mat4& view_projection, const FrameScene& scene,
+                                   int viewport_height, FrameStats& stats) {
+  const engine::GameObject& eye_object = camera.object();
+  const glm::vec3 eye = eye_object.position();
+  // Metres one pixel spans: per metre of distance for a perspective view, flat for an orthographic one.
+  const float pixel = camera.orthographic() ? 2.0f * camera.orthographic_size() /
+                                                  static_cast<float>(std::max(viewport_height, 1))
+                                            : 2.0f * std::tan(glm::radians(camera.field_of_view()) * 0.5f) /
+                                                  static_cast<float>(std::max(viewport_height, 1));
+  const auto min_half = [&](const glm::vec3& at) {
+    return 0.6f * pixel * (camera.orthographic() ? 1.0f : glm::distance(at, eye));
+  };
+  const glm::vec3 right = eye_object.right();
+  const glm::vec3 up = eye_object.up();
+  // Two passes: blended particles, then glowing ones added on top.
+  std::vector<float> glow_vertices;
+  std::vector<std::uint32_t> glow_indices;
+  stream_vertices_.clear();
+  stream_index_data_.clear();
+  int count = 0;
+  for (const engine::Handle<engine::ParticleEmitter>& handle :
+       engine.find_components<engine::ParticleEmitter>()) {
+    const engine::ParticleEmitter& emitter = *handle;
+    if (!emitter.is_active_and_enabled() || emitter.particles().empty()) continue;
+    const std::string kind = lower(emitter.kind());
+    SpriteMode mode = SpriteMode::Soft;
+    if (contains_any(kind, {"rain", "drizzle", "storm"}))
+      mode = SpriteMode::Streak;
+    else if (contains_any(kind, {"firework", "spark", "glow", "finish", "star"}))
+      mode = SpriteMode::Glow;
+    else if (contains_any(kind, {"chip", "debris", "wood", "confetti", "leaf", "leaves"}))
+      mode = SpriteMode::Flat;
+    const bool fades = mode != SpriteMode::Streak;
+    std::vector<float>& vertices = mode == SpriteMode::Glow ? glow_vertices : stream_vertices_;
+    std::vector<std::uint32_t>& indices = mode == SpriteMode::Glow ? glow_indices : stream_index_data_;
+    for (const engine::Particle& p : emitter.particles()) {
+      glm::vec4 colour = p.colour;
+      if (fades && p.lifetime > 0.0f) colour.a *= std::clamp(1.0f - p.age / p.lifetime, 0.0f, 1.0f);
+      const float half = std::max(p.size * 0.5f, min_half(p.position));
+      glm::vec3 corners[4];
+      if (mode == SpriteMode::Streak) {
+        // A streak from the drop back along its fall, facing the camera.
+        glm::vec3 tail = -p.velocity * 0.06f;
+        if (glm::dot(tail, tail) < 1e-6f) tail = glm::vec3(0.0f, half * 8.0f, 0.0f);
+        glm::vec3 side = glm::cross(tail, p.position - eye);
+        side = glm::dot(side, side) > 1e-12f ? glm::normalize(side) * half : right * half;
+        corners[0] = p.position + tail - side;
+        corners[1] = p.position + tail + side;
+        corners[2] = p.position + side;
+        corners[3] = p.position - side;
+      } else {
+        corners[0] = p.position - right * half - up * half;
+        corners[1] = p.position + right * half - up * half;
+        corners[2] = p.position + right * half + up * half;
+        corners[3] = p.position - right * half + up * half;
+      }
+      static constexpr float kUv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+      const std::uint32_t base = static_cast<std::uint32_t>(vertices.size() / kStreamFloats);
+      for (int c = 0; c < 4; ++c) {
+        const glm::vec3& q = corners[c];
+        // A streak's v runs from 0 at the tail to 1 at the drop.
+        const float v = mode == SpriteMode::Streak ? (c < 2 ? 0.0f : 1.0f) : kUv[c][1];
+        vertices.insert(vertices.end(), {q.x, q.y, q.z, kUv[c][0], v, colour.r, colour.g, colour.b, colour.a,
+                                         static_cast<float>(mode)});
+      }
+      indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+      ++count;
+    }
+  }
+  stats.particles += count;
+  if (count == 0) return;
+
+  flat_->use();
+  glUniformMatrix4fv(flat_->uniform("u_view_projection"), 1, GL_FALSE, glm::value_ptr(view_projection));
+  glUniform3fv(flat_->uniform("u_camera"), 1, glm::value_ptr(eye));
+  glUniform4fv(flat_->uniform("u_fog"), 1, glm::value_ptr(scene.fog));
+  glUniform1f(flat_->uniform("u_brightness"), scene.brightness);
+  glBindVertexArray(stream_vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, stream_buffer_);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  const auto draw = [&](const std::vector<float>& vertices, const std::vector<std::uint32_t>& indices) {
+    if (indices.empty()) return;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+    stats.add_draw(static_cast<std::int64_t>(indices.size() / 3));
+  };
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  draw(stream_vertices_, stream_index_data_);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  draw(glow_vertices, glow_indices);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void SceneRenderer::render(engine::Engine& engine, int width, int height, FrameStats& stats) {
+  FrameScene scene;
+  gather(engine, scene);
+  glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scene.instances.size() * sizeof(float)),
+               scene.instances.empty() ? nullptr : scene.instances.data(), GL_STREAM_DRAW);
+
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  for (const engine::Handle<engine::Camera>& camera : engine::Camera::drawing_order(engine))
+    draw_camera(engine, *camera, scene, width, height, stats);
+  textures_.end_frame();
+}
+
+}  // namespace presenter

@@ -1,0 +1,95 @@
+#pragma once
+// Draws the 3D scene of an engine: every camera in drawing order into its viewport, with the sky, the
+// renderers' procedural meshes lit by the scene's lights and ambient colour, fog, vehicle wheels at their
+// simulated poses, line renderers and particles.
+//
+// Cost: renderers that share a mesh kind and a material are drawn together as one instanced call, so a
+// scene's draw calls grow with its distinct (kind, material) pairs, not with its objects. Transparent
+// materials (alpha below 1, or a "transparent"/"fade" shader) are drawn one by one, far to near.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "presenter/FrameStats.h"
+#include "presenter/Gl.h"
+#include "presenter/GlProgram.h"
+#include "presenter/GpuMesh.h"
+#include "presenter/TextureCache.h"
+
+namespace engine {
+class Camera;
+class Engine;
+class GameObject;
+class Material;
+}  // namespace engine
+
+namespace presenter {
+
+struct MeshKind;
+
+class SceneRenderer {
+ public:
+  SceneRenderer();
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  // Draws into the bound framebuffer of width x height pixels. With no camera the picture is cleared to
+  // black.
+  void render(engine::Engine& engine, int width, int height, FrameStats& stats);
+
+  // World-to-clip transform of a camera for a viewport of this aspect ratio (width / height). The engine is
+  // left-handed (z forward); the view flips z into the right-handed eye space the projection expects.
+  static glm::mat4 view_matrix(const engine::Camera& camera);
+  static glm::mat4 projection_matrix(const engine::Camera& camera, float aspect);
+
+ private:
+  struct Instance;
+  struct Batch;
+  struct Transparent;
+  struct LightData;
+  struct FrameScene;
+
+  GpuMesh& mesh_for(const MeshKind& kind, bool with_wheels);
+  void gather(engine::Engine& engine, FrameScene& scene);
+  void draw_camera(engine::Engine& engine, const engine::Camera& camera, const FrameScene& scene, int width,
+                   int height, FrameStats& stats);
+  void draw_sky(const engine::Camera& camera, const glm::mat4& view_projection, const FrameScene& scene,
+                FrameStats& stats);
+  void bind_material(const engine::Material* material);
+  void point_instances(std::size_t first_instance);
+  void draw_lines(engine::Engine& engine, const engine::Camera& camera, const glm::mat4& view_projection,
+                  const FrameScene& scene, FrameStats& stats);
+  // `viewport_height` in pixels: particles are never drawn thinner than about a pixel.
+  void draw_particles(engine::Engine& engine, const engine::Camera& camera, const glm::mat4& view_projection,
+                      const FrameScene& scene, int viewport_height, FrameStats& stats);
+
+  struct LitUniforms {
+    GLint view_projection, uv_transform, texture, colour, ambient, light_count, light_position, light_colour,
+        light_spot, camera, fog, unlit, gloss;
+  };
+
+  std::unique_ptr<GlProgram> lit_;
+  LitUniforms lit_at_{};
+  std::unique_ptr<GlProgram> sky_;
+  std::unique_ptr<GlProgram> flat_;  // lines and particles
+  std::map<std::string, std::unique_ptr<GpuMesh>> meshes_;
+  TextureCache textures_;
+  std::shared_ptr<engine::Material> default_material_;
+  std::shared_ptr<engine::Material> tyre_material_;
+
+  GLuint instance_buffer_ = 0;
+  GLuint sky_vao_ = 0;
+  GLuint stream_vao_ = 0;  // lines and particles: positions, uv, colour from stream_buffer_
+  GLuint stream_buffer_ = 0;
+  GLuint stream_indices_ = 0;
+  std::vector<float> stream_vertices_;
+  std::vector<std::uint32_t> stream_index_data_;
+};
+
+}  // namespace presenter

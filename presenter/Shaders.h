@@ -1,0 +1,188 @@
+#pragma once
+// GLSL ES 3.00 sources of the renderer's programs.
+
+namespace presenter::shaders {
+
+// Lit meshes, instanced: per-vertex position, normal, uv, colour; per-instance model matrix, normal matrix
+// and texture-coordinate scale.
+inline constexpr const char* kLitVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_colour;
+layout(location = 4) in vec4 i_model0;
+layout(location = 5) in vec4 i_model1;
+layout(location = 6) in vec4 i_model2;
+layout(location = 7) in vec4 i_model3;
+layout(location = 8) in vec3 i_normal0;
+layout(location = 9) in vec3 i_normal1;
+layout(location = 10) in vec3 i_normal2;
+layout(location = 11) in vec4 i_uv;
+uniform mat4 u_view_projection;
+uniform vec4 u_uv_transform;  // material texture scale (xy) and offset (zw)
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_colour;
+void main() {
+  mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
+  vec4 world = model * vec4(a_position, 1.0);
+  v_world = world.xyz;
+  v_normal = mat3(i_normal0, i_normal1, i_normal2) * a_normal;
+  v_uv = a_uv * i_uv.xy * u_uv_transform.xy + u_uv_transform.zw;
+  v_colour = a_colour;
+  gl_Position = u_view_projection * world;
+}
+)";
+
+inline constexpr const char* kLitFragment = R"(#version 300 es
+precision highp float;
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_colour;
+uniform sampler2D u_texture;
+uniform vec4 u_colour;
+uniform vec3 u_ambient;
+uniform int u_light_count;
+uniform vec4 u_light_position[4];  // w = 0: xyz is the direction the light shines; w = 1: a position
+uniform vec4 u_light_colour[4];    // rgb = colour x intensity, a = range
+uniform vec4 u_light_spot[4];      // xyz = spot direction, w = cosine of the half angle (-2: not a spot)
+uniform vec3 u_camera;
+uniform vec4 u_fog;                // rgb = colour, a = density (0 = off)
+uniform float u_unlit;
+uniform float u_gloss;
+out vec4 o_colour;
+void main() {
+  vec4 base = texture(u_texture, v_uv) * u_colour * v_colour;
+  vec3 colour = base.rgb;
+  if (u_unlit < 0.5) {
+    vec3 n = normalize(v_normal);
+    vec3 to_eye = normalize(u_camera - v_world);
+    vec3 light = u_ambient;
+    vec3 specular = vec3(0.0);
+    for (int i = 0; i < 4; ++i) {
+      if (i >= u_light_count) break;
+      vec3 l;
+      float reach = 1.0;
+      if (u_light_position[i].w == 0.0) {
+        l = -u_light_position[i].xyz;
+      } else {
+        vec3 d = u_light_position[i].xyz - v_world;
+        float dist = length(d);
+        l = d / max(dist, 0.0001);
+        reach = clamp(1.0 - dist / max(u_light_colour[i].a, 0.0001), 0.0, 1.0);
+        reach *= reach;
+        if (u_light_spot[i].w > -1.5) {
+          float c = dot(-l, u_light_spot[i].xyz);
+          reach *= smoothstep(u_light_spot[i].w, u_light_spot[i].w + 0.05, c);
+        }
+      }
+      float nl = max(dot(n, l), 0.0);
+      light += u_light_colour[i].rgb * nl * reach;
+      if (nl > 0.0) {
+        vec3 h = normalize(l + to_eye);
+        specular += u_light_colour[i].rgb * pow(max(dot(n, h), 0.0), 8.0 + 56.0 * u_gloss) * u_gloss * reach;
+      }
+    }
+    colour = colour * light + specular * 0.5;
+  }
+  if (u_fog.a > 0.0) {
+    float d = length(u_camera - v_world) * u_fog.a;
+    colour = mix(u_fog.rgb, colour, clamp(exp(-d * d), 0.0, 1.0));
+  }
+  o_colour = vec4(colour, base.a);
+}
+)";
+
+// The sky behind everything: a gradient from the ground colour through the horizon to the zenith, with a sun
+// disc towards the main light, all scaled by the exposure.
+inline constexpr const char* kSkyVertex = R"(#version 300 es
+out vec2 v_ndc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  v_ndc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 300 es
+precision highp float;
+in vec2 v_ndc;
+uniform mat4 u_inverse_view_projection;
+uniform vec3 u_camera;
+uniform vec3 u_zenith;
+uniform vec3 u_horizon;
+uniform vec3 u_ground;
+uniform vec3 u_sun_direction;  // towards the sun
+uniform vec3 u_sun_colour;     // 0 when there is no sun
+uniform vec4 u_fog;
+uniform float u_exposure;
+out vec4 o_colour;
+void main() {
+  vec4 far_point = u_inverse_view_projection * vec4(v_ndc, 1.0, 1.0);
+  vec3 ray = normalize(far_point.xyz / far_point.w - u_camera);
+  float up = ray.y;
+  vec3 colour = up >= 0.0 ? mix(u_horizon, u_zenith, pow(up, 0.6)) : mix(u_horizon, u_ground, min(-up * 6.0, 1.0));
+  float sun = max(dot(ray, u_sun_direction), 0.0);
+  colour += u_sun_colour * (pow(sun, 900.0) * 4.0 + pow(sun, 12.0) * 0.25);
+  colour *= u_exposure;
+  if (u_fog.a > 0.0) colour = mix(colour, u_fog.rgb, clamp(1.0 - abs(up) * 3.0, 0.0, 1.0) * 0.85);
+  o_colour = vec4(colour, 1.0);
+}
+)";
+
+// Lines and particles: world positions, a uv and a colour per vertex. u_mode picks the sprite shape:
+// 0 flat, 1 soft disc, 2 streak (soft across, fading towards the tail), 3 glowing disc.
+inline constexpr const char* kStreamVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_colour;
+layout(location = 3) in float a_mode;
+uniform mat4 u_view_projection;
+out vec3 v_world;
+out vec2 v_uv;
+out vec4 v_colour;
+flat out int v_mode;
+void main() {
+  v_world = a_position;
+  v_uv = a_uv;
+  v_colour = a_colour;
+  v_mode = int(a_mode + 0.5);
+  gl_Position = u_view_projection * vec4(a_position, 1.0);
+}
+)";
+
+inline constexpr const char* kStreamFragment = R"(#version 300 es
+precision highp float;
+in vec3 v_world;
+in vec2 v_uv;
+in vec4 v_colour;
+flat in int v_mode;
+uniform vec3 u_camera;
+uniform vec4 u_fog;
+uniform float u_brightness;
+out vec4 o_colour;
+void main() {
+  vec4 c = v_colour;
+  vec2 p = v_uv * 2.0 - 1.0;
+  if (v_mode == 1) {
+    c.a *= smoothstep(1.0, 0.5, length(p));
+  } else if (v_mode == 2) {
+    c.a *= smoothstep(1.0, 0.2, abs(p.x)) * v_uv.y;
+  } else if (v_mode == 3) {
+    float r = length(p);
+    c.a *= smoothstep(1.0, 0.0, r);
+    c.rgb *= 1.0 + 1.5 * smoothstep(0.5, 0.0, r);
+  }
+  if (c.a <= 0.004) discard;
+  if (v_mode != 3) c.rgb *= u_brightness;
+  if (u_fog.a > 0.0 && v_mode != 3) {
+    float d = length(u_camera - v_world) * u_fog.a;
+    c.rgb = mix(u_fog.rgb, c.rgb, clamp(exp(-d * d), 0.0, 1.0));
+  }
+  o_colour = c;
+}
+)";
+
+}  // namespace presenter::shaders

@@ -1,0 +1,374 @@
+#include "presenter/UiRenderer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/sdk/MobileAdsSdk.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ShineEffect.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiInput.h"
+#include "platform/ui/UiRect.h"
+#include "presenter/AdOverlay.h"
+#include "presenter/CanvasMapping.h"
+
+namespace presenter {
+
+namespace {
+
+constexpr int kFloats = 12;  // position (2), uv (2), colour (4), shape, parameter, width, height
+
+constexpr const char* kVertex = R"(#version 300 es
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_colour;
+layout(location = 3) in vec4 a_params;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_colour;
+out vec4 v_params;
+void main() {
+  v_uv = a_uv;
+  v_colour = a_colour;
+  v_params = a_params;
+  gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kFragment = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+in vec4 v_colour;
+in vec4 v_params;
+uniform sampler2D u_atlas;
+out vec4 o_colour;
+void main() {
+  int shape = int(v_params.x + 0.5);
+  vec4 c = v_colour;
+  vec2 size = max(v_params.zw, vec2(1.0));
+  vec2 p = v_uv * 2.0 - 1.0;
+  float aa = 2.0 / min(size.x, size.y);
+  if (shape == 1) {
+    c.a *= texture(u_atlas, v_uv).r;
+  } else if (shape == 2) {
+    c.a *= 1.0 - smoothstep(1.0 - aa, 1.0, length(p));
+  } else if (shape == 3) {
+    float d = length(p);
+    float inner = 1.0 - max(v_params.y, 0.05);
+    c.a *= (1.0 - smoothstep(1.0 - aa, 1.0, d)) * smoothstep(inner - aa, inner, d);
+  } else if (shape == 4) {
+    // A triangle pointing right, turned by the parameter: 0 right, 1 left, 2 up, 3 down.
+    int turn = int(v_params.y + 0.5);
+    vec2 q = turn == 1 ? vec2(-p.x, p.y) : turn == 2 ? vec2(-p.y, p.x) : turn == 3 ? vec2(p.y, p.x) : p;
+    float inside = step(-0.7, q.x) * step(abs(q.y), (0.8 - q.x) * 0.53);
+    c.a *= inside;
+  } else if (shape == 5) {
+    float r = min(v_params.y, min(size.x, size.y) * 0.5);
+    vec2 q = abs((v_uv - 0.5) * size) - (size * 0.5 - vec2(r));
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    c.a *= 1.0 - smoothstep(-1.0, 0.5, d);
+  } else if (shape == 6) {
+    c.a *= 1.0 - abs(p.x);
+  }
+  if (c.a <= 0.002) discard;
+  o_colour = c;
+}
+)";
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool has(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
+
+}  // namespace
+
+SpriteShape sprite_shape(std::string_view sprite) {
+  const std::string name = lower(sprite);
+  if (name.empty()) return SpriteShape::Rectangle;
+  if (has(name, "ring") || has(name, "wheel")) return SpriteShape::Ring;
+  if (has(name, "circle") || has(name, "knob") || has(name, "disc") || has(name, "dot") || has(name, "round"))
+    return SpriteShape::Disc;
+  if (has(name, "arrow") || has(name, "triangle")) return SpriteShape::Arrow;
+  if (has(name, "button") || has(name, "panel") || has(name, "background") || has(name, "rounded") ||
+      has(name, "frame"))
+    return SpriteShape::Rounded;
+  return SpriteShape::Rectangle;
+}
+
+namespace {
+
+// Which way an arrow sprite points, from its name: right unless it says otherwise.
+float arrow_turn(std::string_view sprite) {
+  const std::string name = lower(sprite);
+  if (has(name, "left") || has(name, "back")) return 1.0f;
+  if (has(name, "up") || has(name, "gas") || has(name, "forward")) return 2.0f;
+  if (has(name, "down") || has(name, "brake")) return 3.0f;
+  return 0.0f;
+}
+
+}  // namespace
+
+UiRenderer::UiRenderer()
+    : program_(std::make_unique<GlProgram>("ui", kVertex, kFragment)),
+      atlas_(std::make_unique<GlyphAtlas>(engine::Font::default_font())) {
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &buffer_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+  const GLsizei stride = kFloats * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(2 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(4 * sizeof(float)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(8 * sizeof(float)));
+  glBindVertexArray(0);
+}
+
+UiRenderer::~UiRenderer() {
+  glDeleteVertexArrays(1, &vao_);
+  glDeleteBuffers(1, &buffer_);
+}
+
+void UiRenderer::quad(const glm::vec2& min, const glm::vec2& max, const glm::vec4& colour, SpriteShape shape,
+                      const glm::vec2& uv_min, const glm::vec2& uv_max, float param, float shear) {
+  if (max.x <= min.x || max.y <= min.y || colour.a <= 0.0f) return;
+  const float w = max.x - min.x, h = max.y - min.y;
+  const float s = static_cast<float>(shape);
+  // Corners: top-left, top-right, bottom-right, bottom-left; a shear moves the top edge right (italics).
+  const float corners[4][4] = {{min.x + shear, min.y, uv_min.x, uv_min.y},
+                               {max.x + shear, min.y, uv_max.x, uv_min.y},
+                               {max.x, max.y, uv_max.x, uv_max.y},
+                               {min.x, max.y, uv_min.x, uv_max.y}};
+  for (int i : {0, 1, 2, 0, 2, 3}) {
+    const float* c = corners[i];
+    vertices_.insert(vertices_.end(),
+                     {c[0], c[1], c[2], c[3], colour.r, colour.g, colour.b, colour.a, s, param, w, h});
+  }
+}
+
+void UiRenderer::glyph_run(std::u32string_view text, glm::vec2 pen, float font_size, const glm::vec2& scale,
+                           const glm::vec4& colour, bool bold, bool italic) {
+  const engine::Font& font = atlas_->font();
+  const int raster = static_cast<int>(std::lround(font_size * scale.y));
+  if (raster < 1) return;
+  const float stretch = scale.x / scale.y;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char32_t cp = text[i];
+    if (i > 0) pen.x += font.kerning(text[i - 1], cp, font_size);
+    if (const GlyphAtlas::Glyph* g = atlas_->glyph(cp, raster); g && !g->empty) {
+      const glm::vec2 origin(pen.x * scale.x, pen.y * scale.y);
+      const glm::vec2 min = origin + glm::vec2(g->offset.x * stretch, g->offset.y);
+      const glm::vec2 max = min + glm::vec2(g->size.x * stretch, g->size.y);
+      const float shear = italic ? g->size.y * 0.2f : 0.0f;
+      quad(min, max, colour, SpriteShape::Glyph, g->uv_min, g->uv_max, 0.0f, shear);
+      if (bold) {
+        const float dx = std::max(0.04f * static_cast<float>(raster), 0.6f);
+        quad(min + glm::vec2(dx, 0.0f), max + glm::vec2(dx, 0.0f), colour, SpriteShape::Glyph, g->uv_min,
+             g->uv_max, 0.0f, shear);
+      }
+    }
+    pen.x += font.advance(cp, font_size);
+  }
+}
+
+void UiRenderer::draw_text(const engine::Text& text, const glm::vec2& scale) {
+  if (text.text().empty()) return;
+  const engine::TextLayoutResult& layout = text.layout();
+  glm::vec2 box(0.0f);
+  if (auto rect = text.object().get_component<engine::UiRect>()) box = rect->canvas_rect().min;
+  for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+    const engine::TextLayoutResult::Line& line = layout.lines[i];
+    const glm::vec2 offset = text.line_offset(layout, i);
+    const float baseline = box.y + offset.y + (line.baseline - line.top);
+    for (const engine::TextLayoutResult::Run& run : line.runs) {
+      const glm::vec4 colour = run.color.value_or(text.color());
+      glyph_run(engine::Font::decode_utf8(run.text), {box.x + offset.x + run.x, baseline}, run.font_size,
+                scale, colour, run.bold, run.italic);
+    }
+  }
+}
+
+void UiRenderer::draw_element(const engine::GameObject& object, const glm::vec2& scale,
+                              const engine::Image* hovered) {
+  if (!object.active_in_hierarchy()) return;
+  const auto rect_component = object.get_component<engine::UiRect>();
+  const engine::CanvasRect rect = rect_component ? rect_component->canvas_rect() : engine::CanvasRect{};
+  const glm::vec2 min = rect.min * scale;
+  const glm::vec2 max = rect.max() * scale;
+
+  for (const auto& image : object.get_components<engine::Image>()) {
+    if (!image->enabled()) continue;
+    glm::vec4 colour = image->display_color();
+    if (image.get() == hovered)
+      colour = glm::vec4(glm::min(glm::vec3(colour) * 1.12f, glm::vec3(1.0f)), colour.a);
+    const SpriteShape shape = sprite_shape(image->sprite());
+    const float fill = image->fill_amount();
+    const glm::vec2 fill_max(min.x + (max.x - min.x) * fill, max.y);
+    float param = 0.0f;
+    if (shape == SpriteShape::Ring) param = 0.22f;
+    if (shape == SpriteShape::Arrow) param = arrow_turn(image->sprite());
+    if (shape == SpriteShape::Rounded) param = std::min(max.x - min.x, max.y - min.y) * 0.18f;
+    quad(min, fill_max, colour, shape, {0.0f, 0.0f}, {fill, 1.0f}, param);
+  }
+
+  if (auto slider = object.get_component<engine::Slider>(); slider && slider->is_active_and_enabled()) {
+    const float t = slider->normalized_value();
+    const float h = max.y - min.y;
+    const float alpha = slider->interactable() ? 1.0f : 0.5f;
+    const glm::vec2 track_min(min.x, min.y + h * 0.35f), track_max(max.x, max.y - h * 0.35f);
+    quad(track_min, track_max, {0.0f, 0.0f, 0.0f, 0.35f * alpha}, SpriteShape::Rounded, glm::vec2(0.0f),
+         glm::vec2(1.0f), h * 0.15f);
+    const float x = min.x + (max.x - min.x) * t;
+    quad(track_min, {x, track_max.y}, {0.25f, 0.65f, 1.0f, 0.95f * alpha}, SpriteShape::Rounded,
+         glm::vec2(0.0f), glm::vec2(1.0f), h * 0.15f);
+    quad({x - h * 0.5f, min.y}, {x + h * 0.5f, max.y}, {1.0f, 1.0f, 1.0f, alpha}, SpriteShape::Disc);
+  }
+
+  if (auto shine = object.get_component<engine::ShineEffect>(); shine && shine->visible()) {
+    const float w = max.x - min.x;
+    const float centre = min.x + w * shine->phase();
+    const float half = w * shine->band_width() * 0.5f;
+    const float a = std::max(centre - half, min.x), b = std::min(centre + half, max.x);
+    if (b > a) {
+      // The band's uv keeps its own shape when it is clipped by the element's edges.
+      const float u0 = (a - (centre - half)) / (2.0f * half), u1 = (b - (centre - half)) / (2.0f * half);
+      quad({a, min.y}, {b, max.y}, shine->color(), SpriteShape::Band, {u0, 0.0f}, {u1, 1.0f});
+    }
+  }
+
+  for (const auto& text : object.get_components<engine::Text>())
+    if (text->enabled()) draw_text(*text, scale);
+
+  for (const engine::GameObject* child : object.children()) {
+    if (child->get_component<engine::Canvas>()) continue;  // a canvas of its own, drawn in its turn
+    draw_element(*child, scale, hovered);
+  }
+}
+
+void UiRenderer::draw_canvas(const engine::Canvas& canvas, const View& view, const engine::Image* hovered) {
+  const glm::vec2 size = canvas.size();
+  if (size.x <= 0.0f || size.y <= 0.0f) return;
+  const glm::vec2 scale(static_cast<float>(view.width) / size.x, static_cast<float>(view.height) / size.y);
+  draw_element(canvas.object(), scale, hovered);
+}
+
+float UiRenderer::label(std::string_view utf8, const glm::vec2& top_left, float pixel_size,
+                        const glm::vec4& colour) {
+  const engine::Font& font = atlas_->font();
+  const std::u32string text = engine::Font::decode_utf8(utf8);
+  glyph_run(text, {top_left.x, top_left.y + font.ascent(pixel_size)}, pixel_size, glm::vec2(1.0f), colour,
+            false, false);
+  return font.measure(text, pixel_size);
+}
+
+void UiRenderer::label_centred(std::string_view utf8, const glm::vec2& centre, float pixel_size,
+                               const glm::vec4& colour) {
+  const engine::Font& font = atlas_->font();
+  const float width = font.measure(utf8, pixel_size);
+  const float height = font.ascent(pixel_size) - font.descent(pixel_size);
+  label(utf8, centre - glm::vec2(width, height) * 0.5f, pixel_size, colour);
+}
+
+void UiRenderer::draw_ads(const AdLayout& layout, const View& view) {
+  const glm::vec4 ink(0.1f, 0.1f, 0.12f, 1.0f);
+  for (const AdLayout::Banner& banner : layout.banners) {
+    const glm::vec2 min = banner.box.min, max = banner.box.min + banner.box.size;
+    quad(min, max, {0.2f, 0.45f, 0.25f, 1.0f});
+    quad(min + 2.0f, max - 2.0f, {0.95f, 0.97f, 0.95f, 1.0f});
+    // Two lines centred in the banner: the test-ad notice over the view's label and size.
+    const float text = std::clamp(banner.box.size.y * 0.36f, 4.0f, 28.0f);
+    const float middle = banner.box.size.y * 0.5f;
+    label("Test Ad", min + glm::vec2(text * 0.5f, middle - text * 1.02f), text, ink);
+    label(banner.label, min + glm::vec2(text * 0.5f, middle + text * 0.05f), text * 0.75f,
+          {0.3f, 0.3f, 0.35f, 1.0f});
+  }
+  if (!layout.full_screen) return;
+  const glm::vec2 window(static_cast<float>(view.width), static_cast<float>(view.height));
+  quad(glm::vec2(0.0f), window, {0.0f, 0.0f, 0.0f, 1.0f});
+  const glm::vec2 card_min = layout.card.min, card_max = layout.card.min + layout.card.size;
+  quad(card_min, card_max, {0.96f, 0.96f, 0.98f, 1.0f}, SpriteShape::Rounded, glm::vec2(0.0f),
+       glm::vec2(1.0f), layout.card.size.y * 0.06f);
+  const float big = layout.card.size.y * 0.14f;
+  const glm::vec2 centre = layout.card.min + layout.card.size * 0.5f;
+  label_centred(layout.title, centre - glm::vec2(0.0f, big * 1.3f), big, ink);
+  label_centred(layout.detail, centre, big * 0.45f, {0.35f, 0.35f, 0.4f, 1.0f});
+  std::string status = fmt::format("Closes in {:.0f} s", std::ceil(layout.closes_in));
+  if (layout.reward_in) {
+    status = *layout.reward_in > 0.0 ? fmt::format("Reward in {:.0f} s", std::ceil(*layout.reward_in))
+                                     : std::string("Reward earned");
+  }
+  label_centred(status, centre + glm::vec2(0.0f, big * 1.2f), big * 0.6f, {0.15f, 0.45f, 0.2f, 1.0f});
+  // The close control: a light disc with a cross, in the top-right corner of the window.
+  const glm::vec2 close_min = layout.close.min, close_max = layout.close.min + layout.close.size;
+  quad(close_min, close_max, {0.9f, 0.9f, 0.92f, 1.0f}, SpriteShape::Disc);
+  label_centred("X", (close_min + close_max) * 0.5f, layout.close.size.y * 0.55f, ink);
+}
+
+void UiRenderer::render(engine::Engine& engine, const View& view, FrameStats& stats) {
+  if (view.width <= 0 || view.height <= 0) return;
+  vertices_.clear();
+  atlas_->begin_frame();
+
+  auto& ui = engine.service<engine::UiInput>();
+  std::vector<engine::Handle<engine::Canvas>> canvases = ui.canvases();
+  std::reverse(canvases.begin(), canvases.end());  // bottom first
+
+  // The hover highlight: the target image of a clickable button under the pointer.
+  const engine::Image* hovered = nullptr;
+  if (view.pointer && !canvases.empty()) {
+    const glm::vec2 window(static_cast<float>(view.width), static_cast<float>(view.height));
+    const engine::UiHit hit = ui.hit_test(window_to_canvas(*view.pointer, window, input_canvas_size(engine)));
+    if (hit.button && hit.button->clickable() && !hit.button->pressed())
+      if (auto image = hit.button->target_image()) hovered = image.get();
+  }
+  for (const auto& canvas : canvases) draw_canvas(*canvas, view, hovered);
+
+  if (auto* sdk = engine.find_service<engine::MobileAdsSdk>()) {
+    const AdLayout layout = layout_ads(
+        *sdk, glm::vec2(static_cast<float>(view.width), static_cast<float>(view.height)), view.ad_shown_at);
+    draw_ads(layout, view);
+  }
+
+  if (vertices_.empty()) return;
+  atlas_->upload();
+  program_->use();
+  glUniform2f(program_->uniform("u_screen"), static_cast<float>(view.width), static_cast<float>(view.height));
+  glUniform1i(program_->uniform("u_atlas"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlas_->texture());
+  glViewport(0, 0, view.width, view.height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(),
+               GL_STREAM_DRAW);
+  const GLsizei count = static_cast<GLsizei>(vertices_.size() / kFloats);
+  glDrawArrays(GL_TRIANGLES, 0, count);
+  stats.add_draw(count / 3);
+  stats.ui_quads += count / 6;
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+}
+
+}  // namespace presenter

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/autopilot/Autopilot.h"
+#include "app/autopilot/FootWalker.h"
+#include "app/autopilot/RouteDriver.h"
+#include "app/autopilot/SawOperator.h"
+#include "app/autopilot/Screen.h"
+#include "gameplay/Saw_Controller.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventTrigger.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UiRect.h"
+#include "platform/vehicle/FootController.h"
+#include "tests/support/Harness.h"
+
+using namespace engine;
+using engine::testing::Harness;
+using haulroute::ground_distance;
+
+namespace {
+
+GameObject& ui_element(GameObject& parent, const std::string& name, math::Vec2 size, math::Vec2 at) {
+  GameObject& o = parent.create_child(name);
+  auto& rect = o.add_component<UiRect>();
+  rect.set_size(size);
+  rect.set_anchored_position(at);
+  return o;
+}
+
+// A full-screen panel that catches every touch.
+GameObject& blocker(GameObject& parent, const std::string& name) {
+  GameObject& o = ui_element(parent, name, {1920.0f, 1080.0f}, {0.0f, 0.0f});
+  o.add_component<Image>();
+  return o;
+}
+
+}  // namespace
+
+TEST(LevelList, ReadsIndicesAndRangesAndRejectsAnythingElse) {
+  struct Case {
+    const char* text;
+    std::vector<int> levels;  // empty: an error
+  };
+  const std::vector<Case> cases = {
+      {"7", {7}},
+      {"0-3,12", {0, 1, 2, 3, 12}},
+      {" 19 , 18-19 ", {19, 18, 19}},
+      {"5-5", {5}},
+      {"", {}},
+      {"20", {}},
+      {"-1", {}},
+      {"3-1", {}},
+      {"1,,2", {}},
+      {"a", {}},
+      {"2-x", {}},
+      {"1-2-3", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const haulroute::LevelList list = haulroute::parse_level_list(c.text);
+    EXPECT_EQ(list.levels, c.levels);
+    EXPECT_EQ(list.error.empty(), !c.levels.empty()) << list.error;
+  }
+}
+
+TEST(Screen, TapsOnlyWhatIsShownInteractableAndNotCovered) {
+  Harness h;
+  Engine& e = h.engine();
+  GameObject& menu = e.create_object("Menu");
+  menu.add_component<Canvas>();
+  GameObject& play = ui_element(menu, "Play", {300.0f, 100.0f}, {0.0f, 0.0f});
+  auto& button = play.add_component<Button>();
+  int clicks = 0;
+  button.on_click().add_listener([&] { ++clicks; });
+  GameObject& overlay = blocker(menu, "Loading");
+  // A second canvas drawn over the first, with a panel that covers the button too.
+  GameObject& top = e.create_object("Dialog");
+  top.add_component<Canvas>().set_sort_order(5);
+  GameObject& dialog = blocker(top, "Shade");
+  dialog.set_active(false);
+  h.run_frames(1);
+
+  haulroute::Screen screen(e);
+  EXPECT_FALSE(screen.tappable(button)) << "under the loading panel";
+  EXPECT_FALSE(screen.tap(button));
+  overlay.set_active(false);
+  EXPECT_TRUE(screen.tappable(button));
+  EXPECT_EQ(screen.button_named("Play"), Handle<Button>(button));
+  dialog.set_active(true);
+  EXPECT_FALSE(screen.tappable(button)) << "under the other canvas";
+  dialog.set_active(false);
+  button.set_interactable(false);
+  EXPECT_FALSE(screen.tap(button));
+  EXPECT_EQ(clicks, 0);
+  button.set_interactable(true);
+  EXPECT_TRUE(screen.tap(button));
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST(FootWalker, WalksToPointsAheadBehindAndAside) {
+  for (const math::Vec3 target : {math::Vec3(0.0f, 0.0f, 20.0f), math::Vec3(0.0f, 0.0f, -15.0f),
+                                  math::Vec3(12.0f, 0.0f, 3.0f), math::Vec3(-9.0f, 0.0f, -9.0f)}) {
+    SCOPED_TRACE(::testing::Message() << target.x << ", " << target.z);
+    Harness h;
+    Engine& e = h.engine();
+    GameObject& ground = e.create_object("Ground");
+    ground.add_component<BoxCollider>(math::Vec3(200.0f, 1.0f, 200.0f), math::Vec3(0.0f, -0.5f, 0.0f));
+    GameObject& man = e.create_object("Walker");
+    auto& feet = man.add_component<FootController>();
+    h.run_frames(1);
+
+    haulroute::FootWalker walker;
+    const float distance = ground_distance(man.position(), target);
+    // Straight there at walking pace, plus a half turn on the spot and a little slack.
+    const double allowed = distance / feet.walk_speed + 180.0 / feet.turn_speed + 2.0;
+    double seconds = 0.0;
+    bool arrived = false;
+    while (!arrived && seconds < 3.0 * allowed) {
+      arrived = walker.walk_to(feet, target);
+      h.run_frames(1);
+      seconds += e.config().frame_delta;
+    }
+    EXPECT_TRUE(arrived);
+    EXPECT_LT(seconds, allowed);
+    EXPECT_LT(ground_distance(man.position(), target), 1.0f);
+    EXPECT_EQ(feet.move(), 0.0f) << "stands still once there";
+  }
+}
+
+// The saw arm of a tree stop, built the way the level builds it: the arm swings about its own z axis and the
+// blade hangs two levels below it. The arm buttons are held controls on a canvas. The game hides them once
+// the blade is in the tree; here the test does so when the blade reaches the tree.
+TEST(SawOperator, FindsTheWayToTheTreeWhicheverWayTheArmStarts) {
+  struct Case {
+    const char* name;
+    float arm_start;  // degrees about z
+    float tree_at;    // the arm angle that puts the blade in the tree
+    bool needs_other_way;
+  };
+  const std::vector<Case> cases = {
+      {"tree on the back button's side", 0.0f, 25.0f, false},
+      {"tree behind the arm's start, forward side", 40.0f, 10.0f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    Engine& e = h.engine();
+    GameObject& excavator = e.create_object("Excavator");
+    GameObject& arm = excavator.create_child("Arm");
+    arm.set_local_position({0.0f, 2.0f, 2.5f});
+    arm.set_local_euler_angles({0.0f, 0.0f, c.arm_start});
+    GameObject& boom = arm.create_child("Boom");
+    boom.set_local_position({0.0f, 0.0f, 1.5f});
+    GameObject& blade = boom.create_child("Blade");
+    blade.set_local_position({0.0f, -1.8f, 1.0f});
+    auto& swing = excavator.add_component<Saw_Controller>();
+    swing.rotatedObject = arm.handle();
+    swing.rotationSpeed = 30;
+
+    const float a = c.tree_at * math::kDegToRad;
+    const math::Vec3 tree(1.8f * std::sin(a), 2.0f - 1.8f * std::cos(a), 5.0f);
+
+    GameObject& canvas = e.create_object("Canvas");
+    canvas.add_component<Canvas>();
+    GameObject& panel = ui_element(canvas, "Arm_Buttons", {1920.0f, 1080.0f}, {0.0f, 0.0f});
+    Saw_Controller* controller = &swing;
+    auto hold = [&](const char* name, math::Vec2 at, void (Saw_Controller::*down)(), void (Saw_Controller::*up)()) {
+      GameObject& o = ui_element(panel, name, {200.0f, 160.0f}, at);
+      auto& trigger = o.add_component<EventTrigger>();
+      trigger.add_entry(PointerEventType::PointerDown, [controller, down] { (controller->*down)(); });
+      trigger.add_entry(PointerEventType::PointerUp, [controller, up] { (controller->*up)(); });
+      return o.handle();
+    };
+    haulroute::SawControls controls;
+    controls.panel = panel.handle();
+    controls.forward = hold("Arm_Forward", {-600.0f, 300.0f}, &Saw_Controller::ONTRIGGER_UP, &Saw_Controller::ONTRIGGER_DOWN);
+    controls.back =
+        hold("Arm_Back", {-350.0f, 300.0f}, &Saw_Controller::ONTRIGGER_UP_back, &Saw_Controller::ONTRIGGER_DOWN_back);
+    controls.blade = blade.handle();
+    h.run_frames(1);
+
+    haulroute::Screen screen(e);
+    haulroute::SawOperator saw(screen);
+    const float dt = e.config().frame_delta;
+    double seconds = 0.0;
+    while (panel.active_self() && seconds < 20.0) {
+      saw.tick(controls, tree, dt);
+      h.run_frames(1);
+      seconds += dt;
+      if (glm::length(blade.position() - tree) < 0.15f) panel.set_active(false);
+    }
+    EXPECT_FALSE(panel.active_self()) << "the blade reached the tree";
+    EXPECT_EQ(saw.direction_changes() > 0, c.needs_other_way);
+    EXPECT_EQ(saw.cut_taps(), 0);
+    saw.tick(controls, tree, dt);
+    EXPECT_FALSE(saw.holding()) << "lets go once the buttons are gone";
+  }
+}

@@ -1,0 +1,366 @@
+// The gameplay scene as built from the level files: each level's set-up, the trucks and what the level
+// classes reach through them, and played-through scenarios of the ordinary and the special levels.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "content/DrivingControls.h"
+#include "content/LevelData.h"
+#include "content/TruckCatalog.h"
+#include "effects/Rotation.h"
+#include "gameplay/Checkpoint_Manager.h"
+#include "gameplay/Line_Controll.h"
+#include "gameplay/Saw_Controller.h"
+#include "gameplay/Timer.h"
+#include "gameplay/Vehicle_collision.h"
+#include "gameplay/camera_angle.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Animator.h"
+#include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Material.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/storage/TextFile.h"
+#include "platform/vehicle/FootController.h"
+#include "tests/content/GameplayFixture.h"
+
+using namespace content_testing;
+
+namespace {
+
+float flat_distance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// The opening cut scene of each level that has one, by level index.
+Object opening_of(Game_Manager& gm, int level) {
+  switch (level) {
+    case 3:
+      return gm.cut_scene_lvl4_2;
+    case 4:
+      return gm.cut_scene_lvl5_2;
+    case 5:
+      return gm.cut_scene_lvl6_2;
+    case 6:
+      return gm.cut_scene_lvl7;
+    case 7:
+      return gm.cut_scene_lvl8;
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+TEST_F(GameplaySceneTest, EveryLevelIndexSetsUpItsLevelFromAnEmptyStore) {
+  for (int level = 0; level < content::kLevelCount; ++level) {
+    SCOPED_TRACE(level);
+    h.prefs().delete_all();
+    play(level);
+    h.run_frames(frames(1.0));
+    EXPECT_EQ(h.log().error_lines(), std::vector<std::string>{});
+    h.log().clear();
+
+    ASSERT_EQ(gm().Level_Number, level);
+    for (int other = 0; other < content::kLevelCount; ++other)
+      EXPECT_EQ(gm().Levels[other]->active_self(), other == level) << other;
+    EXPECT_TRUE(level_root().find_child("POSITION"));
+
+    // The truck stands on the level's start, driven only where the level starts in it.
+    GameObject& truck = *gm().Vehicle_Selected;
+    const GameObject& start = *gm().Starting_point[level];
+    const bool in_truck = level == 1 || level >= 8;
+    EXPECT_EQ(truck.active_self(), in_truck);
+    EXPECT_LT(flat_distance(truck.position(), start.position()), 0.5f);
+    EXPECT_NEAR(truck.euler_angles().y, start.euler_angles().y, 2.0f);
+
+    EXPECT_EQ(gm().TPS_Components->active_self(), level == 0);
+    EXPECT_EQ(gm().Torq_Components->active_self(), level != 0 && !opening_of(gm(), level));
+    auto driven = vehicles().player_vehicle();
+    if (in_truck) {
+      EXPECT_EQ(driven.get(), truck.get_component<engine::CarController>().get());
+    } else if (level == 2) {
+      EXPECT_EQ(driven->object().name(), "Excavator");
+    } else if (level == 6) {
+      EXPECT_EQ(driven->object().name(), "car1_lvl7");
+    } else {
+      EXPECT_FALSE(driven);
+    }
+    if (Object opening = opening_of(gm(), level)) {
+      EXPECT_TRUE(opening->active_in_hierarchy());
+    }
+
+    auto& look = engine::RenderSettings::current();
+    EXPECT_EQ(look.skybox()->name(), level == 3 ? "Night Sky" : level == 4 ? "Snow Sky" : "Day Sky");
+    EXPECT_EQ(look.fog(), level == 4);
+    EXPECT_EQ(gm().SNOW->active_self(), level == 4);
+    if (level == 1) {
+      EXPECT_TRUE(gm().VEHICOLLISION->Trailers->child(1).active_self());
+      EXPECT_FLOAT_EQ(truck.get_component<camera_angle>()->camera_distance, 22.0f);
+    }
+
+    // The feeder has handed the level's waypoints to the guide line, and the first marker is on show.
+    EXPECT_EQ(Line_Controll::_Inst->points.Length(), part("Waypoints").child_count());
+    const GameObject& markers = part("Checkpoints");
+    ASSERT_GT(markers.child_count(), 0);
+    EXPECT_TRUE(markers.child(0).active_self());
+    if (markers.child_count() > 1) EXPECT_FALSE(markers.child(1).active_self());
+    EXPECT_EQ(gp().Total_Points[level], content::load_level(level).points);
+  }
+}
+
+TEST_F(GameplaySceneTest, TrucksFollowTheCatalogueWithWhatTheirHandlersReach) {
+  const auto catalog = content::truck_catalog();
+  play(1, static_cast<int>(catalog.size()) - 1);
+  ASSERT_EQ(gm().Vehicles.size(), catalog.size());
+  for (std::size_t i = 0; i < catalog.size(); ++i) {
+    SCOPED_TRACE(catalog[i].name);
+    GameObject& truck = *gm().Vehicles[i];
+    EXPECT_EQ(truck.name(), catalog[i].name);
+    EXPECT_TRUE(truck.compare_tag("Player"));
+    EXPECT_TRUE(truck.get_component<camera_angle>());
+    EXPECT_TRUE(truck.get_component<engine::CarController>());
+    EXPECT_TRUE(truck.get_component<engine::RigidBody>());
+    auto handler = truck.get_component<Vehicle_collision>();
+    ASSERT_TRUE(handler);
+    EXPECT_EQ(handler->Trailers->child_count(), 6);
+    EXPECT_EQ(gm().Trucks_Enginestarted[i], truck.get_component<engine::CarController>());
+  }
+  // The menu's last truck is the one driven.
+  EXPECT_EQ(gm().Vehicle_Selected->name(), catalog.back().name);
+
+  // Every stage's cut scene has a copy of each truck at child 0 of its child 1.
+  for (const Object& scene : {gm().cut_scene_lvl1, gm().cut_scene_lvl5, gm().cut_scene_lvl6, gm().cut_scene_lvl4_2,
+                              gm().cut_scene_lvl5_2, gm().cut_scene_lvl6_2, gm().cut_scene_lvl7, gm().cut_scene_lvl8})
+    EXPECT_EQ(scene->child(1).child(0).child_count(), static_cast<int>(catalog.size())) << scene->name();
+  EXPECT_TRUE(gm().torq_camera->child(0).child(0).get_component<Rotation>());
+  EXPECT_GE(gm().TRAFFIC_COLLIDE.size(), 2u);
+  EXPECT_GE(gm().BG_Musics.size(), 2u);
+  EXPECT_TRUE(gm().BG_Musics[0]->is_playing());
+  EXPECT_TRUE(gm().Directional_l8t->get_component<engine::Light>());
+  for (const Object& o : {gm().excuvator_lvl1, gm().car1_lvl7, gm().car2_lvl7, gm().arrow1, gm().arrow2,
+                          gm().Fade_Image, gm().excuvatr_controller_lvl3, gm().thunder_strom, gm().thundr_scrpt,
+                          gm().Rain, gm().Finish_Particles, gm().Environmnt})
+    EXPECT_TRUE(o);
+}
+
+TEST_F(GameplaySceneTest, OpeningCutScenesShowTheChosenTrucksCopyThenHandOver) {
+  for (int level = 3; level <= 7; ++level) {
+    SCOPED_TRACE(level);
+    play(level, 1);
+    const GameObject& copies = opening_of(gm(), level)->child(1).child(0);
+    for (int i = 0; i < copies.child_count(); ++i) EXPECT_EQ(copies.child(i).active_self(), i == 1) << i;
+  }
+  // The night level's opening takes 18 s; then the truck drives from the start.
+  play(3, 1);
+  h.run_frames(frames(18.1));
+  EXPECT_FALSE(gm().cut_scene_lvl4_2->active_self());
+  EXPECT_TRUE(gm().Torq_Components->active_self());
+  EXPECT_EQ(vehicles().player_vehicle()->object().name(), gm().Vehicles[1]->name());
+}
+
+TEST_F(GameplaySceneTest, ScriptedDriveThroughTheFirstHaulCompletesIt) {
+  h.prefs().set_int("level1", 2);
+  play(1);
+  const int markers = Checkpoint_Manager::instPath->CkChildNo;
+  ASSERT_GE(markers, 3);
+  int shown = 0;
+  bool collapsed = false;
+  const bool finished = drive_route(150.0, [&] {
+    // Markers are passed one after the other, and the driven part of the guide line follows the truck.
+    EXPECT_GE(Checkpoint_Manager::instPath->temp, shown);
+    shown = Checkpoint_Manager::instPath->temp;
+    if (Line_Controll::_Inst->points.Length() > 1 && Line_Controll::_Inst->points[1] == gm().Vehicle_Selected)
+      collapsed = true;
+    return !part("Finish").active_self();
+  });
+  ASSERT_TRUE(finished) << "the truck did not reach the finish";
+  EXPECT_EQ(shown, markers - 1);
+  EXPECT_TRUE(collapsed);
+  EXPECT_TRUE(vehicles().external_braking());
+  EXPECT_TRUE(gm().torq_camera->child(0).child(0).get_component<Rotation>()->enabled());
+  EXPECT_FALSE(gp().Complete_Panel->active_self());
+
+  h.run_frames(frames(5.1));
+  EXPECT_TRUE(gp().Complete_Panel->active_self());
+  EXPECT_EQ(h.prefs().get_int("Points"), content::load_level(1).points);
+  EXPECT_EQ(h.prefs().get_int("level1"), 3);
+  EXPECT_TRUE(click("/Canvas/Complete_Panel/Next"));
+  h.run_frames(1);
+  EXPECT_EQ(h.engine().active_scene_name(), "Main_Menu");
+}
+
+TEST_F(GameplaySceneTest, WalkingToTheExcavatorAndDrivingItToItsGoal) {
+  play(0);
+  hold("/TPS_Components/TPS_Canvas/Walk", true);
+  for (int i = 0; i < frames(20.0) && !gm().excuvator_lvl1->active_self(); ++i) h.run_frames(1);
+  hold("/TPS_Components/TPS_Canvas/Walk", false);
+  ASSERT_TRUE(gm().excuvator_lvl1->active_self()) << "the walk did not reach the excavator";
+  EXPECT_FALSE(part("Excavator_Parked").active_self());
+  EXPECT_TRUE(gm().Torq_Components->active_self());
+  h.run_frames(frames(1.0));
+  EXPECT_FALSE(gm().Fade_Image->active_self()) << "the fade hides itself";
+
+  ASSERT_TRUE(drive_route(120.0, [&] { return !part("Finish").get_component<engine::BoxCollider>()->enabled(); }));
+  h.run_frames(frames(5.1));
+  EXPECT_TRUE(gp().Complete_Panel->active_self());
+  EXPECT_EQ(h.prefs().get_int("Points"), content::load_level(0).points);
+}
+
+TEST_F(GameplaySceneTest, TreeStopsHandTheSawArmToThePlayer) {
+  play(2);
+  teleport(part("Tree_Stops/1"));
+  EXPECT_TRUE(vehicles().external_braking());
+  EXPECT_TRUE(gm().excuvatr_controller_lvl3->active_self());
+  EXPECT_FALSE(gm().torq_camera->active_self());
+  EXPECT_TRUE(part("Excavator/Tree_Cut_Camera").active_self());
+
+  // Swinging the arm with the back button brings the blade into the tree; two seconds later it falls.
+  hold("/Canvas/excuvatr_controller_lvl3/Arm_Back", true);
+  auto& tree = *part("Trees_To_Cut/Tree_1").get_component<engine::Animator>();
+  for (int i = 0; i < frames(6.0) && !tree.get_bool("tree"); ++i) h.run_frames(1);
+  EXPECT_TRUE(tree.get_bool("tree"));
+  EXPECT_FALSE(Saw_Controller::INS->isrotation_back);
+  EXPECT_FALSE(vehicles().external_braking());
+  EXPECT_TRUE(gm().torq_camera->active_self());
+  EXPECT_FALSE(part("Excavator/Tree_Cut_Camera").active_self());
+
+  // The rest of the stops, then the goal.
+  for (const std::string stop : {"2", "3"}) {
+    teleport(part("Tree_Stops/" + stop));
+    for (int i = 0; i < frames(6.0) && vehicles().external_braking(); ++i) h.run_frames(1);
+    EXPECT_TRUE(part("Trees_To_Cut/Tree_" + stop).get_component<engine::Animator>()->get_bool("tree")) << stop;
+  }
+  teleport(part("Finish"));
+  h.run_frames(frames(5.1));
+  EXPECT_TRUE(gp().Complete_Panel->active_self());
+}
+
+TEST_F(GameplaySceneTest, StageChangesBringTheTruckBackWithItsTrailer) {
+  struct Case {
+    int level;
+    double opening;
+    int trailer;
+  };
+  for (const Case& c : {Case{4, 18.1, 3}, Case{8, 0.0, 0}}) {
+    SCOPED_TRACE(c.level);
+    play(c.level);
+    h.run_frames(frames(c.opening));
+    GameObject& truck = *gm().Vehicle_Selected;
+    teleport(part("Stage_Trigger"));
+    EXPECT_FALSE(truck.active_self());
+    const Object scene = c.level == 4 ? gm().cut_scene_lvl5 : gm().cut_scene_lvl1;
+    EXPECT_TRUE(scene->active_self());
+    EXPECT_TRUE(scene->child(1).child(0).child(0).active_self());
+
+    h.run_frames(frames(4.6));
+    EXPECT_FALSE(scene->active_self());
+    EXPECT_TRUE(truck.active_self());
+    EXPECT_TRUE(gm().VEHICOLLISION->Trailers->child(c.trailer).active_self());
+    EXPECT_LT(flat_distance(truck.position(), part("POSITION").position()), 0.5f);
+    if (c.level == 4) EXPECT_TRUE(gm().BG_Musics[1]->is_playing());
+    // And the route goes on from there.
+    ASSERT_TRUE(drive_route(150.0, [&] { return !part("Finish").active_self(); }));
+  }
+}
+
+TEST_F(GameplaySceneTest, TheCarSwapAndTheCharacterStop) {
+  play(6);
+  h.run_frames(frames(16.1));
+  teleport(part("Swap_Trigger"));
+  EXPECT_EQ(vehicles().player_vehicle(), gm().car2_lvl7->get_component<engine::CarController>());
+  EXPECT_FALSE(gm().arrow1->active_self());
+  EXPECT_TRUE(gm().arrow2->active_self());
+  ASSERT_TRUE(drive_route(150.0, [&] { return !part("Finish").active_self(); }));
+
+  // The man walks up and talks; his scene ends by giving the truck and its controls back.
+  play(5);
+  h.run_frames(frames(36.1));
+  teleport(part("H_LVL6"));
+  auto& body = *gm().Vehicle_Selected->get_component<engine::RigidBody>();
+  EXPECT_TRUE(body.is_kinematic());
+  EXPECT_FALSE(gm().Torq_convas->active_self());
+  EXPECT_TRUE(part("H_LVL6/Walking_Man").active_self());
+  h.run_frames(frames(10.0));
+  EXPECT_FALSE(body.is_kinematic());
+  EXPECT_TRUE(gm().Torq_convas->active_self());
+  EXPECT_TRUE(gm().Minimap->active_self());
+  EXPECT_FALSE(part("H_LVL6").active_self());
+}
+
+TEST_F(GameplaySceneTest, TheRainZoneBringsTheStormToTheNightLevel) {
+  play(3);
+  h.run_frames(frames(18.1));
+  teleport(part("Rain_Zone"));
+  h.run_frames(frames(13.1));
+  EXPECT_TRUE(gm().thunder_strom->active_self());
+  EXPECT_TRUE(gm().thundr_scrpt->active_self());
+  EXPECT_FALSE(gm().Rain->active_self());
+  h.run_frames(frames(10.6));
+  EXPECT_TRUE(gm().Rain->active_self());
+  EXPECT_LT(gm().VEHICOLLISION->TIME_WEATHER, 200.0f);
+}
+
+TEST_F(GameplaySceneTest, OnScreenControlsDriveTheVehicleOfTheCurrentMode) {
+  play(10);
+  const std::string buttons = "/Torq_Components/Torq_convas/ALL_Buttons_Torq/";
+  EXPECT_TRUE(at(buttons + "Buttons_Mode").active_self());
+  EXPECT_FALSE(at(buttons + "Wheel_Mode").active_self());
+  hold(buttons + "Buttons_Mode/Gas", true);
+  hold(buttons + "Buttons_Mode/Right", true);
+  h.run_frames(frames(3.0));
+  EXPECT_GT(driven().speed(), 10.0f);
+  EXPECT_FLOAT_EQ(driven().steering(), 1.0f);
+  hold(buttons + "Buttons_Mode/Gas", false);
+  hold(buttons + "Buttons_Mode/Right", false);
+  h.run_frames(1);
+  EXPECT_FLOAT_EQ(driven().throttle(), 0.0f);
+  EXPECT_FLOAT_EQ(driven().steering(), 0.0f);
+
+  // Inputs set from elsewhere (the automation console) are left alone while no control is held.
+  driven().set_throttle(0.5f);
+  h.run_frames(5);
+  EXPECT_FLOAT_EQ(driven().throttle(), 0.5f);
+
+  // The control button moves to the steering wheel.
+  EXPECT_TRUE(click(buttons + "Control_Mode"));
+  h.run_frames(1);
+  EXPECT_FALSE(at(buttons + "Buttons_Mode").active_self());
+  EXPECT_TRUE(at(buttons + "Wheel_Mode").active_self());
+  hold(buttons + "Wheel_Mode/Steering_Wheel/Wheel_Left", true);
+  h.run_frames(1);
+  EXPECT_FLOAT_EQ(driven().steering(), -1.0f);
+}
+
+TEST_F(GameplaySceneTest, ABrokenLevelFileShowsItsErrorInPlaceOfTheLevel) {
+  const auto dir = engine::testing::make_scratch_dir("levels");
+  for (int i = 0; i < content::kLevelCount; ++i)
+    std::filesystem::copy_file(content::levels_dir() / content::level_file_name(i), dir / content::level_file_name(i));
+  std::string text = engine::TextFile::read(dir / "level05.json");
+  text.replace(text.find("\"timer_seconds\""), 15, "\"timer_seconds\": \"soon\", \"was\"");
+  engine::TextFile::write(dir / "level05.json", text);
+  setenv("HR_LEVELS_DIR", dir.c_str(), 1);
+
+  play(5);
+  h.run_frames(frames(2.0));
+  unsetenv("HR_LEVELS_DIR");
+  const auto errors = h.log().error_lines();
+  ASSERT_EQ(errors.size(), 1u) << "one line for the file, then the level runs without errors";
+  EXPECT_NE(errors[0].find("level05.json: timer_seconds: expected a number, got a string"), std::string::npos)
+      << errors[0];
+  GameObject& label = part("Load_Error");
+  EXPECT_TRUE(label.active_in_hierarchy());
+  EXPECT_NE(label.find_descendant("Message")->get_component<engine::Text>()->text().find("level05.json"),
+            std::string::npos);
+  h.log().clear();
+
+  // The other levels still play.
+  setenv("HR_LEVELS_DIR", dir.c_str(), 1);
+  play(1);
+  unsetenv("HR_LEVELS_DIR");
+  h.log().clear();
+  hold("/Torq_Components/Torq_convas/ALL_Buttons_Torq/Buttons_Mode/Gas", true);
+  h.run_frames(frames(2.0));
+  EXPECT_GT(driven().speed(), 5.0f);
+  std::filesystem::remove_all(dir);
+}

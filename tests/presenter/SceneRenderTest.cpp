@@ -1,0 +1,203 @@
+// Offscreen frames of a small scene: what the camera sees, how light, sky, fog, lines and particles change
+// the picture, and what a frame costs.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/vehicle/CarController.h"
+#include "presenter/MeshKinds.h"
+#include "tests/presenter/Offscreen.h"
+
+namespace presenter::testing {
+namespace {
+
+using engine::math::Vec3;
+using engine::math::Vec4;
+
+class SceneRender : public Offscreen {};
+
+TEST_F(SceneRender, DayFrameShowsTheRedTruckOnTheGroundUnderTheSky) {
+  build_day_scene(engine());
+  const Pixels day = frame();
+  ASSERT_EQ(day.width, kWidth);
+  ASSERT_EQ(day.height, kHeight);
+  EXPECT_GT(luminance_variance(day), 0.002f) << "not a flat picture";
+  const auto red = [](const glm::vec3& c) { return c.r > 0.35f && c.r > 2.0f * c.g && c.r > 2.0f * c.b; };
+  EXPECT_GT(count_pixels(day, {110, 50, 210, 150}, red), 1500) << "the truck fills the middle";
+  const auto blue_sky = [](const glm::vec3& c) { return c.b > 0.4f && c.b > c.r; };
+  EXPECT_GT(count_pixels(day, {0, 0, kWidth, 20}, blue_sky), kWidth * 10) << "sky at the top";
+  const auto grass = [](const glm::vec3& c) { return c.g > c.r && c.g > c.b; };
+  EXPECT_GT(count_pixels(day, {0, 160, kWidth, kHeight}, grass), kWidth * 15) << "grass at the bottom";
+}
+
+TEST_F(SceneRender, NightIsDarkerThanDay) {
+  DayScene s = build_day_scene(engine());
+  const float day = mean_luminance(frame());
+  s.sun->set_intensity(0.08f);
+  engine().service<engine::RenderSettings>().set_ambient_light({0.05f, 0.06f, 0.1f, 1.0f});
+  s.sky->set_float("_Exposure", 0.12f);
+  const float night = mean_luminance(frame());
+  EXPECT_LT(night, day * 0.4f) << "day " << day << ", night " << night;
+}
+
+// The engine is left-handed (x right, y up, z forward): whatever sits to the camera's right, left or above
+// must show there, not mirrored.
+TEST_F(SceneRender, ObjectsAppearOnTheSideOfTheViewTheyAreOn) {
+  struct Case {
+    Vec3 position;
+    Region expected;
+    const char* where;
+  };
+  const Case cases[] = {
+      {{3.0f, 0.0f, 10.0f}, {kWidth / 2, 0, kWidth, kHeight}, "right"},
+      {{-3.0f, 0.0f, 10.0f}, {0, 0, kWidth / 2, kHeight}, "left"},
+      {{0.0f, 2.0f, 10.0f}, {0, 0, kWidth, kHeight / 2}, "top"},
+  };
+  engine::GameObject& camera = engine().create_object("Camera");
+  camera.add_component<engine::Camera>().set_clear(engine::CameraClear::SolidColour);
+  camera.get_component<engine::Camera>()->set_clear_colour({0.0f, 0.0f, 0.0f, 1.0f});
+  engine().service<engine::RenderSettings>().set_ambient_light({1.0f, 1.0f, 1.0f, 1.0f});
+  engine::GameObject& box = engine().create_object("Box");
+  box.add_component<engine::Renderer>("box", Vec3(1.0f));
+  const auto bright = [](const glm::vec3& c) { return c.r > 0.5f; };
+  for (const Case& c : cases) {
+    box.set_local_position(c.position);
+    const Pixels picture = frame();
+    const int inside = count_pixels(picture, c.expected, bright);
+    EXPECT_GT(inside, 100) << c.where;
+    EXPECT_EQ(count_pixels(picture, {}, bright), inside) << c.where << ": nothing elsewhere";
+  }
+}
+
+// Weather, effects and guidance each change a day frame visibly.
+TEST_F(SceneRender, WeatherEffectsAndGuideLineChangeTheDayFrame) {
+  struct Case {
+    const char* what;
+    std::function<void(engine::Engine&, DayScene&)> apply;
+    float min_changed;  // share of the picture
+  };
+  const Case cases[] = {
+      {"fog",
+       [](engine::Engine& e, DayScene&) {
+         auto& settings = e.service<engine::RenderSettings>();
+         settings.set_fog(true);
+         settings.set_fog_colour({0.7f, 0.7f, 0.72f, 1.0f});
+         settings.set_fog_density(0.06f);
+       },
+       0.5f},
+      {"rain",
+       [](engine::Engine& e, DayScene&) {
+         engine::GameObject& o = e.create_object("Rain");
+         o.set_local_position({0.0f, 8.0f, -4.0f});
+         auto& rain = o.add_component<engine::ParticleEmitter>("rain");
+         rain.settings() = engine::ParticleSettings::for_kind("rain");
+         rain.settings().shape_radius = 8.0f;
+         rain.emit(600);
+       },
+       0.008f},
+      {"snow",
+       [](engine::Engine& e, DayScene&) {
+         engine::GameObject& o = e.create_object("Snow");
+         o.set_local_position({0.0f, 4.0f, -6.0f});
+         auto& snow = o.add_component<engine::ParticleEmitter>("snow");
+         snow.settings() = engine::ParticleSettings::for_kind("snow");
+         snow.settings().shape_radius = 5.0f;
+         snow.settings().start_size = 0.3f;
+         snow.emit(400);
+       },
+       0.05f},
+      {"guide line",
+       [](engine::Engine& e, DayScene&) {
+         auto& line = e.create_object("Guide").add_component<engine::LineRenderer>();
+         line.set_positions({{-6.0f, 0.05f, -6.0f}, {-2.0f, 0.05f, 6.0f}, {6.0f, 0.05f, 10.0f}});
+         line.set_width(0.8f);
+         line.set_colour({0.1f, 0.9f, 1.0f, 1.0f});
+       },
+       0.01f},
+  };
+  for (const Case& c : cases) {
+    engine::testing::Harness local;
+    DayScene s = build_day_scene(local.engine());
+    local.run_frames(1);
+    const Pixels day = draw(local.engine());
+    c.apply(local.engine(), s);
+    const Pixels changed = draw(local.engine());
+    EXPECT_GT(changed_share(day, changed), c.min_changed) << c.what;
+    EXPECT_GT(presenter().stats().draw_calls, 0);
+  }
+}
+
+TEST_F(SceneRender, RenderersSharingAMaterialAreDrawnTogether) {
+  DayScene s = build_day_scene(engine());
+  auto crate = engine::Material::create("Crate");
+  crate->set_colour({0.6f, 0.5f, 0.3f, 1.0f});
+  for (int i = 0; i < 200; ++i) {
+    engine::GameObject& o = engine().create_object("Crate");
+    o.set_local_position(
+        {static_cast<float>(i % 20) * 2.0f - 20.0f, 0.5f, static_cast<float>(i / 20) * 2.0f + 5.0f});
+    o.add_component<engine::Renderer>("box").set_shared_material(crate);
+  }
+  frame();
+  const FrameStats& stats = presenter().stats();
+  EXPECT_EQ(stats.instances, 202) << "ground, truck and the crates";
+  EXPECT_LE(stats.draw_calls, 6) << "sky, ground, truck (one material) and one call for all crates";
+  EXPECT_GT(stats.triangles, 200 * 12);
+}
+
+// The driven truck's body leaves its wheels to the vehicle simulation; the towed trailer keeps its own.
+TEST_F(SceneRender, DrivenTruckWheelsComeFromTheSimulation) {
+  engine::GameObject& camera = engine().create_object("Camera");
+  camera.set_local_position({8.0f, 4.0f, -10.0f});
+  camera.look_at({0.0f, 1.0f, -3.0f});
+  camera.add_component<engine::Camera>();
+  engine::GameObject& truck = engine().create_object("Truck");
+  truck.add_component<engine::RigidBody>();
+  truck.add_component<engine::BoxCollider>(Vec3(2.5f, 1.6f, 7.0f), Vec3(0.0f, 1.3f, 0.0f));
+  auto& car = truck.add_component<engine::CarController>();
+  engine::GameObject& body = truck.create_child("Body");
+  body.set_local_position({0.0f, 1.5f, 0.0f});
+  body.add_component<engine::Renderer>("truck", Vec3(2.5f, 3.0f, 7.0f));
+  engine::GameObject& trailer = truck.create_child("Trailer");
+  trailer.set_local_position({0.0f, 1.2f, -7.5f});
+  trailer.add_component<engine::Renderer>("trailer", Vec3(2.5f, 2.4f, 7.0f));
+  frame();
+  ASSERT_EQ(car.wheel_count(), 6);
+  const FrameStats& stats = presenter().stats();
+  EXPECT_EQ(stats.instances, 2 + 6);
+  const auto triangles = [](const char* kind, bool wheels) {
+    return static_cast<std::int64_t>(find_mesh_kind(kind).build(wheels).triangle_count());
+  };
+  EXPECT_EQ(stats.triangles,
+            triangles("truck", false) + triangles("trailer", true) + 6 * triangles("wheel", true))
+      << "body without wheels, trailer with, six simulated wheels";
+}
+
+TEST_F(SceneRender, ScreenshotWritesThePictureAsPng) {
+  const auto dir = engine::testing::make_scratch_dir("shots");
+  const auto path = dir / "deep" / "day.png";
+  std::string error;
+  build_day_scene(engine());
+  frame();
+  ASSERT_TRUE(presenter().screenshot(path, &error)) << error;
+  std::ifstream in(path, std::ios::binary);
+  std::string head(24, '\0');
+  in.read(head.data(), 24);
+  ASSERT_EQ(head.substr(1, 3), "PNG");
+  const auto be32 = [&](std::size_t at) {
+    return (static_cast<unsigned char>(head[at]) << 24) | (static_cast<unsigned char>(head[at + 1]) << 16) |
+           (static_cast<unsigned char>(head[at + 2]) << 8) | static_cast<unsigned char>(head[at + 3]);
+  };
+  EXPECT_EQ(be32(16), kWidth);
+  EXPECT_EQ(be32(20), kHeight);
+  EXPECT_FALSE(presenter().screenshot("/proc/no/such/dir/x.png", &error));
+  EXPECT_FALSE(error.empty());
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace presenter::testing

@@ -1,0 +1,213 @@
+// The canvas over the scene, the simulated ads, and window input reaching the UI.
+
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include "platform/input/InputState.h"
+#include "platform/sdk/InterstitialAd.h"
+#include "platform/sdk/MobileAdsSdk.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "presenter/AdOverlay.h"
+#include "presenter/WindowInput.h"
+#include "tests/presenter/Offscreen.h"
+
+namespace presenter::testing {
+namespace {
+
+using engine::math::Vec2;
+
+class UiRender : public Offscreen {
+ protected:
+  // A canvas over a black picture (no camera).
+  engine::GameObject& canvas() {
+    if (!canvas_) {
+      canvas_ = &engine().create_object("Canvas");
+      canvas_->add_component<engine::Canvas>();
+    }
+    return *canvas_;
+  }
+  engine::GameObject* canvas_ = nullptr;
+};
+
+TEST_F(UiRender, LabelInkLiesInsideItsRectangle) {
+  const Vec2 top_left(300.0f, 200.0f), size(1000.0f, 300.0f);
+  engine::GameObject& label = ui_element(canvas(), "Title", top_left, size);
+  auto& text = label.add_component<engine::Text>();
+  text.set_text("Haul Route");
+  text.set_font_size(160.0f);
+  text.set_color({1.0f, 1.0f, 1.0f, 1.0f});
+  const Pixels picture = frame();
+
+  const auto ink = [](const glm::vec3& c) { return c.r > 0.3f; };
+  const Region inside = window_region(top_left, size);
+  const int drawn = count_pixels(picture, inside, ink);
+  EXPECT_GT(drawn, 300);
+  EXPECT_EQ(count_pixels(picture, {}, ink), drawn) << "no ink outside the label's rectangle";
+  // Left-aligned at the top: the ink starts at the rectangle's left edge and ends where the laid-out line
+  // ends, within a pixel or two.
+  const float scale = static_cast<float>(kWidth) / engine::Canvas::kDefaultSize.x;
+  const int line_end = static_cast<int>((top_left.x + text.layout().lines[0].width) * scale);
+  EXPECT_GT(count_pixels(picture, {inside.x0, inside.y0, inside.x0 + 4, inside.y1}, ink), 0);
+  EXPECT_EQ(count_pixels(picture, {line_end + 2, inside.y0, inside.x1, inside.y1}, ink), 0);
+  EXPECT_GT(count_pixels(picture, {line_end - 6, inside.y0, line_end + 2, inside.y1}, ink), 0);
+}
+
+TEST_F(UiRender, ActivatingAPanelShowsIt) {
+  build_day_scene(engine());
+  const Vec2 top_left(560.0f, 240.0f), size(800.0f, 600.0f);
+  engine::GameObject& panel = ui_element(canvas(), "CompletePanel", top_left, size);
+  panel.add_component<engine::Image>().set_color({0.1f, 0.2f, 0.9f, 1.0f});
+  auto& caption =
+      ui_element(panel, "Caption", {40.0f, 40.0f}, {720.0f, 120.0f}).add_component<engine::Text>();
+  caption.set_text("Level complete");
+  caption.set_font_size(90.0f);
+  caption.set_color({1.0f, 1.0f, 1.0f, 1.0f});
+  panel.set_active(false);
+  const Pixels before = frame();
+  panel.set_active(true);
+  const Pixels after = frame();
+
+  const Region area = window_region(top_left, size);
+  EXPECT_GT(changed_share(before, after, area), 0.9f);
+  EXPECT_LT(changed_share(before, after, {0, 0, area.x0, kHeight}), 0.01f) << "left of the panel unchanged";
+  const glm::vec3 middle = pixel(after, (area.x0 + area.x1) / 2, area.y1 - 10);
+  EXPECT_GT(middle.b, 0.8f);
+  EXPECT_LT(middle.r, 0.2f);
+  const auto white = [](const glm::vec3& c) { return c.r > 0.6f && c.g > 0.6f; };
+  EXPECT_GT(count_pixels(after, window_region({600.0f, 280.0f}, {720.0f, 120.0f}), white), 30) << "caption";
+}
+
+TEST_F(UiRender, ButtonStatesShowInItsImage) {
+  const Vec2 top_left(760.0f, 440.0f), size(400.0f, 200.0f);
+  engine::GameObject& o = ui_element(canvas(), "Play", top_left, size);
+  o.add_component<engine::Image>().set_color({0.2f, 0.8f, 0.3f, 1.0f});
+  auto& button = o.add_component<engine::Button>();
+  const Region area = window_region(top_left, size);
+  const float normal = mean_luminance(frame(), area);
+  button.set_pressed(true);
+  const float pressed = mean_luminance(frame(), area);
+  button.set_pressed(false);
+  button.set_interactable(false);
+  const float disabled = mean_luminance(frame(), area);
+  EXPECT_LT(pressed, normal * 0.9f);
+  EXPECT_LT(disabled, normal * 0.7f) << "half transparent over black";
+}
+
+// Window pixels reach the canvas through the stretch rule, and the game's InputState gets them bottom-up.
+TEST_F(UiRender, MouseClickInTheWindowClicksTheButtonUnderIt) {
+  const Vec2 top_left(1400.0f, 800.0f), size(300.0f, 150.0f);
+  engine::GameObject& o = ui_element(canvas(), "Settings", top_left, size);
+  o.add_component<engine::Image>();
+  int clicks = 0;
+  o.add_component<engine::Button>().on_click().add_listener([&] { ++clicks; });
+  frame();
+
+  WindowInput input;
+  input.set_drawable(kWidth, kHeight, 1.0f, 1.0f);
+  const Region area = window_region(top_left, size);
+  const int x = (area.x0 + area.x1) / 2, y = (area.y0 + area.y1) / 2;
+  const auto mouse = [&](Uint32 type, int mx, int my) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = mx;
+      e.motion.y = my;
+    } else {
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = mx;
+      e.button.y = my;
+    }
+    EXPECT_TRUE(input.handle(engine(), e));
+  };
+  mouse(SDL_MOUSEMOTION, x, y);
+  mouse(SDL_MOUSEBUTTONDOWN, x, y);
+  mouse(SDL_MOUSEBUTTONUP, x, y);
+  mouse(SDL_MOUSEBUTTONDOWN, area.x0 - 20, y);  // beside it: no click
+  mouse(SDL_MOUSEBUTTONUP, area.x0 - 20, y);
+  h.run_frames(1);
+  EXPECT_EQ(clicks, 1);
+  const auto& state = engine().service<engine::InputState>();
+  EXPECT_EQ(state.mouse_position(), Vec2(static_cast<float>(area.x0 - 20), static_cast<float>(kHeight - y)));
+
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_LEFT;
+  input.handle(engine(), key);
+  key.key.keysym.sym = SDLK_SPACE;
+  input.handle(engine(), key);
+  h.run_frames(1);
+  EXPECT_TRUE(state.key("left"));
+  EXPECT_TRUE(state.key("space"));
+  EXPECT_EQ(state.get_axis("Horizontal"), -1.0f);
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  EXPECT_FALSE(input.handle(engine(), quit));
+  EXPECT_TRUE(engine().quit_requested());
+}
+
+TEST_F(UiRender, FullScreenAdCoversTheWindowUntilItsCloseControlIsClicked) {
+  build_day_scene(engine());
+  auto& sdk = engine().service<engine::MobileAdsSdk>();
+  engine::MobileAdsSdk::LoadSettings load;
+  load.latency_seconds = 0.0;
+  sdk.set_load_settings(load);
+  engine::MobileAdsSdk::ShowSettings show;
+  show.display_seconds = 60.0;
+  sdk.set_show_settings(show);
+  std::shared_ptr<engine::InterstitialAd> ad;
+  sdk.load_interstitial("test-unit", {}, [&](auto loaded, auto) { ad = loaded; });
+  h.run_frames(2);
+  ASSERT_TRUE(ad);
+  const Pixels game = frame();
+  ad->show();
+  h.run_frames(2);
+  ASSERT_TRUE(sdk.showing());
+  const Pixels covered = frame();
+  EXPECT_LT(mean_luminance(covered, {0, 0, 30, kHeight}), 0.02f) << "black backdrop at the edge";
+  EXPECT_GT(mean_luminance(covered, {130, 80, 190, 100}), 0.6f) << "the light card in the middle";
+  EXPECT_GT(changed_share(game, covered), 0.8f);
+
+  WindowInput input;
+  input.set_drawable(kWidth, kHeight, 1.0f, 1.0f);
+  input.track_ads(engine());
+  const AdLayout layout = layout_ads(sdk, {kWidth, kHeight}, input.ad_shown_at());
+  SDL_Event press{};
+  press.type = SDL_MOUSEBUTTONDOWN;
+  press.button.button = SDL_BUTTON_LEFT;
+  press.button.x = static_cast<int>(layout.close.min.x + layout.close.size.x / 2);
+  press.button.y = static_cast<int>(layout.close.min.y + layout.close.size.y / 2);
+  input.handle(engine(), press);
+  h.run_frames(2);
+  EXPECT_FALSE(sdk.showing());
+  EXPECT_LT(changed_share(game, frame()), 0.02f) << "the game again";
+}
+
+TEST_F(UiRender, BannerIsDrawnAtItsSlot) {
+  build_day_scene(engine());
+  auto& sdk = engine().service<engine::MobileAdsSdk>();
+  engine::MobileAdsSdk::LoadSettings load;
+  load.latency_seconds = 0.0;
+  sdk.set_load_settings(load);
+  const Pixels game = frame();
+  auto banner = sdk.create_banner_view("banner-unit", engine::AdSize::banner(), engine::AdPosition::Bottom);
+  banner->load({});
+  h.run_frames(2);
+  ASSERT_TRUE(banner->visible());
+  const Pixels with_banner = frame();
+  const AdLayout layout = layout_ads(sdk, {kWidth, kHeight}, 0.0);
+  ASSERT_EQ(layout.banners.size(), 1u);
+  const AdLayout::Box& box = layout.banners[0].box;
+  EXPECT_NEAR(box.min.y + box.size.y, kHeight, 0.5f) << "at the bottom";
+  EXPECT_NEAR(box.min.x + box.size.x / 2, kWidth / 2.0f, 0.5f) << "centred";
+  const Region area{static_cast<int>(box.min.x) + 1, static_cast<int>(box.min.y) + 1,
+                    static_cast<int>(box.min.x + box.size.x) - 1, kHeight};
+  EXPECT_GT(changed_share(game, with_banner, area), 0.8f);
+  EXPECT_LT(changed_share(game, with_banner, {0, 0, kWidth, static_cast<int>(box.min.y) - 1}), 0.01f);
+}
+
+}  // namespace
+}  // namespace presenter::testing

@@ -1,0 +1,105 @@
+// A process killed at any moment of a shop save must leave a file that the next start loads whole: one and
+// the same save throughout, never an older one than already seen.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "shop/ShopDataFile.h"
+#include "tests/shop/ShopScene.h"
+
+namespace shop_test {
+namespace {
+
+namespace fs = std::filesystem;
+using ShopUpgradeSystem::ShopDataFile;
+
+// Every figure holds the generation and the names grow with it, so a file mixing two saves, or cut short,
+// cannot pass for a whole one.
+ShopData generation_catalogue(std::int32_t g) {
+  std::vector<ShopItem> cars;
+  for (int i = 0; i < 8; ++i)
+    cars.push_back(car("Car " + std::to_string(i) + " gen " + std::to_string(g), i % 2 == 0, g, i % 3,
+                       {{g, g, g}, {g, g, g}, {g, g, g}}));
+  return catalogue(std::move(cars));
+}
+
+// Runs in the forked child until it is killed, saving through the scene's own save component.
+[[noreturn]] void save_generations(ShopScene& s, std::int32_t generation) {
+  try {
+    for (;;) {
+      s.ui().shopData = generation_catalogue(++generation);
+      s.saver().SaveData();
+      s.h.log().clear();
+    }
+  } catch (const std::exception&) {
+    _exit(3);
+  }
+}
+
+std::vector<std::string> files_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(ShopSaveKill, FileLoadsWholeWhenTheSaverIsKilledMidSave) {
+  constexpr int kKills = 250;
+  std::mt19937 random(7654321);
+  std::uniform_int_distribution<int> delay_us(0, 3000);
+
+  ShopScene s;
+  s.start(generation_catalogue(0));  // the first run writes generation 0
+  ASSERT_EQ(s.file_text(), ShopDataFile::format(generation_catalogue(0)));
+
+  std::int32_t last = 0;
+  int advanced = 0;
+  for (int kill_number = 0; kill_number < kKills; ++kill_number) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0) << "fork failed";
+    if (child == 0) save_generations(s, last);
+
+    std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the saver stopped on its own at kill " << kill_number << " (exit code "
+        << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << ")";
+
+    // The next start of the shop screen, through its real loading path. The authored catalogue is one no
+    // save ever held, so it cannot be taken for a loaded file.
+    SCOPED_TRACE("after kill " + std::to_string(kill_number));
+    s.h.log().clear();
+    s.start(generation_catalogue(-1));
+    ASSERT_TRUE(s.logged("Data Loaded")) << testing::PrintToString(s.lines_starting("Error"));
+    ASSERT_EQ(s.h.log().error_lines(), std::vector<std::string>{});
+    const ShopData& loaded = s.ui().shopData;
+    ASSERT_FALSE(loaded.shopItems.empty());
+    const std::int32_t generation = loaded.shopItems[0].unlockCost;
+    ASSERT_EQ(ShopDataFile::format(loaded), ShopDataFile::format(generation_catalogue(generation)));
+    ASSERT_GE(generation, last) << "the file went back to an older save";
+    if (generation > last) ++advanced;
+    last = generation;
+    // What the killed saver left half-written was cleared when the screen started again.
+    ASSERT_EQ(files_in(s.h.data_dir()), (std::vector<std::string>{"ShopData.json", "prefs.json"}));
+  }
+  // Otherwise the test proved nothing: the saver must have completed saves between the kills.
+  EXPECT_GT(advanced, kKills / 10);
+  RecordProperty("generations", last);
+}
+
+}  // namespace
+}  // namespace shop_test
