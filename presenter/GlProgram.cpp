@@ -1,5 +1,6 @@
 #include "presenter/GlProgram.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 

@@ -208,6 +208,7 @@ void Presenter::attach(engine::Engine& engine) {
 }
 
 bool Presenter::poll_events(engine::Engine& engine) {
+  impl_->input.track_ads(engine);
   bool open = true;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {

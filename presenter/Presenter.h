@@ -64,7 +64,8 @@ class Presenter {
   // AudioSystem. Call once after the engine exists (before its first frame).
   void attach(engine::Engine& engine);
   // Window events since the last call, into the engine. False once the window has been closed.
-  // Offscreen, it drains SDL's queue and returns true.
+  // Offscreen, it drains SDL's queue and returns true. Calling it every frame also times the countdowns
+  // of full-screen test ads from the frame they appear in (otherwise from the first frame drawn with them).
   bool poll_events(engine::Engine& engine);
   // Draws the engine's cameras and UI, then shows the frame (window mode).
   void render(engine::Engine& engine);

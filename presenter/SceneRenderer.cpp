@@ -381,7 +381,8 @@ void SceneRenderer::bind_material(const engine::Material* material) {
 void SceneRenderer::draw_sky(const engine::Camera& camera, const glm::mat4& view_projection,
                              const FrameScene& scene, FrameStats& stats) {
   const engine::Material& sky = *scene.skybox;
-  const glm::vec3 tint = glm::vec3(sky.colour());
+  // A sky texture tints the gradient with its colour (content names sky textures by the look they want).
+  const glm::vec3 tint = glm::vec3(sky.colour()) * glm::vec3(sky.main_texture().colour());
   const float exposure = sky.has_float("_Exposure") ? std::max(sky.get_float("_Exposure"), 0.0f) : 1.0f;
   sky_->use();
   glUniformMatrix4fv(sky_->uniform("u_inverse_view_projection"), 1, GL_FALSE,

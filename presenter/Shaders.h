@@ -60,7 +60,7 @@ void main() {
     vec3 n = normalize(v_normal);
     vec3 to_eye = normalize(u_camera - v_world);
     vec3 light = u_ambient;
-    vec3 specular = vec3(0.0);
+    vec3 shine = vec3(0.0);
     for (int i = 0; i < 4; ++i) {
       if (i >= u_light_count) break;
       vec3 l;
@@ -82,10 +82,10 @@ void main() {
       light += u_light_colour[i].rgb * nl * reach;
       if (nl > 0.0) {
         vec3 h = normalize(l + to_eye);
-        specular += u_light_colour[i].rgb * pow(max(dot(n, h), 0.0), 8.0 + 56.0 * u_gloss) * u_gloss * reach;
+        shine += u_light_colour[i].rgb * pow(max(dot(n, h), 0.0), 8.0 + 56.0 * u_gloss) * u_gloss * reach;
       }
     }
-    colour = colour * light + specular * 0.5;
+    colour = colour * light + shine * 0.5;
   }
   if (u_fog.a > 0.0) {
     float d = length(u_camera - v_world) * u_fog.a;

@@ -53,7 +53,6 @@ class UiRenderer {
   void render(engine::Engine& engine, const View& view, FrameStats& stats);
 
  private:
-  struct Quad;
   void draw_canvas(const engine::Canvas& canvas, const View& view, const engine::Image* hovered);
   void draw_element(const engine::GameObject& object, const glm::vec2& scale, const engine::Image* hovered);
   void draw_text(const engine::Text& text, const glm::vec2& scale);
