@@ -33,7 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     const content::Level level = content::parse_level(text, file, index);
     fuzz::check(level.index == index, "a level was accepted under another index");
-  } catch (const nlohmann::json::out_of_range&) {
   } catch (const content::LevelError& error) {
     fuzz::check(std::string_view(error.what()).starts_with(file + ": "),
                 "a level error does not name the file");
