@@ -10,7 +10,16 @@
 
 namespace content {
 
-void DrivingControls::hold(Control control, bool down) { held_[static_cast<int>(control)] = down; }
+void DrivingControls::press(engine::Handle<engine::GameObject> button, Control control, bool down) {
+  std::erase_if(pressed_, [&](const Press& p) { return p.button == button; });
+  if (down) pressed_.push_back({std::move(button), control});
+}
+
+bool DrivingControls::held(Control control) const {
+  for (const Press& p : pressed_)
+    if (p.control == control && p.button && p.button->active_in_hierarchy()) return true;
+  return false;
+}
 
 void DrivingControls::show_mode_panel() {
   const int mode = static_cast<int>(engine().service<engine::VehicleRegistry>().control_mode());
@@ -22,6 +31,7 @@ void DrivingControls::show_mode_panel() {
 
 void DrivingControls::on_frame() {
   show_mode_panel();
+  std::erase_if(pressed_, [](const Press& p) { return !p.button || !p.button->active_in_hierarchy(); });
 
   float throttle = (held(Control::Gas) ? 1.0f : 0.0f) - (held(Control::Reverse) ? 1.0f : 0.0f);
   float steering = (held(Control::Right) ? 1.0f : 0.0f) - (held(Control::Left) ? 1.0f : 0.0f);

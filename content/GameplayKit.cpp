@@ -144,11 +144,12 @@ engine::Button& ui_button(GameObject& parent, const std::string& name, const std
 }
 
 GameObject& ui_hold(GameObject& parent, const std::string& name, const std::string& label,
-                    const Placement& at, std::function<void(bool)> on_hold, const Vec4& colour) {
+                    const Placement& at, HoldCallback on_hold, const Vec4& colour) {
   GameObject& o = ui_panel(parent, name, at, colour);
   auto& trigger = o.add_component<engine::EventTrigger>();
-  trigger.add_entry(engine::PointerEventType::PointerDown, [on_hold] { on_hold(true); });
-  trigger.add_entry(engine::PointerEventType::PointerUp, [on_hold] { on_hold(false); });
+  const engine::Handle<GameObject> self = o.handle();
+  trigger.add_entry(engine::PointerEventType::PointerDown, [on_hold, self] { on_hold(self, true); });
+  trigger.add_entry(engine::PointerEventType::PointerUp, [on_hold, self] { on_hold(self, false); });
   caption(o, label, at, 30.0f, Vec4(1.0f));
   return o;
 }

@@ -71,9 +71,11 @@ engine::Text& ui_label(GameObject& parent, const std::string& name, const std::s
 engine::Button& ui_button(GameObject& parent, const std::string& name, const std::string& label,
                           const Placement& at, std::function<void()> on_click,
                           const Vec4& colour = Vec4(0.15f, 0.45f, 0.85f, 1.0f));
-// A control that is held: `on_hold(true)` when pressed, `on_hold(false)` when let go.
+// A control that is held: `on_hold(control, true)` when pressed, `on_hold(control, false)` when let go, with
+// the control's own object.
+using HoldCallback = std::function<void(engine::Handle<GameObject>, bool)>;
 GameObject& ui_hold(GameObject& parent, const std::string& name, const std::string& label,
-                    const Placement& at, std::function<void(bool)> on_hold,
+                    const Placement& at, HoldCallback on_hold,
                     const Vec4& colour = Vec4(1.0f, 1.0f, 1.0f, 0.35f));
 
 }  // namespace content::play

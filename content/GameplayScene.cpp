@@ -142,10 +142,12 @@ void build_environment(engine::Engine& e, Game_Manager& gm, Palette& palette) {
 void build_driving_controls(GameObject& canvas_object, Game_Manager& gm, GP_Manager& gp,
                             DrivingControls& input) {
   DrivingControls* controls = &input;
-  auto hold = [controls](Control c) { return [controls, c](bool down) { controls->hold(c, down); }; };
+  auto hold = [controls](Control c) {
+    return [controls, c](engine::Handle<GameObject> button, bool down) { controls->press(button, c, down); };
+  };
   // The brake pedal also sounds the brakes while the truck is slow.
-  auto reverse = [controls](bool down) {
-    controls->hold(Control::Reverse, down);
+  auto reverse = [controls](engine::Handle<GameObject> button, bool down) {
+    controls->press(button, Control::Reverse, down);
     if (down && Game_Manager::_Instance) Game_Manager::_Instance->BARKE_SOUND_CONTROL();
   };
   GameObject& buttons = ui_panel(canvas_object, "ALL_Buttons_Torq",
@@ -297,7 +299,9 @@ void build_on_foot_components(engine::Engine& e, Game_Manager& gm, DrivingContro
   GameObject& canvas_object = components.create_child("TPS_Canvas");
   canvas_object.add_component<engine::Canvas>();
   DrivingControls* controls = &input;
-  auto hold = [controls](Control c) { return [controls, c](bool down) { controls->hold(c, down); }; };
+  auto hold = [controls](Control c) {
+    return [controls, c](engine::Handle<GameObject> button, bool down) { controls->press(button, c, down); };
+  };
   ui_hold(canvas_object, "Walk", "WALK", {{200.0f, 200.0f}, {1.0f, 1.0f}, {-60.0f, -60.0f}},
           hold(Control::Gas));
   ui_hold(canvas_object, "Back", "BACK", {{160.0f, 160.0f}, {1.0f, 1.0f}, {-290.0f, -60.0f}},
@@ -358,7 +362,7 @@ void build_canvas(engine::Engine& e, Game_Manager& gm, GP_Manager& gp, SAW* saw)
   GameObject& arm = ui_panel(canvas_object, "excuvatr_controller_lvl3",
                              {{1920.0f, 1080.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}}, Vec4(0.0f), false);
   auto swing = [](bool forward) {
-    return [forward](bool down) {
+    return [forward](engine::Handle<GameObject>, bool down) {
       if (!Saw_Controller::INS) return;
       Saw_Controller& arm_control = *Saw_Controller::INS;
       if (forward) {
@@ -596,8 +600,8 @@ void build_gameplay_scene(engine::Engine& e) {
 
   // The trucks, in the menu's order, all parked until the directory picks one.
   GameObject& trucks = e.create_object("Trucks");
-  for (const TruckSpec& spec : truck_catalog()) {
-    GameObject& truck = drivable_truck(trucks, spec, palette);
+  for (const TruckSpec& truck_entry : truck_catalog()) {
+    GameObject& truck = drivable_truck(trucks, truck_entry, palette);
     truck.set_active(false);
     gm.Vehicles.push_back(truck.handle());
     gm.Trucks_Enginestarted.push_back(truck.get_component<engine::CarController>());

@@ -294,11 +294,22 @@ Level parse_level(std::string_view text, const std::string& file, int expected_i
   try {
     doc = json::parse(text);
   } catch (const json::parse_error& e) {
-    // The library's message already says where ("... at line 3, column 7: ...").
-    std::string what = e.what();
-    const auto colon = what.find(": ");
+    // Where the text stops being JSON, as a line and column, then the library's reason.
+    std::size_t line = 1, column = 1;
+    const std::size_t end = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
+    for (std::size_t i = 0; i < end; ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+    const std::string what = e.what();
+    const auto reason = what.rfind(": ");
     throw LevelError(file, "",
-                     "not valid JSON (" + (colon == std::string::npos ? what : what.substr(colon + 2)) + ")");
+                     fmt::format("not valid JSON at line {}, column {} ({})", line, column,
+                                 reason == std::string::npos ? what : what.substr(reason + 2)));
   }
 
   const Field root(doc, "", file);

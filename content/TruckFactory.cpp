@@ -44,12 +44,12 @@ void static_wheels(GameObject& body, float half_width, float front, float rear, 
 
 }  // namespace
 
-GameObject& truck_model(GameObject& parent, const std::string& name, const TruckSpec& spec,
+GameObject& truck_model(GameObject& parent, const std::string& name, const TruckSpec& truck_entry,
                         Palette& palette) {
   GameObject& model = parent.create_child(name);
-  const Vec3 size = spec.body_size;
-  auto paint = palette.get(spec.name + " Paint", Vec3(spec.body_colour));
-  auto trim = palette.get(spec.name + " Trim", Vec3(spec.cab_colour));
+  const Vec3 size = truck_entry.body_size;
+  auto paint = palette.get(truck_entry.name + " Paint", Vec3(truck_entry.body_colour));
+  auto trim = palette.get(truck_entry.name + " Trim", Vec3(truck_entry.cab_colour));
   auto steel = palette.get("Chassis Steel", Vec3(0.2f, 0.2f, 0.22f));
   shape(model, "Chassis", Vec3(0.0f, 0.55f, -0.2f), Vec3(size.x - 0.3f, 0.5f, size.z), steel);
   shape(model, "Cab", Vec3(0.0f, 1.75f, size.z * 0.5f - 1.2f), Vec3(size.x, size.y - 1.0f, 2.2f), paint);
@@ -96,17 +96,17 @@ GameObject& trailer_model(GameObject& parent, int index, Palette& palette) {
   return trailer;
 }
 
-GameObject& drivable_truck(GameObject& parent, const TruckSpec& spec, Palette& palette) {
-  GameObject& truck = parent.create_child(spec.name);
+GameObject& drivable_truck(GameObject& parent, const TruckSpec& truck_entry, Palette& palette) {
+  GameObject& truck = parent.create_child(truck_entry.name);
   truck.set_tag("Player");
   truck.add_component<engine::RigidBody>();
   truck.add_component<engine::BoxCollider>(Vec3(2.5f, 1.6f, 7.0f), Vec3(0.0f, 1.3f, -0.2f));
   truck.add_component<engine::CarController>();
   auto& camera = truck.add_component<camera_angle>();
-  camera.camera_distance = spec.camera_distance;
-  camera.camera_height = spec.camera_height;
+  camera.camera_distance = truck_entry.camera_distance;
+  camera.camera_height = truck_entry.camera_height;
   auto& handler = truck.add_component<Vehicle_collision>();
-  truck_model(truck, "Model", spec, palette);
+  truck_model(truck, "Model", truck_entry, palette);
   add_wheels(truck, palette, true);
   GameObject& trailers = truck.create_child("Trailers");
   for (int i = 0; i < kTrailerCount; ++i) trailer_model(trailers, i, palette).set_active(false);

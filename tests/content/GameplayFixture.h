@@ -123,7 +123,8 @@ class GameplaySceneTest : public ::testing::Test {
   // Presses (or lets go of) an on-screen control that is held.
   void hold(const std::string& path, bool down) {
     auto trigger = at(path).get_component<engine::EventTrigger>();
-    ASSERT_TRUE(trigger->dispatch(down ? engine::PointerEventType::PointerDown : engine::PointerEventType::PointerUp))
+    ASSERT_TRUE(
+        trigger->dispatch(down ? engine::PointerEventType::PointerDown : engine::PointerEventType::PointerUp))
         << path << " is not active";
   }
   bool click(const std::string& path) { return at(path).get_component<engine::Button>()->click(); }

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "content/DrivingControls.h"
 #include "content/LevelData.h"
 #include "content/TruckCatalog.h"
@@ -25,6 +27,7 @@
 #include "platform/storage/TextFile.h"
 #include "platform/vehicle/FootController.h"
 #include "tests/content/GameplayFixture.h"
+#include "tests/content/LevelsFolder.h"
 
 using namespace content_testing;
 
@@ -104,7 +107,9 @@ TEST_F(GameplaySceneTest, EveryLevelIndexSetsUpItsLevelFromAnEmptyStore) {
     const GameObject& markers = part("Checkpoints");
     ASSERT_GT(markers.child_count(), 0);
     EXPECT_TRUE(markers.child(0).active_self());
-    if (markers.child_count() > 1) EXPECT_FALSE(markers.child(1).active_self());
+    if (markers.child_count() > 1) {
+      EXPECT_FALSE(markers.child(1).active_self());
+    }
     EXPECT_EQ(gp().Total_Points[level], content::load_level(level).points);
   }
 }
@@ -130,8 +135,9 @@ TEST_F(GameplaySceneTest, TrucksFollowTheCatalogueWithWhatTheirHandlersReach) {
   EXPECT_EQ(gm().Vehicle_Selected->name(), catalog.back().name);
 
   // Every stage's cut scene has a copy of each truck at child 0 of its child 1.
-  for (const Object& scene : {gm().cut_scene_lvl1, gm().cut_scene_lvl5, gm().cut_scene_lvl6, gm().cut_scene_lvl4_2,
-                              gm().cut_scene_lvl5_2, gm().cut_scene_lvl6_2, gm().cut_scene_lvl7, gm().cut_scene_lvl8})
+  for (const Object& scene :
+       {gm().cut_scene_lvl1, gm().cut_scene_lvl5, gm().cut_scene_lvl6, gm().cut_scene_lvl4_2,
+        gm().cut_scene_lvl5_2, gm().cut_scene_lvl6_2, gm().cut_scene_lvl7, gm().cut_scene_lvl8})
     EXPECT_EQ(scene->child(1).child(0).child_count(), static_cast<int>(catalog.size())) << scene->name();
   EXPECT_TRUE(gm().torq_camera->child(0).child(0).get_component<Rotation>());
   EXPECT_GE(gm().TRAFFIC_COLLIDE.size(), 2u);
@@ -139,8 +145,8 @@ TEST_F(GameplaySceneTest, TrucksFollowTheCatalogueWithWhatTheirHandlersReach) {
   EXPECT_TRUE(gm().BG_Musics[0]->is_playing());
   EXPECT_TRUE(gm().Directional_l8t->get_component<engine::Light>());
   for (const Object& o : {gm().excuvator_lvl1, gm().car1_lvl7, gm().car2_lvl7, gm().arrow1, gm().arrow2,
-                          gm().Fade_Image, gm().excuvatr_controller_lvl3, gm().thunder_strom, gm().thundr_scrpt,
-                          gm().Rain, gm().Finish_Particles, gm().Environmnt})
+                          gm().Fade_Image, gm().excuvatr_controller_lvl3, gm().thunder_strom,
+                          gm().thundr_scrpt, gm().Rain, gm().Finish_Particles, gm().Environmnt})
     EXPECT_TRUE(o);
 }
 
@@ -194,14 +200,17 @@ TEST_F(GameplaySceneTest, WalkingToTheExcavatorAndDrivingItToItsGoal) {
   play(0);
   hold("/TPS_Components/TPS_Canvas/Walk", true);
   for (int i = 0; i < frames(20.0) && !gm().excuvator_lvl1->active_self(); ++i) h.run_frames(1);
-  hold("/TPS_Components/TPS_Canvas/Walk", false);
   ASSERT_TRUE(gm().excuvator_lvl1->active_self()) << "the walk did not reach the excavator";
   EXPECT_FALSE(part("Excavator_Parked").active_self());
   EXPECT_TRUE(gm().Torq_Components->active_self());
   h.run_frames(frames(1.0));
   EXPECT_FALSE(gm().Fade_Image->active_self()) << "the fade hides itself";
+  // The walk button went away with the walking controls while held; the excavator does not inherit it.
+  EXPECT_EQ(driven().object().name(), "excuvator_lvl1");
+  EXPECT_FLOAT_EQ(driven().throttle(), 0.0f);
 
-  ASSERT_TRUE(drive_route(120.0, [&] { return !part("Finish").get_component<engine::BoxCollider>()->enabled(); }));
+  ASSERT_TRUE(
+      drive_route(120.0, [&] { return !part("Finish").get_component<engine::BoxCollider>()->enabled(); }));
   h.run_frames(frames(5.1));
   EXPECT_TRUE(gp().Complete_Panel->active_self());
   EXPECT_EQ(h.prefs().get_int("Points"), content::load_level(0).points);
@@ -229,7 +238,8 @@ TEST_F(GameplaySceneTest, TreeStopsHandTheSawArmToThePlayer) {
   for (const std::string stop : {"2", "3"}) {
     teleport(part("Tree_Stops/" + stop));
     for (int i = 0; i < frames(6.0) && vehicles().external_braking(); ++i) h.run_frames(1);
-    EXPECT_TRUE(part("Trees_To_Cut/Tree_" + stop).get_component<engine::Animator>()->get_bool("tree")) << stop;
+    EXPECT_TRUE(part("Trees_To_Cut/Tree_" + stop).get_component<engine::Animator>()->get_bool("tree"))
+        << stop;
   }
   teleport(part("Finish"));
   h.run_frames(frames(5.1));
@@ -258,7 +268,9 @@ TEST_F(GameplaySceneTest, StageChangesBringTheTruckBackWithItsTrailer) {
     EXPECT_TRUE(truck.active_self());
     EXPECT_TRUE(gm().VEHICOLLISION->Trailers->child(c.trailer).active_self());
     EXPECT_LT(flat_distance(truck.position(), part("POSITION").position()), 0.5f);
-    if (c.level == 4) EXPECT_TRUE(gm().BG_Musics[1]->is_playing());
+    if (c.level == 4) {
+      EXPECT_TRUE(gm().BG_Musics[1]->is_playing());
+    }
     // And the route goes on from there.
     ASSERT_TRUE(drive_route(150.0, [&] { return !part("Finish").active_self(); }));
   }
@@ -335,15 +347,16 @@ TEST_F(GameplaySceneTest, OnScreenControlsDriveTheVehicleOfTheCurrentMode) {
 TEST_F(GameplaySceneTest, ABrokenLevelFileShowsItsErrorInPlaceOfTheLevel) {
   const auto dir = engine::testing::make_scratch_dir("levels");
   for (int i = 0; i < content::kLevelCount; ++i)
-    std::filesystem::copy_file(content::levels_dir() / content::level_file_name(i), dir / content::level_file_name(i));
-  std::string text = engine::TextFile::read(dir / "level05.json");
-  text.replace(text.find("\"timer_seconds\""), 15, "\"timer_seconds\": \"soon\", \"was\"");
-  engine::TextFile::write(dir / "level05.json", text);
-  setenv("HR_LEVELS_DIR", dir.c_str(), 1);
-
-  play(5);
-  h.run_frames(frames(2.0));
-  unsetenv("HR_LEVELS_DIR");
+    std::filesystem::copy_file(content::levels_dir() / content::level_file_name(i),
+                               dir / content::level_file_name(i));
+  auto broken = nlohmann::json::parse(engine::TextFile::read(dir / "level05.json"));
+  broken["timer_seconds"] = "soon";
+  engine::TextFile::write(dir / "level05.json", broken.dump(2));
+  {
+    const LevelsFolder moved(dir);
+    play(5);
+    h.run_frames(frames(2.0));
+  }
   const auto errors = h.log().error_lines();
   ASSERT_EQ(errors.size(), 1u) << "one line for the file, then the level runs without errors";
   EXPECT_NE(errors[0].find("level05.json: timer_seconds: expected a number, got a string"), std::string::npos)
@@ -355,9 +368,10 @@ TEST_F(GameplaySceneTest, ABrokenLevelFileShowsItsErrorInPlaceOfTheLevel) {
   h.log().clear();
 
   // The other levels still play.
-  setenv("HR_LEVELS_DIR", dir.c_str(), 1);
-  play(1);
-  unsetenv("HR_LEVELS_DIR");
+  {
+    const LevelsFolder moved(dir);
+    play(1);
+  }
   h.log().clear();
   hold("/Torq_Components/Torq_convas/ALL_Buttons_Torq/Buttons_Mode/Gas", true);
   h.run_frames(frames(2.0));

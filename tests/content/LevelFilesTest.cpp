@@ -1,0 +1,208 @@
+// The twenty level files, the checks made when they are read, and the truck list shared with the menu.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "content/LevelData.h"
+#include "content/TruckCatalog.h"
+#include "platform/storage/TextFile.h"
+#include "tests/content/LevelsFolder.h"
+#include "tests/support/Harness.h"
+
+using content::GroundPoint;
+using content::Level;
+using content::LevelError;
+
+namespace {
+
+float segment_distance(const GroundPoint& p, const GroundPoint& a, const GroundPoint& b) {
+  const float dx = b.x - a.x, dz = b.z - a.z;
+  const float len2 = dx * dx + dz * dz;
+  const float t = len2 > 0.0f ? std::clamp(((p.x - a.x) * dx + (p.z - a.z) * dz) / len2, 0.0f, 1.0f) : 0.0f;
+  return std::hypot(p.x - (a.x + t * dx), p.z - (a.z + t * dz));
+}
+
+// Distance from the centre line of the level's main road (its first road: the route).
+float off_route(const Level& level, const GroundPoint& p) {
+  const auto& line = level.roads.front().points;
+  float best = 1e9f;
+  for (std::size_t i = 1; i < line.size(); ++i)
+    best = std::min(best, segment_distance(p, line[i - 1], line[i]));
+  return best;
+}
+
+float route_length(const Level& level) {
+  float length = 0.0f;
+  const auto& line = level.roads.front().points;
+  for (std::size_t i = 1; i < line.size(); ++i)
+    length += std::hypot(line[i].x - line[i - 1].x, line[i].z - line[i - 1].z);
+  return length;
+}
+
+std::string read_level(int index) {
+  return engine::TextFile::read(content::levels_dir() / content::level_file_name(index));
+}
+
+}  // namespace
+
+TEST(LevelFiles, EveryLevelLoadsAndKeepsItsRouteClearAndInTime) {
+  for (int index = 0; index < content::kLevelCount; ++index) {
+    SCOPED_TRACE(content::level_file_name(index));
+    Level level;
+    ASSERT_NO_THROW(level = content::load_level(index));
+    const float half = level.roads.front().width * 0.5f;
+
+    // What the vehicle has to drive through lies on the road.
+    std::vector<GroundPoint> on_road = {level.finish.at};
+    for (const auto& p : level.checkpoints) on_road.push_back(p);
+    for (const auto& m : level.path_markers) on_road.push_back(m.at);
+    for (const auto& t : level.turns) on_road.push_back(t.area.at);
+    for (const auto& s : level.tree_stops) on_road.push_back(s.at);
+    if (level.stage) on_road.insert(on_road.end(), {level.stage->area.at, level.stage->resume.at});
+    if (level.car_swap)
+      on_road.insert(on_road.end(), {level.car_swap->trigger.at, level.car_swap->second_car.at});
+    if (level.character_stop) on_road.push_back(level.character_stop->at);
+    for (const auto& p : on_road) EXPECT_LE(off_route(level, p), half) << p.x << ", " << p.z;
+
+    // What it must not hit stays off the road.
+    auto clear = [&](const GroundPoint& p, float radius, const char* what) {
+      EXPECT_GT(off_route(level, p), half + radius) << what << " at " << p.x << ", " << p.z;
+    };
+    for (const auto& b : level.buildings) clear(b.at, std::hypot(b.size.x, b.size.z) * 0.5f, "building");
+    for (const auto& b : level.hazards) clear(b.at, std::hypot(b.size.x, b.size.z) * 0.5f, "hazard");
+    for (const auto& t : level.trees) clear(t.at, 0.5f, "tree");
+    for (const auto& car : level.traffic) {
+      if (car.kind == content::Traffic::Kind::Parked) clear(car.pose.at, 2.5f, "parked car");
+      for (const auto& p : car.path) clear(p, 8.0f, "traffic loop");
+    }
+
+    // Route markers far enough apart for each to be captured, and time for a steady 40 km/h with a margin.
+    for (std::size_t i = 1; i < level.path_markers.size(); ++i) {
+      const auto& a = level.path_markers[i - 1].at;
+      const auto& b = level.path_markers[i].at;
+      EXPECT_GE(std::hypot(b.x - a.x, b.z - a.z), 8.0f) << "path markers " << i - 1 << " and " << i;
+    }
+    EXPECT_GE(level.timer_seconds, route_length(level) / (40.0f / 3.6f) * 1.3f);
+  }
+}
+
+TEST(LevelFiles, ModeTwoLevelsDifferInLengthCurvesTrafficAndTime) {
+  std::set<int> lengths, timers, curves, traffic;
+  for (int index = 10; index < 20; ++index) {
+    const Level level = content::load_level(index);
+    lengths.insert(static_cast<int>(route_length(level) / 10.0f));
+    timers.insert(static_cast<int>(level.timer_seconds));
+    curves.insert(static_cast<int>(level.turns.size()));
+    traffic.insert(static_cast<int>(level.traffic.size()));
+  }
+  EXPECT_EQ(lengths.size(), 10u);
+  EXPECT_GE(timers.size(), 8u);
+  EXPECT_GE(curves.size(), 3u);
+  EXPECT_GE(traffic.size(), 5u);
+}
+
+TEST(LevelFiles, ABadFileNamesTheFileTheFieldAndTheProblem) {
+  struct Case {
+    const char* what;
+    std::function<void(nlohmann::json&)> change;
+    const char* field;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"wrong type", [](auto& j) { j["timer_seconds"] = "soon"; }, "timer_seconds",
+       "level01.json: timer_seconds: expected a number, got a string"},
+      {"missing field", [](auto& j) { j.erase("finish"); }, "finish", "level01.json: finish: missing"},
+      {"nested field", [](auto& j) { j["roads"][0]["points"][1] = nlohmann::json::array({1}); },
+       "roads[0].points[1]", "level01.json: roads[0].points[1]: expected [x, z], got 1 numbers"},
+      {"misspelt field", [](auto& j) { j["finsh"] = j["finish"]; }, "finsh",
+       "level01.json: finsh: unknown field"},
+      {"out of range", [](auto& j) { j["roads"][0]["width"] = 2; }, "roads[0].width",
+       "level01.json: roads[0].width: must be between 4 and 60, is 2"},
+      {"another level's file", [](auto& j) { j["index"] = 3; }, "index",
+       "level01.json: index: is 3, but the file is the one for level index 1"},
+      {"a stage the level cannot play",
+       [](auto& j) {
+         j["stage"] = {
+             {"tag", "trailer"}, {"at", {0, 100}}, {"size", {16, 6}}, {"resume", {{"at", {0, 140}}}}};
+       },
+       "stage.tag",
+       "level01.json: stage.tag: a \"trailer\" stage change only works in level indices 4 and 5"},
+      {"more route markers than points",
+       [](auto& j) {
+         for (int i = 0; i < 40; ++i) j["path_markers"].push_back({{"at", {0, 5 * i}}});
+       },
+       "path_markers", "level01.json: path_markers: "},
+      {"no route capture at the start",
+       [](auto& j) {
+         auto& markers = j["path_markers"];
+         for (auto it = markers.begin(); it != markers.end();)
+           it = it->contains("cycle") ? markers.erase(it) : it + 1;
+       },
+       "path_markers", "needs at least one \"path_cycle\" marker"},
+  };
+  const auto good = nlohmann::json::parse(read_level(1));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto j = good;
+    c.change(j);
+    try {
+      content::parse_level(j.dump(2), "level01.json", 1);
+      ADD_FAILURE() << "accepted";
+    } catch (const LevelError& e) {
+      EXPECT_EQ(e.file(), "level01.json");
+      EXPECT_EQ(e.field(), c.field);
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+
+  // Text that is not JSON at all says where it stops making sense.
+  try {
+    content::parse_level("{\n  \"index\": 1,\n  \"name\": ", "level01.json", 1);
+    ADD_FAILURE() << "accepted";
+  } catch (const LevelError& e) {
+    EXPECT_EQ(e.field(), "");
+    EXPECT_NE(std::string(e.what()).find("level01.json: not valid JSON"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("line 3"), std::string::npos) << e.what();
+  }
+}
+
+TEST(LevelFiles, TheLevelsFolderCanBeMovedAndAMissingFileIsNamed) {
+  const auto dir = engine::testing::make_scratch_dir("levels");
+  engine::TextFile::write(dir / "level01.json", read_level(1));
+  {
+    const content_testing::LevelsFolder moved(dir);
+    EXPECT_EQ(content::levels_dir(), dir);
+    EXPECT_EQ(content::load_level(1).index, 1);
+    try {
+      content::load_level(7);
+      ADD_FAILURE() << "a missing file loaded";
+    } catch (const LevelError& e) {
+      EXPECT_EQ(e.file(), "level07.json");
+      EXPECT_NE(std::string(e.what()).find("cannot be read"), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(content::levels_dir(), std::filesystem::path(HR_DEFAULT_LEVELS_DIR));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(TruckCatalog, TheFirstTruckIsFreeAndEveryTruckHasItsOwnNameAndPaints) {
+  const auto trucks = content::truck_catalog();
+  ASSERT_GE(trucks.size(), 3u);
+  EXPECT_EQ(trucks[0].price, 0);
+  std::set<std::string> names;
+  for (std::size_t i = 0; i < trucks.size(); ++i) {
+    names.insert(trucks[i].name);
+    EXPECT_GE(trucks[i].paints.size(), 3u) << trucks[i].name;
+    if (i > 0) {
+      EXPECT_GT(trucks[i].price, trucks[i - 1].price) << trucks[i].name;
+    }
+  }
+  EXPECT_EQ(names.size(), trucks.size());
+}
