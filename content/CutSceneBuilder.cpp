@@ -34,7 +34,7 @@ GameObject& cut_scene(GameObject& parent, const std::string& name, const CutScen
   GameObject& trucks = set.create_child("Trucks");
   trucks.set_local_position(Vec3(0.0f, kRideHeight, 0.0f));
   int index = 0;
-  for (const TruckSpec& truck_entry : truck_catalog()) {
+  for (const TruckEntry& truck_entry : truck_catalog()) {
     GameObject& copy =
         truck_model(trucks, "Copy_" + std::to_string(index++) + "_" + truck_entry.name, truck_entry, palette);
     copy.set_active(false);

@@ -600,7 +600,7 @@ void build_gameplay_scene(engine::Engine& e) {
 
   // The trucks, in the menu's order, all parked until the directory picks one.
   GameObject& trucks = e.create_object("Trucks");
-  for (const TruckSpec& truck_entry : truck_catalog()) {
+  for (const TruckEntry& truck_entry : truck_catalog()) {
     GameObject& truck = drivable_truck(trucks, truck_entry, palette);
     truck.set_active(false);
     gm.Vehicles.push_back(truck.handle());

@@ -310,6 +310,13 @@ Level parse_level(std::string_view text, const std::string& file, int expected_i
     throw LevelError(file, "",
                      fmt::format("not valid JSON at line {}, column {} ({})", line, column,
                                  reason == std::string::npos ? what : what.substr(reason + 2)));
+  } catch (const json::exception& e) {
+    // Valid syntax the library still refuses, such as a number too large for a double.
+    const std::string what = e.what();
+    const auto reason = what.rfind("] ");
+    throw LevelError(
+        file, "",
+        fmt::format("not usable JSON ({})", reason == std::string::npos ? what : what.substr(reason + 2)));
   }
 
   const Field root(doc, "", file);

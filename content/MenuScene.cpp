@@ -250,7 +250,7 @@ void build_showroom(MenuParts& m) {
   // buttons repaint and what the level is played with agree.
   const std::int32_t on_show = stored >= 0 && stored < static_cast<std::int32_t>(trucks.size()) ? stored : 0;
   for (std::size_t i = 0; i < trucks.size(); ++i) {
-    const TruckSpec& entry = trucks[i];
+    const TruckEntry& entry = trucks[i];
     GameObject& truck = turntable.create_child(entry.name);
     truck.set_local_position({0.0f, 0.3f, 1.5f});
     auto& body = truck.add_component<engine::Renderer>("truck", entry.body_size);

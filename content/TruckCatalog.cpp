@@ -7,8 +7,8 @@ namespace {
 using engine::math::Vec3;
 using engine::math::Vec4;
 
-std::vector<TruckSpec> make_catalog() {
-  std::vector<TruckSpec> trucks;
+std::vector<TruckEntry> make_catalog() {
+  std::vector<TruckEntry> trucks;
   trucks.push_back({"Truck_Hauler",
                     "Hauler",
                     0,
@@ -58,8 +58,8 @@ std::vector<TruckSpec> make_catalog() {
 
 }  // namespace
 
-std::span<const TruckSpec> truck_catalog() {
-  static const std::vector<TruckSpec> trucks = make_catalog();
+std::span<const TruckEntry> truck_catalog() {
+  static const std::vector<TruckEntry> trucks = make_catalog();
   return trucks;
 }
 

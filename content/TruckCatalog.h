@@ -17,7 +17,7 @@ struct TruckPaint {
   engine::math::Vec4 colour;
 };
 
-struct TruckSpec {
+struct TruckEntry {
   // Scene object name of the truck in both scenes; the menu's ownership key is built from it.
   std::string name;
   // Label shown in the showroom.
@@ -37,6 +37,6 @@ struct TruckSpec {
 };
 
 // All trucks, index = truck index.
-std::span<const TruckSpec> truck_catalog();
+std::span<const TruckEntry> truck_catalog();
 
 }  // namespace content

@@ -44,7 +44,7 @@ void static_wheels(GameObject& body, float half_width, float front, float rear, 
 
 }  // namespace
 
-GameObject& truck_model(GameObject& parent, const std::string& name, const TruckSpec& truck_entry,
+GameObject& truck_model(GameObject& parent, const std::string& name, const TruckEntry& truck_entry,
                         Palette& palette) {
   GameObject& model = parent.create_child(name);
   const Vec3 size = truck_entry.body_size;
@@ -96,7 +96,7 @@ GameObject& trailer_model(GameObject& parent, int index, Palette& palette) {
   return trailer;
 }
 
-GameObject& drivable_truck(GameObject& parent, const TruckSpec& truck_entry, Palette& palette) {
+GameObject& drivable_truck(GameObject& parent, const TruckEntry& truck_entry, Palette& palette) {
   GameObject& truck = parent.create_child(truck_entry.name);
   truck.set_tag("Player");
   truck.add_component<engine::RigidBody>();

@@ -15,12 +15,12 @@ inline constexpr float kRideHeight = 0.45f;
 
 // The truck's look without any physics: cab, chassis, bed and wheels. Used inside the drivable truck and as
 // the cut scenes' copies.
-GameObject& truck_model(GameObject& parent, const std::string& name, const TruckSpec& truck_entry,
+GameObject& truck_model(GameObject& parent, const std::string& name, const TruckEntry& truck_entry,
                         Palette& palette);
 
 // A drivable truck: rigid body, collider, car controller with the default tuning, camera values, the contact
 // handler and the "Trailers" child with one trailer per index (all hidden). Tagged "Player".
-GameObject& drivable_truck(GameObject& parent, const TruckSpec& truck_entry, Palette& palette);
+GameObject& drivable_truck(GameObject& parent, const TruckEntry& truck_entry, Palette& palette);
 
 // Trailer `index` of a truck, as a model hitched behind it.
 GameObject& trailer_model(GameObject& parent, int index, Palette& palette);

@@ -17,7 +17,7 @@ struct TruckAssets {
 const std::vector<TruckAssets>& assets() {
   static const std::vector<TruckAssets> all = [] {
     std::vector<TruckAssets> out;
-    for (const TruckSpec& entry : truck_catalog()) {
+    for (const TruckEntry& entry : truck_catalog()) {
       TruckAssets a;
       for (const TruckPaint& paint : entry.paints)
         a.paints.push_back(

@@ -4,12 +4,20 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/vehicle/CarController.h"
 
 namespace engine {
 
-VehicleRegistry::VehicleRegistry(Engine&) {}
+VehicleRegistry::VehicleRegistry(Engine& engine) {
+  // The brake and the player choice belong to the scene that set them: a new scene starts with free wheels.
+  // (The registry lives as long as the engine, so the hook never outlives it.)
+  engine.add_scene_load_hook([this] {
+    external_braking_ = false;
+    player_.reset();
+  });
+}
 
 Handle<CarController> VehicleRegistry::player_vehicle() const {
   if (player_) return player_;

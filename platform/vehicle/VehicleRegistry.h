@@ -24,6 +24,7 @@ class VehicleRegistry : public EngineSystem {
   void set_player_vehicle(Handle<CarController> vehicle);
 
   // While set, the player vehicle ignores its throttle, brakes to a stop and holds still, also on a slope.
+  // Loading a scene clears it.
   bool external_braking() const { return external_braking_; }
   void set_external_braking(bool braking) { external_braking_ = braking; }
 

@@ -206,3 +206,13 @@ TEST(TruckCatalog, TheFirstTruckIsFreeAndEveryTruckHasItsOwnNameAndPaints) {
   }
   EXPECT_EQ(names.size(), trucks.size());
 }
+
+// Found by fuzzing: the library refuses a number beyond a double's range with its own exception.
+TEST(LevelFiles, ANumberTooLargeForTheFileIsALevelError) {
+  try {
+    content::parse_level(R"({"index":0,"name":1e400})", "level00.json", 0);
+    FAIL() << "accepted";
+  } catch (const content::LevelError& e) {
+    EXPECT_NE(std::string(e.what()).find("level00.json"), std::string::npos) << e.what();
+  }
+}

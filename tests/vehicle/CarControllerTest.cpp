@@ -246,3 +246,16 @@ TEST(Vehicle, ControlModeTakesOnlyKnownValues) {
     }
   }
 }
+
+TEST(Vehicle, SceneLoadReleasesTheBrakeButKeepsTheControlMode) {
+  Harness h;
+  h.engine().scenes().add(2, "Game_Play", [](Engine&) {});
+  VehicleRegistry& registry = h.engine().service<VehicleRegistry>();
+  registry.set_external_braking(true);
+  registry.set_control_mode(2);
+  h.engine().load_scene(2);
+  h.run_frames(1);
+  EXPECT_FALSE(registry.external_braking())
+      << "a finished level's brake must not hold the next level's truck";
+  EXPECT_EQ(registry.control_mode(), ControlMode::SteeringWheel);
+}
