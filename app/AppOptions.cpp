@@ -1,8 +1,12 @@
 #include "app/AppOptions.h"
 
+#include <charconv>
 #include <ostream>
+#include <system_error>
 
 #include <CLI/CLI.hpp>
+
+#include "app/autopilot/Autopilot.h"
 
 namespace haulroute {
 
@@ -11,10 +15,35 @@ namespace {
 constexpr int kBadArguments = 2;
 constexpr std::int64_t kMaxSeed = 4294967295;
 constexpr int kMaxRamMb = 16 * 1024 * 1024;
+constexpr int kMaxRenderEvery = 1000000;
 
 const CLI::Validator kNotEmpty(
     [](std::string& value) { return value.empty() ? std::string("must not be empty") : std::string(); }, "",
     "");
+
+// "1280x720": two whole numbers from 1 to kMaxSide.
+bool read_size(const std::string& text, int& width, int& height) {
+  const std::size_t x = text.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  const auto side = [](std::string_view part, int& out) {
+    const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), out);
+    return !part.empty() && error == std::errc() && end == part.data() + part.size() && out >= 1 &&
+           out <= AppOptions::kMaxSide;
+  };
+  const std::string_view all(text);
+  return side(all.substr(0, x), width) && side(all.substr(x + 1), height);
+}
+
+const CLI::Validator kWindowSize(
+    [](std::string& value) {
+      int w = 0, h = 0;
+      return read_size(value, w, h) ? std::string()
+                                    : "must be WIDTHxHEIGHT, each from 1 to " +
+                                          std::to_string(AppOptions::kMaxSide) + ", e.g. 1280x720";
+    },
+    "", "");
+
+const CLI::Validator kLevelList([](std::string& value) { return parse_level_list(value).error; }, "", "");
 
 }  // namespace
 
@@ -22,20 +51,49 @@ ParsedOptions AppOptions::parse(int argc, const char* const* argv, std::ostream&
   AppOptions o;
   std::int64_t seed = 0;
   int ram_mb = 0;
+  std::string size;
+  std::string levels;
 
-  CLI::App app("Haul Route, a truck-driving game.", "haulroute");
+  CLI::App app(
+      "Haul Route, a truck-driving game. Without --headless or --offscreen it opens a window to play in.",
+      "haulroute");
   app.get_formatter()->column_width(30);
   CLI::Option* headless =
       app.add_flag("--headless", o.headless,
                    "Run without a window: the game loop at a fixed step, as fast as the CPU allows");
+  CLI::Option* offscreen = app.add_flag(
+      "--offscreen", o.offscreen,
+      "Like --headless, with the renderer drawing each frame into memory (no display needed)");
   CLI::Option* script =
       app.add_option("--script", o.script, "Automation console script to run; - reads standard input")
           ->type_name("FILE|-")
           ->check(kNotEmpty);
+  CLI::Option* autoplay =
+      app.add_flag("--autoplay", o.autoplay, "Let the autopilot play the levels and print a table");
+  CLI::Option* levels_option =
+      app.add_option("--levels", levels, "The autopilot's levels in order, e.g. 0-9,12 (default: all twenty)")
+          ->type_name("LIST")
+          ->check(kLevelList);
+  CLI::Option* screenshots =
+      app.add_option("--screenshots", o.screenshots,
+                     "With --offscreen --autoplay: save each level's start and finish as PNG files here")
+          ->type_name("DIR")
+          ->check(kNotEmpty);
+  CLI::Option* window = app.add_option("--window", size, "Window (or offscreen picture) size in pixels")
+                            ->type_name("WxH")
+                            ->default_str("1280x720")
+                            ->check(kWindowSize);
+  CLI::Option* fullscreen = app.add_flag("--fullscreen", o.fullscreen, "Open the window full screen");
+  CLI::Option* mute = app.add_flag("--mute", o.mute, "Play no sound in the window");
+  CLI::Option* render_every =
+      app.add_option("--render-every", o.render_every,
+                     "Offscreen: draw every Nth frame; 0 draws only the frames that are saved (default: 1 "
+                     "with --script, 0 with --autoplay)")
+          ->check(CLI::Range(0, kMaxRenderEvery));
   app.add_option("--data-dir", o.data_dir, "Data folder (preferences, saves, logs); created when missing")
       ->type_name("DIR")
       ->check(kNotEmpty);
-  app.add_option("--fps", o.fps, "Frames per second of the headless step")
+  app.add_option("--fps", o.fps, "Frames per second of the --headless and --offscreen step")
       ->check(CLI::Range(1, 1000))
       ->capture_default_str();
   CLI::Option* seed_option = app.add_option("--seed", seed, "Seed of the game's random source")
@@ -46,17 +104,34 @@ ParsedOptions AppOptions::parse(int argc, const char* const* argv, std::ostream&
   CLI::Option* ram_option =
       app.add_option("--ram-mb", ram_mb, "Device memory in MiB, as the low-memory rule sees it")
           ->check(CLI::Range(1, kMaxRamMb));
-  script->needs(headless);
-  headless->needs(script);
+  headless->excludes(offscreen);
+  script->excludes(autoplay);
+  levels_option->needs(autoplay);
+  screenshots->needs(autoplay)->needs(offscreen);
+  window->excludes(headless);
+  fullscreen->excludes(headless)->excludes(offscreen);
+  mute->excludes(headless)->excludes(offscreen);
+  render_every->needs(offscreen);
 
   try {
     app.parse(argc, argv);
+    const bool fixed = o.headless || o.offscreen;
+    const bool driven = !o.script.empty() || o.autoplay;
+    if (!fixed && script->count() > 0) throw CLI::ValidationError("--script needs --headless or --offscreen");
+    if (!fixed && o.autoplay) throw CLI::ValidationError("--autoplay needs --headless or --offscreen");
+    if (fixed && !driven)
+      throw CLI::ValidationError(std::string(o.offscreen ? "--offscreen" : "--headless") +
+                                 " needs --script FILE or --autoplay");
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e, out, err);
     return {std::nullopt, code == 0 ? 0 : kBadArguments};
   }
   if (seed_option->count() > 0) o.seed = static_cast<std::uint32_t>(seed);
   if (ram_option->count() > 0) o.ram_mb = ram_mb;
+  if (window->count() > 0) read_size(size, o.width, o.height);
+  if (levels_option->count() > 0) o.levels = parse_level_list(levels).levels;
+  // Drawing every frame in software would make a whole playthrough take hours.
+  if (o.autoplay && render_every->count() == 0) o.render_every = 0;
   return {o, 0};
 }
 

@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace haulroute {
 
@@ -12,15 +13,34 @@ struct ParsedOptions;
 
 struct AppOptions {
   static constexpr int kDefaultFps = 50;
+  static constexpr int kDefaultWidth = 1280;
+  static constexpr int kDefaultHeight = 720;
+  static constexpr int kMaxSide = 16384;
+
+  // How the program runs: a window for a player, or a fixed-step loop driven by a script or the autopilot,
+  // with no renderer (headless) or with the renderer drawing into memory (offscreen).
+  enum class Mode { Window, Headless, Offscreen };
 
   bool headless = false;
-  std::string script;     // a file, or "-" for standard input; empty when not given
+  bool offscreen = false;
+  std::string script;  // a file, or "-" for standard input; empty when not given
+  bool autoplay = false;
+  std::vector<int> levels;  // the autopilot's levels in order; empty: all of them
+  std::string screenshots;  // folder for the autopilot's level pictures (offscreen); empty: none
+  int width = kDefaultWidth;  // the window, or the offscreen picture, in pixels
+  int height = kDefaultHeight;
+  bool fullscreen = false;
+  bool mute = false;
+  int render_every = 1;   // offscreen: draw every Nth frame; 0 only the frames that are saved (autoplay's default)
   std::string data_dir;   // empty: the default data folder
-  int fps = kDefaultFps;  // frames per second of the headless step
+  int fps = kDefaultFps;  // frames per second of the fixed step
   std::optional<std::uint32_t> seed;
   bool debug = false;         // the ads facade's status lines on the debug log
   bool real_ad_ids = false;   // the ads facade's own unit ids instead of the test ones
   std::optional<int> ram_mb;  // the device memory the low-memory rule sees
+
+  Mode mode() const { return offscreen ? Mode::Offscreen : headless ? Mode::Headless : Mode::Window; }
+  bool fixed_step() const { return mode() != Mode::Window; }
 
   // Reads the command line. --help writes the usage to `out` (exit code 0); a bad argument writes what is
   // wrong with it to `err` (exit code 2).

@@ -110,9 +110,15 @@ struct SdkCloseAfter {
   double seconds = 0.0;
 };
 
+// A picture of the last frame drawn. `file` is relative to the data folder, never leaves it (no "..", not
+// absolute) and ends in ".png".
+struct Screenshot {
+  std::string file;
+};
+
 using Command = std::variant<RunFrames, Wait, ShowTime, ShowScene, GetObject, ListChildren, FindTag,
                              ClickButton, MoveSlider, CallMethod, Expect, Drive, Teleport, Pointer,
                              AppControl, PrefsGet, PrefsSet, PrefsHas, PrefsFlush, ReadLog, ReadEvents,
-                             ReadAds, SdkFill, SdkLatency, SdkConsent, SdkDeps, SdkCloseAfter>;
+                             ReadAds, SdkFill, SdkLatency, SdkConsent, SdkDeps, SdkCloseAfter, Screenshot>;
 
 }  // namespace haulroute

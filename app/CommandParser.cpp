@@ -1,6 +1,7 @@
 #include "app/CommandParser.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -303,6 +304,34 @@ Command read_sdk(const Args& a) {
   refuse(fmt::format("unknown sdk command \"{}\"; usage: {}", what, kSdkUsage));
 }
 
+// A picture's file inside the data folder: a relative path that does not climb out of it, ending in .png.
+std::string picture_file(const std::string& text) {
+  if (text.empty()) refuse("FILE must not be empty");
+  if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+    refuse("FILE must not contain control characters");
+  if (text.front() == '/')
+    refuse(fmt::format("FILE must be relative to the data folder, not \"{}\"", text));
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t slash = std::min(text.find('/', start), text.size());
+    if (text.compare(start, slash - start, "..") == 0)
+      refuse(fmt::format("FILE must stay inside the data folder (no \"..\"), not \"{}\"", text));
+    start = slash + 1;
+  }
+  const std::size_t name = text.rfind('/') + 1;  // 0 when there is no slash
+  std::string tail = text.substr(name);
+  std::transform(tail.begin(), tail.end(), tail.begin(),
+                 [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+  if (tail.size() <= 4 || !tail.ends_with(".png"))
+    refuse(fmt::format("FILE must name a .png file, not \"{}\"", text));
+  return text;
+}
+
+Command read_screenshot(const Args& a) {
+  want_count(a, 1, "screenshot FILE");
+  return Screenshot{picture_file(a[0])};
+}
+
 struct Syntax {
   std::string_view name;
   std::string_view usage;
@@ -330,6 +359,7 @@ constexpr Syntax kCommands[] = {
     {"events", "events", [](const Args& a) { return read_bare<ReadEvents>(a, "events"); }},
     {"ads", "ads", [](const Args& a) { return read_bare<ReadAds>(a, "ads"); }},
     {"sdk", kSdkUsage, read_sdk},
+    {"screenshot", "screenshot FILE", read_screenshot},
 };
 
 // The first word of a line that could not be split, so that a refused `expect` is still known as one.

@@ -21,6 +21,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/sdk/AnalyticsSdk.h"
 #include "platform/sdk/MobileAdsSdk.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Slider.h"
@@ -650,6 +651,17 @@ JsonAnswer Console::handle(const SdkCloseAfter& c) {
     ads.set_show_settings(format, settings);
   }
   return JsonAnswer::success().with("closeAfter", c.seconds);
+}
+
+// ------------------------------------------------------------------ pictures
+
+JsonAnswer Console::handle(const Screenshot& c) {
+  if (!screenshot_writer_) return JsonAnswer::failure("no renderer (run with --offscreen)");
+  const std::filesystem::path file = engine::DataFolder::current() / c.file;
+  std::string error;
+  if (!screenshot_writer_(file, &error))
+    return JsonAnswer::failure(fmt::format("screenshot {} failed: {}", c.file, error));
+  return JsonAnswer::success().with("file", file.string()).with("frame", engine_.clock().frame);
 }
 
 }  // namespace haulroute

@@ -7,6 +7,8 @@
 // answered with ok:false and a reason and changes nothing. An `expect` that does not hold ends the script.
 
 #include <cstddef>
+#include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -40,6 +42,11 @@ class Console {
     bool ends_script = false;
     int exit_code = 0;
   };
+  // Writes a picture of the last frame drawn to a PNG file, or says why it cannot. Without one, `screenshot`
+  // is refused: a headless run draws nothing.
+  using ScreenshotWriter = std::function<bool(const std::filesystem::path& file, std::string* error)>;
+  void set_screenshot_writer(ScreenshotWriter writer) { screenshot_writer_ = std::move(writer); }
+
   // Answers one script line; nothing for a blank or comment-only line.
   std::optional<Reply> execute(std::string_view line);
 
@@ -76,6 +83,7 @@ class Console {
   JsonAnswer handle(const SdkConsent& c);
   JsonAnswer handle(const SdkDeps& c);
   JsonAnswer handle(const SdkCloseAfter& c);
+  JsonAnswer handle(const Screenshot& c);
 
   // Runs up to `count` frames, fewer when the app quits; returns how many ran.
   std::int64_t run_frames(std::int64_t count);
@@ -88,6 +96,7 @@ class Console {
   std::size_t ad_calls_read_ = 0;
   std::size_t ad_events_read_ = 0;
   bool expectation_failed_ = false;
+  ScreenshotWriter screenshot_writer_;
 };
 
 }  // namespace haulroute

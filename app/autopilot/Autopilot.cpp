@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <ostream>
 #include <set>
@@ -46,18 +47,32 @@ bool parse_index(const std::string& text, int& out) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
-// The number shown on a label ("+250", "1 350" and the like are not written by the game; plain digits are).
+// The whole number a label shows, or `fallback` when it shows anything else.
 std::int32_t label_number(const engine::Handle<engine::Text>& label, std::int32_t fallback) {
   if (!label) return fallback;
   int value = 0;
   return parse_index(trim(label->text()), value) ? value : fallback;
 }
 
+// "0-9,12": runs of consecutive levels as ranges, the way the list is given on the command line.
+std::string level_list_text(const std::vector<int>& levels) {
+  std::string text;
+  for (std::size_t i = 0; i < levels.size();) {
+    std::size_t j = i;
+    while (j + 1 < levels.size() && levels[j + 1] == levels[j] + 1) ++j;
+    if (!text.empty()) text += ',';
+    text += j > i ? fmt::format("{}-{}", levels[i], levels[j]) : std::to_string(levels[i]);
+    i = j + 1;
+  }
+  return text;
+}
+
 std::int32_t stored_points() {
   return engine::PreferenceStore::has_current() ? engine::PreferenceStore::current().get_int("Points") : 0;
 }
 
-// The driver's plan for one level of the list: the level itself, or an open level played to unlock it.
+// Plays the chosen levels in order: through the menu to each one (by way of the open levels before it when it
+// is still locked), the level itself, and on with "Next" or from the menu.
 class Autopilot {
  public:
   Autopilot(engine::Engine& engine, const AutoplayOptions& options, std::ostream& out)
@@ -67,8 +82,15 @@ class Autopilot {
 
  private:
   void frame();
+  // A full-screen ad is up: nothing under it can be touched.
+  bool ad_on_screen() {
+    const auto* ads = engine_.find_service<engine::MobileAdsSdk>();
+    return ads && ads->showing();
+  }
   float real_dt() const { return engine_.config().frame_delta; }
-  bool in_scene(const char* name) const { return engine_.active_scene_name() == name && !engine_.scene_load_pending(); }
+  bool in_scene(const char* name) const {
+    return engine_.active_scene_name() == name && !engine_.scene_load_pending();
+  }
   bool level_started() const {
     return in_scene(kGameplayScene) && Game_Manager::_Instance && Game_Manager::_Instance->started() &&
            GP_Manager::_Instance && GP_Manager::_Instance->started();
@@ -88,27 +110,33 @@ class Autopilot {
   std::ostream& out_;
   Screen screen_;
   double ad_on_screen_for_ = 0.0;
-  // Levels that failed: the game is deterministic, so playing one again to unlock a later level fails the same way.
-  std::set<int> failed_unlocks_;
+  int playing_ = -1;  // the level being played
+  // Levels that failed: the game is deterministic, so playing one again to unlock a later level fails the
+  // same way.
+  std::set<int> failed_;
 };
 
 void Autopilot::frame() {
   // A full-screen ad covers everything; the player looks at it for a moment and closes it.
-  if (auto* ads = engine_.find_service<engine::MobileAdsSdk>(); ads && ads->showing()) {
+  if (ad_on_screen()) {
     ad_on_screen_for_ += real_dt();
     if (ad_on_screen_for_ >= kAdGlance) {
-      ads->close_current();
+      engine_.find_service<engine::MobileAdsSdk>()->close_current();
       ad_on_screen_for_ = 0.0;
     }
   } else {
     ad_on_screen_for_ = 0.0;
   }
+  const auto begun = std::chrono::steady_clock::now();
   engine_.run_frame();
+  if (options_.hooks.after_frame)
+    options_.hooks.after_frame(
+        playing_, std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count());
 }
 
 int Autopilot::reach_level(int goal, std::string& why) {
   MenuNavigator navigator(engine_, screen_, options_.verbose);
-  navigator.set_goal(goal, failed_unlocks_);
+  navigator.set_goal(goal, failed_);
   int tapped = -1;
   const int frames = static_cast<int>(options_.screen_timeout_seconds / real_dt());
   for (int i = 0; i < frames; ++i) {
@@ -118,7 +146,7 @@ int Autopilot::reach_level(int goal, std::string& why) {
         log(fmt::format("tapped level {} but level {} started", tapped, level));
       return level;
     }
-    if (in_scene(kMenuScene)) {
+    if (in_scene(kMenuScene) && !ad_on_screen()) {
       const int picked = navigator.tick(static_cast<float>(real_dt()));
       if (picked >= 0) tapped = picked;
       if (!navigator.stuck().empty()) {
@@ -139,18 +167,24 @@ LevelOutcome Autopilot::play(int level) {
   const double start = engine_.clock().time;
   const double timer = Timer::Instance ? Timer::Instance->totalTimeSec : 0.0;
   LevelPilot pilot(engine_, screen_, options_.verbose);
+  playing_ = level;
+  if (options_.hooks.level_started) options_.hooks.level_started(level);
   double real = 0.0;
   while (!pilot.over()) {
-    // The level's clock stands still while a cut scene has the screen, so the bot's patience does too.
-    const double allowed = std::max(timer, 60.0) + pilot.waiter().waited_seconds() + options_.level_grace_seconds;
-    if (real > allowed || !in_scene(kGameplayScene)) {
+    // The level's clock stands still while a cut scene has the screen, so the bot's patience does too. Game
+    // time itself may stand still behind an ad's countdown, hence a cap in real time as well.
+    const double allowed =
+        std::max(timer, 60.0) + pilot.waiter().waited_seconds() + options_.level_grace_seconds;
+    const double played = engine_.clock().time - start;
+    if (played > allowed || real > 2.0 * allowed || !in_scene(kGameplayScene)) {
       pilot.release();
-      outcome.note = in_scene(kGameplayScene) ? fmt::format("no outcome after {:.0f} s ({})", real,
+      outcome.note = in_scene(kGameplayScene) ? fmt::format("no outcome after {:.0f} s ({})", played,
                                                             LevelPilot::phase_name(pilot.phase()))
                                               : "the level was left";
       break;
     }
-    pilot.tick(engine_.clock().delta > 0.0f ? engine_.clock().delta : static_cast<float>(real_dt()));
+    // The game seconds the coming frame will last.
+    pilot.tick(real_dt() * engine_.clock().scale);
     frame();
     real += real_dt();
     if (options_.verbose && std::fmod(real, 5.0) < real_dt()) log(pilot.describe());
@@ -166,9 +200,15 @@ LevelOutcome Autopilot::play(int level) {
   } else {
     outcome.points_balance = stored_points();
   }
-  log(fmt::format("level {} over: {}; waited {:.1f} s, {} tree stops, {} car swaps", level,
-                  outcome.complete ? "complete" : outcome.note, pilot.waiter().waited_seconds(), pilot.tree_stops(),
-                  pilot.swap().swaps()));
+  playing_ = -1;
+  if (options_.hooks.level_ended) options_.hooks.level_ended(outcome);
+  log(
+      fmt::format("level {} over: {}; timer left {:.1f} s, waited {:.1f} s, {} tree stops, {} car swaps, "
+                  "at most {:.1f} m off the route, {:.1f} s behind traffic, {:.1f} s passing hazards",
+                  level, outcome.complete ? "complete" : outcome.note,
+                  Timer::Instance ? Timer::Instance->totalTimeSec : 0.0f, pilot.waiter().waited_seconds(),
+                  pilot.tree_stops(), pilot.swap().swaps(), pilot.worst_off_route(), pilot.traffic_seconds(),
+                  pilot.hazard_seconds()));
   return outcome;
 }
 
@@ -178,9 +218,10 @@ bool Autopilot::leave(bool next, std::string& why) {
   bool tapped = false;
   for (int i = 0; i < frames; ++i) {
     if (tapped && in_scene(kMenuScene) && Main_Menu::instance && Main_Menu::instance->started()) return true;
-    if (!tapped && in_scene(kGameplayScene)) {
+    if (!tapped && in_scene(kGameplayScene) && !ad_on_screen()) {
       GP_Manager* gp = GP_Manager::_Instance.get();
-      for (const auto& panel : {gp ? gp->Complete_Panel : GP_Manager::Object{}, gp ? gp->Failed_Panel : GP_Manager::Object{}}) {
+      for (const auto& panel :
+           {gp ? gp->Complete_Panel : GP_Manager::Object{}, gp ? gp->Failed_Panel : GP_Manager::Object{}}) {
         if (!Screen::shown(panel)) continue;
         for (auto& b : screen_.buttons_in(*panel))
           if (b->object().name() == name && screen_.tap(*b)) {
@@ -210,9 +251,7 @@ std::vector<LevelOutcome> Autopilot::run() {
   if (plan.empty())
     for (int i = 0; i < kLevelCount; ++i) plan.push_back(i);
 
-  std::string list;
-  for (int level : plan) list += (list.empty() ? "" : ",") + std::to_string(level);
-  out_ << fmt::format("autoplay: levels {}{}", list,
+  out_ << fmt::format("autoplay: levels {}{}", level_list_text(plan),
                       options_.seed ? fmt::format(", seed {}", *options_.seed) : std::string())
        << std::endl;
 
@@ -224,6 +263,7 @@ std::vector<LevelOutcome> Autopilot::run() {
   std::int32_t balance = stored_points();
   bool in_level = false;  // the outcome panel of the last level is up
   bool last_complete = false;
+  bool last_unlocked = false;  // it was played to open the way to a later one
   int last_level = -1;
 
   for (std::size_t i = 0; i < plan.size(); ++i) {
@@ -234,9 +274,11 @@ std::vector<LevelOutcome> Autopilot::run() {
     for (;;) {
       std::string why;
       if (in_level) {
-        // Straight on when the level after the one just finished is next; otherwise through the menu.
-        const bool next = last_complete && last_level + 1 <= goal && last_level % kLevelsPerMode != kLevelsPerMode - 1 &&
-                          last_level / kLevelsPerMode == goal / kLevelsPerMode;
+        // Straight on when the level after the one just finished is next (the goal, or the one it just opened
+        // on the way to the goal); otherwise through the menu.
+        const bool next = last_complete && last_level % kLevelsPerMode != kLevelsPerMode - 1 &&
+                          last_level / kLevelsPerMode == goal / kLevelsPerMode &&
+                          (goal == last_level + 1 || (last_unlocked && goal > last_level + 1));
         if (!leave(next, why)) {
           result.note = why;
           break;
@@ -252,11 +294,12 @@ std::vector<LevelOutcome> Autopilot::run() {
       in_level = true;
       last_level = level;
       last_complete = outcome.complete;
+      last_unlocked = level != goal;
       seconds += outcome.game_seconds;
       earned += outcome.points_earned;
       balance = outcome.points_balance;
       report(outcome, goal);
-      if (!outcome.complete) failed_unlocks_.insert(level);
+      if (!outcome.complete) failed_.insert(level);
       if (level == goal) {
         result = outcome;
         reported = true;
@@ -274,9 +317,10 @@ std::vector<LevelOutcome> Autopilot::run() {
     chosen.push_back(result);
   }
 
-  const auto complete = std::count_if(chosen.begin(), chosen.end(), [](const LevelOutcome& o) { return o.complete; });
-  out_ << fmt::format("summary: {} of {} levels complete, {:.1f} game seconds, {} points earned, balance {}", complete,
-                      chosen.size(), seconds, earned, balance)
+  const auto complete =
+      std::count_if(chosen.begin(), chosen.end(), [](const LevelOutcome& o) { return o.complete; });
+  out_ << fmt::format("summary: {} of {} levels complete, {:.1f} game seconds, {} points earned, balance {}",
+                      complete, chosen.size(), seconds, earned, balance)
        << std::endl;
   return chosen;
 }
@@ -296,16 +340,17 @@ LevelList parse_level_list(std::string_view text) {
     const std::string item = trim(std::string_view(all).substr(start, comma - start));
     const std::size_t dash = item.find('-');
     int first = 0, last = 0;
-    const bool ok = dash == std::string::npos
-                        ? parse_index(item, first) && (last = first, true)
-                        : parse_index(trim(item.substr(0, dash)), first) && parse_index(trim(item.substr(dash + 1)), last);
+    const bool ok = dash == std::string::npos ? parse_index(item, first) && (last = first, true)
+                                              : parse_index(trim(item.substr(0, dash)), first) &&
+                                                    parse_index(trim(item.substr(dash + 1)), last);
     if (!ok) {
       out.error = fmt::format("\"{}\" is not a level index or a range like 3-7", item);
       out.levels.clear();
       return out;
     }
-    if (first < 0 || last >= kLevelCount || first > last || last < 0 || first >= kLevelCount) {
-      out.error = fmt::format("\"{}\" is outside the levels 0 to {} or runs backwards", item, kLevelCount - 1);
+    if (first < 0 || last >= kLevelCount || first > last) {
+      out.error =
+          fmt::format("\"{}\" is outside the levels 0 to {} or runs backwards", item, kLevelCount - 1);
       out.levels.clear();
       return out;
     }
@@ -315,15 +360,16 @@ LevelList parse_level_list(std::string_view text) {
   return out;
 }
 
-std::vector<LevelOutcome> autoplay(engine::Engine& engine, const AutoplayOptions& options, std::ostream& out) {
+std::vector<LevelOutcome> autoplay(engine::Engine& engine, const AutoplayOptions& options,
+                                   std::ostream& out) {
   Autopilot pilot(engine, options, out);
   return pilot.run();
 }
 
 int run_autoplay(engine::Engine& engine, const AutoplayOptions& options, std::ostream& out) {
   const std::vector<LevelOutcome> outcomes = autoplay(engine, options, out);
-  const bool all = !outcomes.empty() &&
-                   std::all_of(outcomes.begin(), outcomes.end(), [](const LevelOutcome& o) { return o.complete; });
+  const bool all = !outcomes.empty() && std::all_of(outcomes.begin(), outcomes.end(),
+                                                    [](const LevelOutcome& o) { return o.complete; });
   return all ? 0 : 1;
 }
 

@@ -7,6 +7,7 @@
 // chosen level's button, plays the level to its end, and goes on with "Next" or from the menu.
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -19,6 +20,20 @@ class Engine;
 
 namespace haulroute {
 
+struct LevelOutcome;
+
+// Calls the program around the bot can hook into (a presenter drawing frames, pictures of each level, frame
+// timings). Empty ones are skipped.
+struct AutoplayHooks {
+  // After every frame the bot runs: the level being played (-1 outside a level) and the wall-clock seconds
+  // the frame took.
+  std::function<void(int level, double frame_seconds)> after_frame;
+  // A level's first frame has run.
+  std::function<void(int level)> level_started;
+  // A level is over: its outcome panel is up, or the bot gave up on it.
+  std::function<void(const LevelOutcome& outcome)> level_ended;
+};
+
 struct AutoplayOptions {
   // Level indices in the order to play them; empty plays all twenty, mode 1 then mode 2.
   std::vector<int> levels;
@@ -30,6 +45,7 @@ struct AutoplayOptions {
   double screen_timeout_seconds = 120.0;
   // Debug lines about the bot's decisions on the log.
   bool verbose = false;
+  AutoplayHooks hooks;
 };
 
 // Reads a level list such as "0-9,12,15-19": indices 0 to 19, ranges inclusive, in the order given. An empty
@@ -43,7 +59,7 @@ LevelList parse_level_list(std::string_view text);
 struct LevelOutcome {
   int level = -1;
   bool complete = false;
-  double game_seconds = 0.0;   // from the level's first frame to its panel
+  double game_seconds = 0.0;  // from the level's first frame to its panel
   std::int32_t points_earned = 0;
   std::int32_t points_balance = 0;
   std::string note;  // why it failed, when it did

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "app/autopilot/Screen.h"
@@ -27,6 +28,9 @@ constexpr const char* kExcavatorTag = "excuvator";
 constexpr const char* kTreeTag = "TREE";
 // Route points closer than this to the one before add nothing.
 constexpr float kSamePoint = 2.0f;
+// A tree this close to the route is one to stop at; the vehicle comes to rest this far short of it.
+constexpr float kTreeBeside = 6.0f;
+constexpr float kTreeStopShort = 4.0f;
 
 // The active object with `tag` nearest to `from`.
 engine::Handle<engine::GameObject> nearest_tagged(engine::Engine& engine, const char* tag, const Vec3& from) {
@@ -70,19 +74,22 @@ std::string LevelPilot::describe() const {
   if (phase_ == Phase::Waiting) line += ": " + waiter_.last_reason();
   if (vehicle_) {
     const Vec3 at = vehicle_->object().position();
-    line += fmt::format("; {} at ({:.1f}, {:.1f}) {:.1f} km/h, target {:.1f}, route {:.0f}/{:.0f} m, off {:.1f} m",
-                        vehicle_->object().name(), at.x, at.z, vehicle_->speed(), driver_.target_kmh(),
-                        driver_.progress(), driver_.total_length(), driver_.cross_track_error());
+    line += fmt::format(
+        "; {} at ({:.1f}, {:.1f}) {:.1f} km/h, target {:.1f}, route {:.0f}/{:.0f} m, off {:.1f} m",
+        vehicle_->object().name(), at.x, at.z, vehicle_->speed(), driver_.target_kmh(), driver_.progress(),
+        driver_.total_length(), driver_.cross_track_error());
   }
-  if (saw_) line += fmt::format("; saw holding '{}', {} changes", saw_->holding_name(), saw_->direction_changes());
+  if (saw_)
+    line += fmt::format("; saw holding '{}', {} changes", saw_->holding_name(), saw_->direction_changes());
   return line;
 }
 
 void LevelPilot::set_phase(Phase phase, const std::string& why) {
   if (phase == phase_) return;
   if (verbose_)
-    engine::Log::debug(fmt::format("autopilot: {} -> {}{}{} at {:.1f} s", phase_name(phase_), phase_name(phase),
-                                   why.empty() ? "" : ": ", why, engine_->clock().time));
+    engine::Log::debug(fmt::format("autopilot: {} -> {}{}{} at {:.1f} s{}", phase_name(phase_),
+                                   phase_name(phase), why.empty() ? "" : ": ", why, engine_->clock().time,
+                                   vehicle_ ? fmt::format(", last seen at {:.1f} km/h", last_kmh_) : ""));
   phase_ = phase;
 }
 
@@ -177,22 +184,47 @@ void LevelPilot::drive(float dt) {
   if (!vehicle) return;
   const bool swapped = swap_.tick(vehicle);
   if (vehicle != vehicle_ || !driver_.has_route() ||
-      approaching_swap_ != CarSwap::approach(Game_Manager::_Instance->arrow1, Game_Manager::_Instance->arrow2).has_value()) {
+      approaching_swap_ !=
+          CarSwap::approach(Game_Manager::_Instance->arrow1, Game_Manager::_Instance->arrow2).has_value()) {
     if (vehicle_ && vehicle_ != vehicle) RouteDriver::release(*vehicle_);
     if (verbose_ && swapped) engine::Log::debug("autopilot: changed cars");
     vehicle_ = vehicle;
     refresh_route(*vehicle);
   }
+  approach_trees();
   driver_.drive(*vehicle, dt);
+  last_kmh_ = vehicle->speed();
+  // The first moments after a new route are spent joining it.
+  if (driver_.progress() > 10.0f) worst_off_route_ = std::max(worst_off_route_, driver_.cross_track_error());
+  if (driver_.traffic_ahead()) traffic_seconds_ += dt;
+  if (driver_.hazard_offset() != 0.0f) hazard_seconds_ += dt;
+}
+
+void LevelPilot::approach_trees() {
+  float nearest = std::numeric_limits<float>::max();
+  for (auto& tree : engine_->find_all_with_tag(kTreeTag)) {
+    if (std::find(trees_done_.begin(), trees_done_.end(), tree) != trees_done_.end()) continue;
+    float aside = 0.0f;
+    const float along = driver_.distance_along(tree->position(), &aside);
+    if (aside < kTreeBeside && along > driver_.progress()) nearest = std::min(nearest, along);
+  }
+  if (nearest < std::numeric_limits<float>::max())
+    driver_.set_stop(driver_.point_at(nearest - kTreeStopShort));
+  else
+    driver_.clear_stop();
 }
 
 void LevelPilot::saw(float dt) {
+  Game_Manager& gm = *Game_Manager::_Instance;
   if (!saw_) {
     if (vehicle_) RouteDriver::release(*vehicle_);
     saw_.emplace(*screen_);
     ++tree_stops_;
+    // The tree of this stop is the one being cut; the drive goes on to the next.
+    if (excuvator_collision::ins && excuvator_collision::ins->SAW)
+      if (auto tree = nearest_tagged(*engine_, kTreeTag, excuvator_collision::ins->SAW->position()))
+        trees_done_.push_back(tree);
   }
-  Game_Manager& gm = *Game_Manager::_Instance;
   SawControls controls;
   controls.panel = gm.excuvatr_controller_lvl3;
   controls.forward = gm.excuvatr_controller_lvl3->find_child("Arm_Forward");

@@ -45,6 +45,10 @@ class LevelPilot {
   const CutSceneWaiter& waiter() const { return waiter_; }
   const CarSwap& swap() const { return swap_; }
   int tree_stops() const { return tree_stops_; }
+  // Over the level: the furthest the vehicle strayed from the route, and the seconds spent behind traffic.
+  float worst_off_route() const { return worst_off_route_; }
+  double traffic_seconds() const { return traffic_seconds_; }
+  double hazard_seconds() const { return hazard_seconds_; }
 
  private:
   void set_phase(Phase phase, const std::string& why = {});
@@ -54,6 +58,8 @@ class LevelPilot {
   // The guide line's points that still lie ahead, as the line has them.
   std::vector<engine::math::Vec3> guide_points() const;
   void refresh_route(engine::CarController& vehicle);
+  // Slows down for the next tree still standing by the route, so the vehicle rolls into its stop.
+  void approach_trees();
 
   engine::Engine* engine_;
   const Screen* screen_;
@@ -68,7 +74,12 @@ class LevelPilot {
   engine::Handle<engine::CarController> vehicle_;
   std::vector<engine::math::Vec3> guide_;
   bool approaching_swap_ = false;
+  std::vector<engine::Handle<engine::GameObject>> trees_done_;
   int tree_stops_ = 0;
+  float last_kmh_ = 0.0f;
+  float worst_off_route_ = 0.0f;
+  double traffic_seconds_ = 0.0;
+  double hazard_seconds_ = 0.0;
 };
 
 }  // namespace haulroute

@@ -75,19 +75,34 @@ int MenuNavigator::tick(float real_dt) {
     engine::Button* first = level_button(other * kLevelsPerMode);
     if (!first || !first->object().active_in_hierarchy()) continue;
     for (auto& b : screen_->buttons_in(*first->object().parent()))
-      if (b->object().name() == "Back") return tap(*b), -1;
+      if (b->object().name() == "Back") {
+        tap(*b);
+        return -1;
+      }
   }
   // The modes: the goal's one.
-  if (auto pick = screen_->button_named(fmt::format("Mode{}", mode + 1))) return tap(*pick), -1;
+  if (auto pick = screen_->button_named(fmt::format("Mode{}", mode + 1))) {
+    tap(*pick);
+    return -1;
+  }
   // The truck on show: take it when owned, otherwise look at the next one.
-  if (menu->select_btn && screen_->tappable(*menu->select_btn)) return tap(*menu->select_btn), -1;
+  if (menu->select_btn && screen_->tappable(*menu->select_btn)) {
+    tap(*menu->select_btn);
+    return -1;
+  }
   if (menu->buy_btn && screen_->tappable(*menu->buy_btn)) {
     for (auto& b : screen_->buttons_in(*menu->buy_btn->object().parent()))
-      if (b->object().name() == "Next") return tap(*b), -1;
+      if (b->object().name() == "Next") {
+        tap(*b);
+        return -1;
+      }
   }
   // The main menu, the intro and the profile screens, in the order they are stacked.
   for (const char* name : {"Play", "Start", "Save"})
-    if (auto b = screen_->button_named(name)) return tap(*b), -1;
+    if (auto b = screen_->button_named(name)) {
+      tap(*b);
+      return -1;
+    }
   return -1;
 }
 

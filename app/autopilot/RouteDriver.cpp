@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -20,18 +21,24 @@ using math::Vec3;
 namespace {
 
 constexpr float kKmh = 3.6f;
+// What the level tags as something that ends the run when hit.
+constexpr const char* kHazardTag = "Failed";
+// How fast the offset for passing a hazard is taken up and given back: metres of offset per metre driven.
+constexpr float kShiftRate = 0.25f;
 
 Vec3 flat(const Vec3& v) { return {v.x, 0.0f, v.z}; }
 
-// Axle geometry read from the wheel set-up: distance from the rear (driven) axles' middle to the steered
-// axle, and how far the body reaches forward of the object's origin.
+// The vehicle's size read from its wheel set-up: the distance from the rear (driven) axles' middle to the
+// steered axle, and how far the body reaches forward of the object's origin and to either side.
 struct Geometry {
   float wheelbase = 4.0f;
+  float rear_axle = 0.0f;  // z of the rear axles' middle in the object's frame
   float front_reach = 3.5f;
+  float half_width = 1.3f;
 };
 
 Geometry geometry_of(const engine::CarController& car) {
-  float steered_z = 0.0f, driven_z = 0.0f, front = 0.0f;
+  float steered_z = 0.0f, driven_z = 0.0f, front = 0.0f, side = 0.0f;
   int steered = 0, driven = 0;
   for (const engine::WheelSetup& w : car.wheels) {
     if (w.steered) {
@@ -42,10 +49,15 @@ Geometry geometry_of(const engine::CarController& car) {
       ++driven;
     }
     front = std::max(front, w.position.z);
+    side = std::max(side, std::abs(w.position.x));
   }
   Geometry g;
-  if (steered > 0 && driven > 0) g.wheelbase = std::max(1.0f, steered_z / steered - driven_z / driven);
+  if (steered > 0 && driven > 0) {
+    g.rear_axle = driven_z / driven;
+    g.wheelbase = std::max(1.0f, steered_z / steered - g.rear_axle);
+  }
   g.front_reach = front + car.wheel_radius + 1.0f;
+  g.half_width = side + 0.3f;
   return g;
 }
 
@@ -70,12 +82,6 @@ void RouteDriver::set_route(std::vector<Vec3> points) {
   progress_ = 0.0f;
   stuck_for_ = 0.0f;
   reverse_left_ = 0.0f;
-}
-
-void RouteDriver::update_route(std::vector<Vec3> points) {
-  points_ = std::move(points);
-  rebuild_lengths();
-  segment_ = std::clamp(segment_, 0, std::max(0, static_cast<int>(points_.size()) - 2));
 }
 
 void RouteDriver::rebuild_lengths() {
@@ -127,6 +133,22 @@ void RouteDriver::localise(const Vec3& at) {
   cross_track_ = off;
 }
 
+float RouteDriver::distance_along(const Vec3& point, float* aside) const {
+  float best_off = std::numeric_limits<float>::max(), best_along = 0.0f;
+  for (std::size_t s = 0; s + 1 < points_.size(); ++s) {
+    const Vec3 a = flat(points_[s]), ab = flat(points_[s + 1]) - a;
+    const float len2 = glm::dot(ab, ab);
+    const float t = len2 > 1e-6f ? std::clamp(glm::dot(flat(point) - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    const float off = glm::length(flat(point) - (a + ab * t));
+    if (off < best_off) {
+      best_off = off;
+      best_along = cumulative_[s] + t * std::sqrt(len2);
+    }
+  }
+  if (aside) *aside = best_off;
+  return best_along;
+}
+
 Vec3 RouteDriver::point_at(float distance) const {
   if (distance <= 0.0f) return points_.front();
   for (std::size_t i = 1; i < points_.size(); ++i) {
@@ -147,7 +169,8 @@ Vec3 RouteDriver::point_at(float distance) const {
 float RouteDriver::corner_limit(float speed) const {
   const float cruise = tuning_.cruise_kmh / kKmh;
   float limit = cruise;
-  const float horizon = std::max(tuning_.corner_horizon, speed * speed / (2.0f * tuning_.braking_decel) + 20.0f);
+  const float horizon =
+      std::max(tuning_.corner_horizon, speed * speed / (2.0f * tuning_.braking_decel) + 20.0f);
   for (int i = segment_ + 1; i + 1 < static_cast<int>(points_.size()); ++i) {
     const float ahead = cumulative_[i] - progress_;
     if (ahead > horizon) break;
@@ -175,7 +198,30 @@ float RouteDriver::stop_limit(const Vec3& at) const {
   return std::sqrt(2.0f * tuning_.braking_decel * 0.8f * std::max(0.0f, d - 0.5f));
 }
 
-float RouteDriver::traffic_limit(engine::CarController& car, const Vec3& aim, float speed) {
+float RouteDriver::distance_from_route(const Vec3& point) const {
+  float best = std::numeric_limits<float>::max();
+  for (int s = segment_; s + 1 < static_cast<int>(points_.size()); ++s) {
+    if (cumulative_[s] > progress_ + 200.0f) break;
+    const Vec3 a = flat(points_[s]), ab = flat(points_[s + 1]) - a;
+    const float len2 = glm::dot(ab, ab);
+    const float t = len2 > 1e-6f ? std::clamp(glm::dot(flat(point) - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    best = std::min(best, glm::length(flat(point) - (a + ab * t)));
+  }
+  // Past the last point the route runs straight on.
+  const Vec3 end = flat(point_at(total_length())), beyond = flat(point_at(total_length() + 200.0f));
+  const Vec3 ab = beyond - end;
+  const float t = std::clamp(glm::dot(flat(point) - end, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+  return std::min(best, glm::length(flat(point) - (end + ab * t)));
+}
+
+Vec3 RouteDriver::route_right(float distance) const {
+  Vec3 dir = flat(point_at(distance + 1.0f) - point_at(distance - 1.0f));
+  if (glm::length(dir) < 1e-4f) return math::kRight;
+  dir = glm::normalize(dir);
+  return glm::cross(math::kUp, dir);  // to the right in a left-handed frame
+}
+
+float RouteDriver::look_ahead(engine::CarController& car, const Vec3& aim, float speed) {
   traffic_ahead_ = false;
   engine::GameObject& self = car.object();
   auto body = self.get_component<engine::RigidBody>();
@@ -191,13 +237,43 @@ float RouteDriver::traffic_limit(engine::CarController& car, const Vec3& aim, fl
 
   engine::PhysicsWorld& world = car.engine().service<engine::PhysicsWorld>();
   float nearest = std::numeric_limits<float>::max();
+  float hazard = std::numeric_limits<float>::max();
   for (float offset : {-tuning_.lane_half_width, 0.0f, tuning_.lane_half_width}) {
     const Vec3 origin = self.position() + math::kUp * 0.6f + side * offset;
     auto hit = world.raycast(origin, dir, reach, false, body.get());
     if (!hit || !hit->object) continue;
-    // Standing scenery is the route's business; only other vehicles are traffic.
+    // In a bend the rays run off the road; what they meet there is not in the way.
+    if (distance_from_route(hit->point) > tuning_.lane_half_width + g.half_width + 0.5f) continue;
+    if (hit->object->compare_tag(kHazardTag)) {
+      hazard = std::min(hazard, hit->distance);
+      continue;
+    }
+    // Other standing scenery is the route's business; only other vehicles are traffic.
     if (!hit->object->compare_tag("Car") && !is_moving_body(*hit->object, body.get())) continue;
     nearest = std::min(nearest, hit->distance);
+  }
+  if (hazard < std::numeric_limits<float>::max() && shift_until_ < progress_) {
+    // A hazard in the lane: look for the nearest sideways offset where the vehicle's whole width passes it.
+    const float half = g.half_width + 0.5f;
+    const auto clear = [&](float lateral) {
+      for (float edge : {-half, 0.0f, half}) {
+        const Vec3 origin = self.position() + math::kUp * 0.6f + side * (lateral + edge);
+        auto hit = world.raycast(origin, dir, hazard + 4.0f, false, body.get());
+        if (hit && hit->object && hit->object->compare_tag(kHazardTag)) return false;
+      }
+      return true;
+    };
+    std::optional<float> found;
+    for (float step = 1.0f; step <= tuning_.hazard_shift && !found; step += 1.0f)
+      for (float lateral : {step, -step})
+        if (!found && clear(lateral)) found = lateral;
+    if (found) {
+      shift_goal_ = *found;
+      shift_until_ = progress_ + hazard + g.front_reach + 8.0f;
+    } else {
+      // No way past: stop short of it.
+      nearest = std::min(nearest, hazard);
+    }
   }
   if (nearest == std::numeric_limits<float>::max()) return nearest;
   traffic_ahead_ = true;
@@ -240,19 +316,31 @@ DriveInputs RouteDriver::drive(engine::CarController& car, float dt) {
                                      tuning_.lookahead_min, tuning_.lookahead_max);
   Vec3 aim = point_at(progress_ + lookahead);
 
-  // Pure pursuit: the arc through the aim point from the rear axle gives the wheel angle.
+  // What lies in the lane: traffic to keep a gap to, a hazard to pass by on one side.
+  float target = look_ahead(car, aim, ahead_speed);
+  if (progress_ > shift_until_) shift_goal_ = 0.0f;
+  // The offset is taken up over a few metres of driving, not in one jerk of the wheel.
+  shift_ =
+      math::move_towards(shift_, shift_goal_, kShiftRate * std::max(ahead_speed, 2.0f) * std::max(dt, 0.0f));
+  if (shift_goal_ != 0.0f || shift_ != 0.0f) {
+    target = std::min(target, tuning_.hazard_kmh / kKmh);
+    aim += route_right(progress_ + lookahead) * shift_;
+  }
+
+  // Pure pursuit: the arc from the rear axle through the aim point gives the wheel angle.
   const Geometry g = geometry_of(car);
-  const Vec3 local = self.inverse_transform_point(aim);
-  const float alpha = std::atan2(local.x, std::max(local.z, -1e6f));
+  Vec3 local = self.inverse_transform_point(aim);
+  local.z -= g.rear_axle;
+  const float alpha = std::atan2(local.x, local.z);
   const float distance = std::max(1.0f, std::sqrt(local.x * local.x + local.z * local.z));
   const float wheel = std::atan(2.0f * g.wheelbase * std::sin(alpha) / distance) * math::kRadToDeg;
-  const float speed_share = car.top_speed > 0.0f ? std::min(1.0f, std::abs(car.speed()) / car.top_speed) : 1.0f;
+  const float speed_share =
+      car.top_speed > 0.0f ? std::min(1.0f, std::abs(car.speed()) / car.top_speed) : 1.0f;
   const float lock = car.max_steer_angle * math::lerp(1.0f, car.steer_at_top_speed, speed_share);
   in.steering = lock > 0.0f ? std::clamp(wheel / lock, -1.0f, 1.0f) : 0.0f;
 
-  // Speed: the lowest of cruise, corners, traffic and a stop point.
-  float target = corner_limit(ahead_speed);
-  target = std::min(target, traffic_limit(car, aim, ahead_speed));
+  // Speed: the lowest of cruise, corners, what lies ahead and a stop point.
+  target = std::min(target, corner_limit(ahead_speed));
   target = std::min(target, stop_limit(at));
   // Aim far off to one side (just found the route again, or facing away): creep round at full lock.
   if (std::abs(alpha) > 1.2f) target = std::min(target, 3.0f);

@@ -1,8 +1,8 @@
 #pragma once
 // Drives a vehicle along a route of ground points the way a careful driver would: pure-pursuit steering
 // towards a point a speed-dependent distance ahead on the route, a speed chosen so that every corner ahead
-// can be taken without sliding or tipping, and braking for traffic in the lane ahead. It only ever touches
-// the vehicle's throttle, steering and brake.
+// can be taken without sliding or tipping, braking for traffic in the lane ahead, and swerving round a
+// hazard lying in the lane. It only ever touches the vehicle's throttle, steering and brake.
 
 #include <optional>
 #include <vector>
@@ -18,20 +18,23 @@ class GameObject;
 namespace haulroute {
 
 struct DriverTuning {
-  float cruise_kmh = 72.0f;      // speed on open straights
-  float finish_kmh = 40.0f;      // speed kept past the route's last point, into the goal
-  float lateral_accel = 2.6f;    // m/s^2 allowed in a corner; a loaded truck leans early
-  float braking_decel = 3.0f;    // m/s^2 planned when slowing for a corner or a stop ahead
-  float lookahead_min = 7.0f;    // m
-  float lookahead_time = 0.7f;   // s of travel added to the lookahead
-  float lookahead_max = 28.0f;   // m
+  float cruise_kmh = 72.0f;     // speed on open straights
+  float finish_kmh = 40.0f;     // speed kept past the route's last point, into the goal
+  float lateral_accel = 2.6f;   // m/s^2 allowed in a corner; a loaded truck leans early
+  float braking_decel = 3.0f;   // m/s^2 planned when slowing for a corner or a stop ahead
+  float lookahead_min = 7.0f;   // m
+  float lookahead_time = 0.7f;  // s of travel added to the lookahead
+  float lookahead_max = 28.0f;  // m
   float min_corner_radius = 7.0f;
-  float corner_horizon = 160.0f;  // m of route looked at for corners
+  float corner_horizon = 160.0f;    // m of route looked at for corners
   float relocate_distance = 25.0f;  // off the route by more than this: find the route again from scratch
   // Traffic: the lane ahead is probed this far past the stopping distance, and this gap is kept.
   float probe_margin = 14.0f;
   float following_gap = 7.0f;
   float lane_half_width = 2.2f;
+  // Hazards in the lane: passed at most this far to the side of the route, at no more than this speed.
+  float hazard_shift = 7.0f;
+  float hazard_kmh = 35.0f;
   // Stuck: full throttle without moving for this long backs up for a moment.
   float stuck_seconds = 2.5f;
   float reverse_seconds = 2.0f;
@@ -49,10 +52,12 @@ class RouteDriver {
 
   // A new route; progress starts from the point of the route nearest to the vehicle on the next drive().
   void set_route(std::vector<engine::math::Vec3> points);
-  // Replaces the points but keeps the progress made, for a route whose unpassed part is unchanged.
-  void update_route(std::vector<engine::math::Vec3> points);
   const std::vector<engine::math::Vec3>& route() const { return points_; }
   bool has_route() const { return points_.size() >= 2; }
+  // The point `distance` metres along the route (straight on past its end).
+  engine::math::Vec3 point_at(float distance) const;
+  // How far along the route the point nearest to `point` lies, and (when asked) how far to the side of it.
+  float distance_along(const engine::math::Vec3& point, float* aside = nullptr) const;
 
   // Come to rest with the vehicle's centre at this point (on or near the route); cleared by clear_stop().
   void set_stop(const engine::math::Vec3& point) { stop_ = point; }
@@ -73,6 +78,8 @@ class RouteDriver {
   float target_kmh() const { return target_kmh_; }
   float cross_track_error() const { return cross_track_; }
   bool traffic_ahead() const { return traffic_ahead_; }
+  // Sideways offset from the route (m, positive to the right) taken to pass a hazard; 0 on the line.
+  float hazard_offset() const { return shift_; }
   bool reversing() const { return reverse_left_ > 0.0f; }
 
   const DriverTuning& tuning() const { return tuning_; }
@@ -82,9 +89,13 @@ class RouteDriver {
   void rebuild_lengths();
   // Finds the vehicle on the route: the segment and the route distance of its nearest point.
   void localise(const engine::math::Vec3& at);
-  engine::math::Vec3 point_at(float distance) const;
   float corner_limit(float speed) const;  // m/s
-  float traffic_limit(engine::CarController& car, const engine::math::Vec3& aim, float speed);  // m/s
+  // Probes the lane towards the aim point: the speed that keeps a gap to traffic ahead (m/s), and any hazard
+  // lying in the lane, which sets the offset to pass it by.
+  float look_ahead(engine::CarController& car, const engine::math::Vec3& aim, float speed);
+  engine::math::Vec3 route_right(float distance) const;
+  // Sideways distance of a point from the route ahead of the vehicle.
+  float distance_from_route(const engine::math::Vec3& point) const;
   float stop_limit(const engine::math::Vec3& at) const;  // m/s
 
   DriverTuning tuning_;
@@ -98,6 +109,9 @@ class RouteDriver {
 
   float target_kmh_ = 0.0f;
   bool traffic_ahead_ = false;
+  float shift_ = 0.0f;         // offset now
+  float shift_goal_ = 0.0f;    // offset wanted
+  float shift_until_ = -1.0f;  // route distance up to which it is wanted
   float stuck_for_ = 0.0f;
   float reverse_left_ = 0.0f;
   float reverse_steer_ = 0.0f;

@@ -47,7 +47,8 @@ void SawOperator::tick(const SawControls& controls, const engine::math::Vec3& tr
   if (tries_ >= kTriesBeforeCut) {
     release();
     if (controls.cut)
-      if (auto button = controls.cut->get_component<engine::Button>(); button && screen_->tap(*button)) ++cut_taps_;
+      if (auto button = controls.cut->get_component<engine::Button>(); button && screen_->tap(*button))
+        ++cut_taps_;
     return;
   }
   if (!held_) {

@@ -37,7 +37,8 @@ class SawOperator {
   const std::string& holding_name() const;
 
  private:
-  void hold(const engine::Handle<engine::GameObject>& control, const engine::math::Vec3& blade, float distance);
+  void hold(const engine::Handle<engine::GameObject>& control, const engine::math::Vec3& blade,
+            float distance);
 
   const Screen* screen_;
   engine::Handle<engine::GameObject> held_;

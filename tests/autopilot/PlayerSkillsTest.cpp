@@ -42,7 +42,7 @@ GameObject& blocker(GameObject& parent, const std::string& name) {
 
 }  // namespace
 
-TEST(LevelList, ReadsIndicesAndRangesAndRejectsAnythingElse) {
+TEST(AutoplayLevelList, ReadsIndicesAndRangesAndRejectsAnythingElse) {
   struct Case {
     const char* text;
     std::vector<int> levels;  // empty: an error
@@ -69,7 +69,7 @@ TEST(LevelList, ReadsIndicesAndRangesAndRejectsAnythingElse) {
   }
 }
 
-TEST(Screen, TapsOnlyWhatIsShownInteractableAndNotCovered) {
+TEST(AutopilotScreen, TapsOnlyWhatIsShownInteractableAndNotCovered) {
   Harness h;
   Engine& e = h.engine();
   GameObject& menu = e.create_object("Menu");
@@ -170,7 +170,8 @@ TEST(SawOperator, FindsTheWayToTheTreeWhicheverWayTheArmStarts) {
     canvas.add_component<Canvas>();
     GameObject& panel = ui_element(canvas, "Arm_Buttons", {1920.0f, 1080.0f}, {0.0f, 0.0f});
     Saw_Controller* controller = &swing;
-    auto hold = [&](const char* name, math::Vec2 at, void (Saw_Controller::*down)(), void (Saw_Controller::*up)()) {
+    auto hold = [&](const char* name, math::Vec2 at, void (Saw_Controller::*down)(),
+                    void (Saw_Controller::*up)()) {
       GameObject& o = ui_element(panel, name, {200.0f, 160.0f}, at);
       auto& trigger = o.add_component<EventTrigger>();
       trigger.add_entry(PointerEventType::PointerDown, [controller, down] { (controller->*down)(); });
@@ -179,9 +180,10 @@ TEST(SawOperator, FindsTheWayToTheTreeWhicheverWayTheArmStarts) {
     };
     haulroute::SawControls controls;
     controls.panel = panel.handle();
-    controls.forward = hold("Arm_Forward", {-600.0f, 300.0f}, &Saw_Controller::ONTRIGGER_UP, &Saw_Controller::ONTRIGGER_DOWN);
-    controls.back =
-        hold("Arm_Back", {-350.0f, 300.0f}, &Saw_Controller::ONTRIGGER_UP_back, &Saw_Controller::ONTRIGGER_DOWN_back);
+    controls.forward = hold("Arm_Forward", {-600.0f, 300.0f}, &Saw_Controller::ONTRIGGER_UP,
+                            &Saw_Controller::ONTRIGGER_DOWN);
+    controls.back = hold("Arm_Back", {-350.0f, 300.0f}, &Saw_Controller::ONTRIGGER_UP_back,
+                         &Saw_Controller::ONTRIGGER_DOWN_back);
     controls.blade = blade.handle();
     h.run_frames(1);
 

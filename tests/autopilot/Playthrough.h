@@ -25,9 +25,10 @@ class Playthrough {
     h.engine().load_scene_now(0);
   }
 
-  std::vector<haulroute::LevelOutcome> play(std::vector<int> levels) {
+  std::vector<haulroute::LevelOutcome> play(std::vector<int> levels, haulroute::AutoplayHooks hooks = {}) {
     haulroute::AutoplayOptions options;
     options.levels = std::move(levels);
+    options.hooks = std::move(hooks);
     outcomes = haulroute::autoplay(h.engine(), options, report);
     return outcomes;
   }

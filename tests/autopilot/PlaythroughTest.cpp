@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <numeric>
 #include <string>
 #include <vector>
@@ -23,7 +25,16 @@ std::int32_t stored(Playthrough& game, const char* key) { return game.h.prefs().
 
 TEST(AutopilotPlay, PlaysALevelFromAColdStartAndReportsIt) {
   Playthrough game;
-  const auto outcomes = game.play({10});
+  std::vector<int> started, ended;
+  int level_frames = 0, other_frames = 0;
+  haulroute::AutoplayHooks hooks;
+  hooks.level_started = [&](int level) { started.push_back(level); };
+  hooks.level_ended = [&](const haulroute::LevelOutcome& o) { ended.push_back(o.complete ? o.level : -1); };
+  hooks.after_frame = [&](int level, double seconds) {
+    EXPECT_GE(seconds, 0.0);
+    ++(level == 10 ? level_frames : other_frames);
+  };
+  const auto outcomes = game.play({10}, hooks);
   ASSERT_EQ(outcomes.size(), 1u);
   ASSERT_TRUE(outcomes[0].complete) << outcomes[0].note;
 
@@ -36,15 +47,19 @@ TEST(AutopilotPlay, PlaysALevelFromAColdStartAndReportsIt) {
   EXPECT_EQ(stored(game, "level2"), 2) << "the next level of mode 2 is open";
   EXPECT_EQ(stored(game, "level1"), 1);
   EXPECT_GT(outcomes[0].game_seconds, 10.0);
+  EXPECT_EQ(started, std::vector<int>{10});
+  EXPECT_EQ(ended, std::vector<int>{10});
+  // Every frame of the level, and the menu's before it, went through the frame hook.
+  EXPECT_NEAR(level_frames, outcomes[0].game_seconds / game.h.engine().config().frame_delta, 2.0);
+  EXPECT_GT(other_frames, 10.0 / game.h.engine().config().frame_delta) << "the loading scene and the menu";
   EXPECT_TRUE(game.h.log().error_lines().empty()) << game.h.log().error_lines().front();
 
   const auto lines = game.report_lines();
   ASSERT_EQ(lines.size(), 3u) << game.report.str();
   EXPECT_EQ(lines[0], "autoplay: levels 10");
   EXPECT_THAT(lines[1], StartsWith("level 10  complete"));
-  EXPECT_THAT(lines[1], HasSubstr("+" + std::to_string(points) + " points"));
-  EXPECT_THAT(lines[1], EndsWith("balance " + std::string(6 - std::to_string(points).size(), ' ') +
-                                 std::to_string(points)));
+  EXPECT_THAT(lines[1], HasSubstr(fmt::format("+{} points", points)));
+  EXPECT_THAT(lines[1], EndsWith(fmt::format("balance {:>6}", points)));
   EXPECT_THAT(lines[2], StartsWith("summary: 1 of 1 levels complete"));
 }
 
@@ -69,7 +84,8 @@ TEST(AutopilotPlay, ReachesALockedLevelThroughTheLevelsBeforeIt) {
   for (engine::GameObject* o : level.descendants()) {
     if (!o->compare_tag("TREE")) continue;
     ++trees;
-    EXPECT_TRUE(o->parent()->get_component<engine::Animator>()->get_bool("tree")) << o->parent()->name() << " stands";
+    EXPECT_TRUE(o->parent()->get_component<engine::Animator>()->get_bool("tree"))
+        << o->parent()->name() << " stands";
   }
   EXPECT_GE(trees, 2);
 }
@@ -95,6 +111,7 @@ TEST(AutopilotPlay, CompletesAllTwentyLevels) {
   EXPECT_EQ(haulroute::run_autoplay(game.h.engine(), {}, game.report), 0) << game.report.str();
   const auto lines = game.report_lines();
   ASSERT_EQ(lines.size(), 22u) << game.report.str();
+  EXPECT_EQ(lines[0], "autoplay: levels 0-19");
   for (int level = 0; level < 20; ++level)
     EXPECT_THAT(lines[static_cast<std::size_t>(level) + 1], HasSubstr("complete")) << lines[level + 1];
 
@@ -106,5 +123,5 @@ TEST(AutopilotPlay, CompletesAllTwentyLevels) {
   EXPECT_EQ(stored(game, "level2"), 11);
   EXPECT_EQ(stored(game, "Points"), sum);
   EXPECT_THAT(lines.back(), HasSubstr("20 of 20 levels complete"));
-  EXPECT_THAT(lines.back(), EndsWith("balance " + std::to_string(sum)));
+  EXPECT_THAT(lines.back(), EndsWith(fmt::format("balance {}", sum)));
 }

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "app/autopilot/RouteDriver.h"
+#include "platform/core/Contact.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/vehicle/CarController.h"
@@ -37,7 +40,8 @@ CarController& make_truck(Engine& e, const math::Vec3& at, float yaw) {
 // Waypoint objects under one parent, the way a level lays out its route.
 GameObject& make_route(Engine& e, const std::vector<math::Vec3>& points) {
   GameObject& parent = e.create_object("Route");
-  for (std::size_t i = 0; i < points.size(); ++i) parent.create_child("P" + std::to_string(i)).set_position(points[i]);
+  for (std::size_t i = 0; i < points.size(); ++i)
+    parent.create_child(fmt::format("P{}", i)).set_position(points[i]);
   return parent;
 }
 
@@ -94,7 +98,7 @@ struct DriveRun {
 
 // Drives until the truck is `past` metres beyond the route's end or time runs out.
 DriveRun drive(Harness& h, RouteDriver& driver, CarController& truck, const std::vector<math::Vec3>& route,
-          double limit_seconds, float past = 5.0f, bool track_off_route = true) {
+               double limit_seconds, float past = 5.0f, bool track_off_route = true) {
   DriveRun run;
   const float dt = h.engine().config().frame_delta;
   for (int frame = 0; frame < static_cast<int>(limit_seconds / dt); ++frame) {
@@ -102,7 +106,8 @@ DriveRun drive(Harness& h, RouteDriver& driver, CarController& truck, const std:
     h.run_frames(1);
     run.seconds += dt;
     const math::Vec3 at = truck.object().position();
-    if (track_off_route && run.seconds > 4.0 && !driver.past_end()) run.worst_off = std::max(run.worst_off, off_route(route, at));
+    if (track_off_route && run.seconds > 4.0 && !driver.past_end())
+      run.worst_off = std::max(run.worst_off, off_route(route, at));
     run.lowest_up = std::min(run.lowest_up, glm::dot(truck.object().up(), math::kUp));
     run.top_kmh = std::max(run.top_kmh, truck.speed());
     if (driver.past_end() && driver.progress() > driver.total_length() + past) {
@@ -161,7 +166,8 @@ TEST(RouteDriver, SlowsBeforeATightTurnAndSpeedsUpAfterIt) {
   const float bend_start = 120.0f, bend_end = 120.0f + 18.0f * kPi / 2.0f;
   float approach = 0.0f, in_bend = 1e9f, after = 0.0f;
   const float dt = e.config().frame_delta;
-  for (int frame = 0; frame < 2500 && !(driver.past_end() && driver.progress() > driver.total_length()); ++frame) {
+  for (int frame = 0; frame < 2500 && !(driver.past_end() && driver.progress() > driver.total_length());
+       ++frame) {
     driver.drive(truck, dt);
     h.run_frames(1);
     const float s = driver.progress();
@@ -224,6 +230,48 @@ TEST(RouteDriver, StopsBehindTrafficAndGoesOnWhenTheWayClears) {
     car.set_active(false);
     const DriveRun run = drive(h, driver, truck, points, 40.0);
     EXPECT_TRUE(run.finished) << "drove on once the way was clear";
+  }
+}
+
+namespace {
+
+struct Bumps : Behaviour {
+  int count = 0;
+  void on_collision_enter(const Contact&) override { ++count; }
+};
+
+}  // namespace
+
+// A block that fails the level when touched, lying across part of the lane: the driver passes it on the
+// side with room and goes back to the line.
+TEST(RouteDriver, SwervesRoundAHazardInTheLane) {
+  for (float x : {1.5f, -2.0f, 0.0f}) {
+    SCOPED_TRACE(x);
+    Harness h;
+    Engine& e = h.engine();
+    make_ground(e);
+    const std::vector<math::Vec3> points = straight(500.0f);
+    CarController& truck = make_truck(e, points.front(), 0.0f);
+    GameObject& hazard = e.create_object("Barrier");
+    hazard.set_tag("Failed");
+    hazard.set_position({x, 0.0f, 220.0f});
+    hazard.add_component<BoxCollider>(math::Vec3(6.0f, 1.2f, 1.5f), math::Vec3(0.0f, 0.6f, 0.0f));
+    auto& bumps = hazard.add_component<Bumps>();
+    h.run_seconds(0.5);
+    RouteDriver driver;
+    driver.set_route(points);
+    float widest = 0.0f;
+    const float dt = e.config().frame_delta;
+    for (int frame = 0; frame < 50 * 60 && truck.object().position().z < 480.0f; ++frame) {
+      driver.drive(truck, dt);
+      h.run_frames(1);
+      widest = std::max(widest, std::abs(driver.hazard_offset()));
+    }
+    EXPECT_EQ(bumps.count, 0) << "never touched it";
+    EXPECT_GT(truck.object().position().z, 480.0f) << "and drove on";
+    EXPECT_GE(widest, 2.0f) << "took an offset to pass it";
+    EXPECT_EQ(driver.hazard_offset(), 0.0f) << "back on the line afterwards";
+    EXPECT_LT(std::abs(truck.object().position().x), 1.0f);
   }
 }
 

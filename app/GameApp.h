@@ -1,0 +1,94 @@
+#pragma once
+// The program's life, the same in every mode: the data folder, the logs, the preference store, the engine
+// and the game's scenes from the loading scene on; then the mode's own loop; then quitting, which flushes
+// the store.
+
+#include <functional>
+#include <iosfwd>
+#include <memory>
+
+#include "app/AppOptions.h"
+#include "app/Console.h"
+#include "app/MethodBindings.h"
+
+namespace engine {
+class Engine;
+struct EngineConfig;
+}  // namespace engine
+
+namespace haulroute {
+
+// What one mode does with the engine.
+class AppLoop {
+ public:
+  virtual ~AppLoop() = default;
+  // Before the first scene loads: the screen size, the sound, per-frame hooks.
+  virtual void attach(engine::Engine& engine) = 0;
+  // The app's life; returns the exit code. The app quits when it returns.
+  virtual int run(engine::Engine& engine) = 0;
+};
+
+class GameApp {
+ public:
+  static constexpr const char* kLogFileName = "haulroute.log";
+  static constexpr const char* kPrefsFileName = "prefs.json";
+  // Without a renderer the screen matches the canvases' reference resolution, so pointer positions in
+  // canvas pixels are screen pixels too.
+  static constexpr int kHeadlessWidth = 1920;
+  static constexpr int kHeadlessHeight = 1080;
+
+  // Registers the game's scenes with the engine, set up for the options (the ads facade's test and debug
+  // switches).
+  using SceneRegistration = std::function<void(engine::Engine&, const AppOptions&)>;
+
+  GameApp(AppOptions options, SceneRegistration register_scenes);
+
+  // Runs `loop` on a fresh engine, writing problems with the set-up to `errors`. Returns the loop's exit
+  // code, or 2 when the data folder cannot be used.
+  int run(AppLoop& loop, std::ostream& errors);
+
+  const AppOptions& options() const { return options_; }
+
+ private:
+  AppOptions options_;
+  SceneRegistration register_scenes_;
+};
+
+engine::EngineConfig engine_config(const AppOptions& options);
+
+// The automation console reading a script to its end (or a failed expect, or the app quitting), writing
+// its answers to `answers`. Exit code 0, 1 after a failed expect, 2 when reading the script failed.
+class ScriptLoop : public AppLoop {
+ public:
+  ScriptLoop(std::istream& script, std::ostream& answers, std::ostream& errors);
+  ~ScriptLoop() override;
+
+  // Set before attach(): how `screenshot` writes its pictures.
+  void set_screenshot_writer(Console::ScreenshotWriter writer) { writer_ = std::move(writer); }
+
+  void attach(engine::Engine& engine) override;
+  int run(engine::Engine& engine) override;
+
+ private:
+  std::istream& script_;
+  std::ostream& answers_;
+  std::ostream& errors_;
+  MethodBindings bindings_;
+  Console::ScreenshotWriter writer_;
+  std::unique_ptr<Console> console_;
+};
+
+// The autopilot playing the chosen levels, its table on `out`. Exit code 0 when every level was completed,
+// 1 otherwise.
+class AutoplayLoop : public AppLoop {
+ public:
+  AutoplayLoop(const AppOptions& options, std::ostream& out);
+  void attach(engine::Engine& engine) override;
+  int run(engine::Engine& engine) override;
+
+ private:
+  const AppOptions& options_;
+  std::ostream& out_;
+};
+
+}  // namespace haulroute
