@@ -61,9 +61,9 @@ ParsedOptions AppOptions::parse(int argc, const char* const* argv, std::ostream&
   CLI::Option* headless =
       app.add_flag("--headless", o.headless,
                    "Run without a window: the game loop at a fixed step, as fast as the CPU allows");
-  CLI::Option* offscreen = app.add_flag(
-      "--offscreen", o.offscreen,
-      "Like --headless, with the renderer drawing each frame into memory (no display needed)");
+  CLI::Option* offscreen =
+      app.add_flag("--offscreen", o.offscreen,
+                   "Like --headless, with the renderer drawing each frame into memory (no display needed)");
   CLI::Option* script =
       app.add_option("--script", o.script, "Automation console script to run; - reads standard input")
           ->type_name("FILE|-")

@@ -25,13 +25,14 @@ struct AppOptions {
   bool offscreen = false;
   std::string script;  // a file, or "-" for standard input; empty when not given
   bool autoplay = false;
-  std::vector<int> levels;  // the autopilot's levels in order; empty: all of them
-  std::string screenshots;  // folder for the autopilot's level pictures (offscreen); empty: none
+  std::vector<int> levels;    // the autopilot's levels in order; empty: all of them
+  std::string screenshots;    // folder for the autopilot's level pictures (offscreen); empty: none
   int width = kDefaultWidth;  // the window, or the offscreen picture, in pixels
   int height = kDefaultHeight;
   bool fullscreen = false;
   bool mute = false;
-  int render_every = 1;   // offscreen: draw every Nth frame; 0 only the frames that are saved (autoplay's default)
+  int render_every =
+      1;  // offscreen: draw every Nth frame; 0 only the frames that are saved (autoplay's default)
   std::string data_dir;   // empty: the default data folder
   int fps = kDefaultFps;  // frames per second of the fixed step
   std::optional<std::uint32_t> seed;

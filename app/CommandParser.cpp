@@ -309,8 +309,7 @@ std::string picture_file(const std::string& text) {
   if (text.empty()) refuse("FILE must not be empty");
   if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
     refuse("FILE must not contain control characters");
-  if (text.front() == '/')
-    refuse(fmt::format("FILE must be relative to the data folder, not \"{}\"", text));
+  if (text.front() == '/') refuse(fmt::format("FILE must be relative to the data folder, not \"{}\"", text));
   std::size_t start = 0;
   while (start <= text.size()) {
     const std::size_t slash = std::min(text.find('/', start), text.size());

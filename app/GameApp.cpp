@@ -148,6 +148,7 @@ int AutoplayLoop::run(engine::Engine& engine) {
   AutoplayOptions autoplay;
   autoplay.levels = options_.levels;
   autoplay.seed = options_.seed;
+  autoplay.hooks = hooks_;
   return run_autoplay(engine, autoplay, out_);
 }
 

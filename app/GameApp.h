@@ -10,6 +10,7 @@
 #include "app/AppOptions.h"
 #include "app/Console.h"
 #include "app/MethodBindings.h"
+#include "app/autopilot/Autopilot.h"
 
 namespace engine {
 class Engine;
@@ -83,12 +84,17 @@ class ScriptLoop : public AppLoop {
 class AutoplayLoop : public AppLoop {
  public:
   AutoplayLoop(const AppOptions& options, std::ostream& out);
+
+  // Set before run(): what the program does around the bot's frames and levels.
+  void set_hooks(AutoplayHooks hooks) { hooks_ = std::move(hooks); }
+
   void attach(engine::Engine& engine) override;
   int run(engine::Engine& engine) override;
 
  private:
   const AppOptions& options_;
   std::ostream& out_;
+  AutoplayHooks hooks_;
 };
 
 }  // namespace haulroute

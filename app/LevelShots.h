@@ -1,16 +1,16 @@
 #pragma once
 // Which frames of an autopilot run become pictures: each level a second after it starts, and its finish
-// while the outcome panel ("complete" or "failed") is on screen, preferably without a full-screen ad over
-// it. The pictures are `level-07-start.png` and `level-07-finish.png` in the folder given.
-//
-// It draws only the frames it keeps, so the run stays fast with a software renderer.
+// with the outcome panel ("complete" or "failed") as the player sees it once the full-screen ad that comes
+// with the panel is closed. The pictures are `level-07-start.png` and `level-07-finish.png` in the folder
+// given. Fed by the autopilot's hooks; it draws only the frames it keeps, so the run stays fast with a
+// software renderer.
 
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/core/ObjectId.h"
+#include "app/autopilot/Autopilot.h"
 
 namespace engine {
 class Engine;
@@ -27,33 +27,33 @@ class LevelShots {
   };
 
   // `frames_per_second` is the fixed step's, so "a second" is counted in frames.
-  LevelShots(std::filesystem::path folder, Camera camera, int frames_per_second);
+  LevelShots(engine::Engine& engine, std::filesystem::path folder, Camera camera, int frames_per_second);
 
-  // Call after every frame.
-  void after_frame(engine::Engine& engine);
+  void level_started(int level);
+  void level_ended(const LevelOutcome& outcome);
+  // After every frame, also of frames run outside the autopilot.
+  void after_frame();
 
   // The outcome panel is up but has not been seen without an ad over it yet.
-  bool finish_pending() const { return panel_up_ && !finish_clean_; }
+  bool finish_pending() const;
 
-  // Every file written, in order (a finish re-saved while its panel stays up is listed once).
+  // Every file written, in order.
   const std::vector<std::filesystem::path>& saved() const { return saved_; }
   // What could not be written.
   const std::vector<std::string>& failures() const { return failures_; }
 
  private:
-  void save(const std::string& name);
+  void save(const std::string& suffix);
+  bool panel_up() const;
 
+  engine::Engine& engine_;
   std::filesystem::path folder_;
   Camera camera_;
   int second_ = 1;
-  engine::ObjectId level_manager_;  // the level being watched, by its manager
   int level_ = -1;
-  int frames_ = 0;
-  bool start_saved_ = false;
-  bool panel_up_ = false;
-  bool finish_clean_ = false;  // a finish without an ad over it is saved
-  bool finish_saved_ = false;
-  int since_finish_ = 0;  // frames since the finish was saved last
+  int frames_ = 0;  // since the level started
+  bool start_saved_ = true;
+  bool finish_due_ = false;  // the level is over and its panel not yet seen without an ad
   std::vector<std::filesystem::path> saved_;
   std::vector<std::string> failures_;
 };

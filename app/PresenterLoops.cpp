@@ -28,7 +28,8 @@ constexpr auto kBackgroundPause = std::chrono::milliseconds(50);
 
 // ------------------------------------------------------------------ the window
 
-WindowLoop::WindowLoop(presenter::Presenter& presenter, std::ostream& out) : presenter_(presenter), out_(out) {}
+WindowLoop::WindowLoop(presenter::Presenter& presenter, std::ostream& out)
+    : presenter_(presenter), out_(out) {}
 
 void WindowLoop::attach(engine::Engine& engine) { presenter_.attach(engine); }
 
@@ -52,9 +53,9 @@ int WindowLoop::run(engine::Engine& engine) {
 
 void WindowLoop::save_picture() {
   const std::time_t now = std::time(nullptr);
-  const std::filesystem::path file = engine::DataFolder::current() / "screenshots" /
-                                     fmt::format("haulroute-{:%Y%m%d-%H%M%S}-{}.png", fmt::localtime(now),
-                                                 ++pictures_);
+  const std::filesystem::path file =
+      engine::DataFolder::current() / "screenshots" /
+      fmt::format("haulroute-{:%Y%m%d-%H%M%S}-{}.png", fmt::localtime(now), ++pictures_);
   std::string error;
   if (presenter_.screenshot(file, &error)) {
     out_ << "haulroute: saved " << file.string() << std::endl;
@@ -82,6 +83,20 @@ Console::ScreenshotWriter OffscreenLoop::screenshot_writer() {
   };
 }
 
+AutoplayHooks OffscreenLoop::autoplay_hooks() {
+  AutoplayHooks hooks;
+  hooks.level_started = [this](int level) {
+    if (shots_) shots_->level_started(level);
+  };
+  hooks.level_ended = [this](const LevelOutcome& outcome) {
+    if (shots_) shots_->level_ended(outcome);
+  };
+  hooks.after_frame = [this](int, double) {
+    if (shots_) shots_->after_frame();
+  };
+  return hooks;
+}
+
 void OffscreenLoop::attach(engine::Engine& engine) {
   engine_ = &engine;
   inner_.attach(engine);
@@ -92,8 +107,8 @@ void OffscreenLoop::attach(engine::Engine& engine) {
                               [this](const std::filesystem::path& file, std::string* error) {
                                 return presenter_.screenshot(file, error);
                               }};
-    shots_ = std::make_unique<LevelShots>(std::filesystem::absolute(options_.screenshots), std::move(camera),
-                                          options_.fps);
+    shots_ = std::make_unique<LevelShots>(engine, std::filesystem::absolute(options_.screenshots),
+                                          std::move(camera), options_.fps);
   }
   engine.service<FrameHook>().set([this] { after_frame(*engine_); });
 }
@@ -102,7 +117,6 @@ void OffscreenLoop::after_frame(engine::Engine& engine) {
   // Also times the countdowns of full-screen test ads from the frame they appear in.
   presenter_.poll_events(engine);
   if (options_.render_every > 0 && engine.clock().frame % options_.render_every == 0) draw(engine);
-  if (shots_) shots_->after_frame(engine);
 }
 
 void OffscreenLoop::draw(engine::Engine& engine) {
@@ -118,13 +132,16 @@ int OffscreenLoop::run(engine::Engine& engine) {
     // it. Close the ad as a player would and let the panel show for the picture.
     const int frames = 2 * options_.fps;
     for (int i = 0; i < frames && shots_->finish_pending() && !engine.quit_requested(); ++i) {
-      if (auto* ads = engine.find_service<engine::MobileAdsSdk>(); ads && ads->showing()) ads->close_current();
+      if (auto* ads = engine.find_service<engine::MobileAdsSdk>(); ads && ads->showing())
+        ads->close_current();
       engine.run_frame();
+      shots_->after_frame();
     }
   }
   engine.service<FrameHook>().set(nullptr);
   if (shots_) {
-    for (const std::string& failure : shots_->failures()) errors_ << "haulroute: cannot save " << failure << '\n';
+    for (const std::string& failure : shots_->failures())
+      errors_ << "haulroute: cannot save " << failure << '\n';
     out_ << fmt::format("screenshots: {} pictures in {}", shots_->saved().size(),
                         std::filesystem::absolute(options_.screenshots).string())
          << std::endl;

@@ -46,6 +46,8 @@ class OffscreenLoop : public AppLoop {
 
   // For the console's `screenshot`: draws the current frame unless it is drawn already, then writes it.
   Console::ScreenshotWriter screenshot_writer();
+  // For the autopilot: the level pictures, when there is a folder for them.
+  AutoplayHooks autoplay_hooks();
 
   void attach(engine::Engine& engine) override;
   int run(engine::Engine& engine) override;

@@ -57,7 +57,8 @@ int run_window(haulroute::GameApp& app, const AppOptions& options) {
   const auto presenter = presenter::Presenter::create_window(window, &error);
   if (!presenter) {
     std::cerr << "haulroute: cannot open the game's window: " << error << '\n'
-              << (has_display() ? "" : "haulroute: no display here (DISPLAY and WAYLAND_DISPLAY are not set)\n")
+              << (has_display() ? ""
+                                : "haulroute: no display here (DISPLAY and WAYLAND_DISPLAY are not set)\n")
               << "haulroute: --headless or --offscreen run the game without a display (with --script or "
                  "--autoplay)\n";
     return 2;
@@ -108,6 +109,7 @@ int run_fixed_step(haulroute::GameApp& app, const AppOptions& options) {
   }
   haulroute::OffscreenLoop offscreen(*presenter, *loop, options, std::cout, std::cerr);
   if (script_loop) script_loop->set_screenshot_writer(offscreen.screenshot_writer());
+  if (autoplay_loop) autoplay_loop->set_hooks(offscreen.autoplay_hooks());
   return app.run(offscreen, std::cerr);
 }
 

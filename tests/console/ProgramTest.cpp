@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <utility>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -150,10 +150,9 @@ TEST(AppOptions, BadArgumentsExitWithTwoAndSayWhy) {
   const ParsedOptions help = parse({"--help"}, &out);
   EXPECT_FALSE(help.options);
   EXPECT_EQ(help.exit_code, 0);
-  for (const char* option :
-       {"--headless", "--offscreen", "--script", "--autoplay", "--levels", "--screenshots", "--window",
-        "--fullscreen", "--mute", "--render-every", "--data-dir", "--fps", "--seed", "--debug", "--real-ad-ids",
-        "--ram-mb"})
+  for (const char* option : {"--headless", "--offscreen", "--script", "--autoplay", "--levels",
+                             "--screenshots", "--window", "--fullscreen", "--mute", "--render-every",
+                             "--data-dir", "--fps", "--seed", "--debug", "--real-ad-ids", "--ram-mb"})
     EXPECT_THAT(out, HasSubstr(option));
 }
 
@@ -328,10 +327,11 @@ bool no_offscreen_renderer(const Outcome& o) {
 }
 
 TEST_F(Program, OffscreenScreenshotsArePicturesOfTheGameInTheDataFolder) {
-  const Outcome o = run_program(dir,
-                                {"--offscreen", "--window", "320x180", "--data-dir", data.string(), "--script",
-                                 "-", "--render-every", "0"},
-                                "wait 6\nscreenshot shots/menu.png\nscreenshot ../menu.png\nframes 2\n", kOffscreen);
+  const Outcome o =
+      run_program(dir,
+                  {"--offscreen", "--window", "320x180", "--data-dir", data.string(), "--script", "-",
+                   "--render-every", "0"},
+                  "wait 6\nscreenshot shots/menu.png\nscreenshot ../menu.png\nframes 2\n", kOffscreen);
   if (no_offscreen_renderer(o)) GTEST_SKIP() << o.err;
   ASSERT_EQ(o.exit_code, 0) << o.err;
   const auto lines = answers(o.out);
@@ -353,18 +353,18 @@ TEST_F(Program, OffscreenScreenshotsArePicturesOfTheGameInTheDataFolder) {
 TEST_F(Program, OffscreenAutoplaySavesEachLevelsStartAndFinish) {
   const fs::path shots = dir / "shots";
   const Outcome o = run_program(dir,
-                                {"--offscreen", "--autoplay", "--levels", "10", "--window", "320x180",
+                                {"--offscreen", "--autoplay", "--levels", "0", "--window", "320x180",
                                  "--data-dir", data.string(), "--screenshots", shots.string()},
                                 "", kOffscreen);
   if (no_offscreen_renderer(o)) GTEST_SKIP() << o.err;
   ASSERT_EQ(o.exit_code, 0) << o.out << o.err;
-  EXPECT_THAT(o.out, HasSubstr("level 10  complete"));
+  EXPECT_THAT(o.out, HasSubstr("level  0  complete"));
   EXPECT_THAT(o.out, HasSubstr("screenshots: 2 pictures in " + shots.string()));
-  const std::optional<Picture> start = read_png(shots / "level-10-start.png");
-  const std::optional<Picture> finish = read_png(shots / "level-10-finish.png");
+  const std::optional<Picture> start = read_png(shots / "level-00-start.png");
+  const std::optional<Picture> finish = read_png(shots / "level-00-finish.png");
   ASSERT_TRUE(start && finish);
   EXPECT_EQ((std::pair{start->width, finish->height}), (std::pair{320, 180}));
-  EXPECT_GT(start->mean, 0.15f) << "the road, not a blank picture";
+  EXPECT_GT(start->mean, 0.15f) << "the level, not a blank picture";
   EXPECT_GT(finish->green_middle, 0.6f) << "the completion panel, not the ad or the black backdrop behind it";
 }
 

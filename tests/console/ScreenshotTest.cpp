@@ -15,8 +15,8 @@
 namespace haulroute {
 namespace {
 
-using ::testing::HasSubstr;
 using testing::ConsoleScene;
+using ::testing::HasSubstr;
 
 TEST(ScreenshotCommand, TakesOnlyPngFilesInsideTheDataFolder) {
   for (const char* line : {"screenshot menu.png", "screenshot shots/day/1.png", "screenshot ./a.PNG",
