@@ -18,12 +18,12 @@ class Presenter;
 
 namespace haulroute {
 
-// poll events, a frame of the real time that passed, draw; until the window closes or the game quits.
+// Poll events, run a frame of the real time that passed, draw; until the window closes or the game quits.
 // F12 saves the window's picture under screenshots/ in the data folder. While the app is in the background
 // (the window minimised or out of focus) the loop slows down instead of spinning.
 class WindowLoop : public AppLoop {
  public:
-  explicit WindowLoop(presenter::Presenter& presenter, std::ostream& out);
+  WindowLoop(presenter::Presenter& presenter, std::ostream& out);
   void attach(engine::Engine& engine) override;
   int run(engine::Engine& engine) override;
 
