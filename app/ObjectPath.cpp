@@ -60,6 +60,11 @@ engine::GameObject* ObjectPath::find(const engine::Engine& engine, std::string_v
   return current;
 }
 
-std::string ObjectPath::of(const engine::GameObject& object) { return "/" + object.path(); }
+std::string ObjectPath::of(const engine::GameObject& object) {
+  // Appending (not "/" + path) sidesteps a false -Wrestrict of GCC 12 at -O2.
+  std::string path = "/";
+  path += object.path();
+  return path;
+}
 
 }  // namespace haulroute
