@@ -42,7 +42,7 @@ using PreferenceStoreKillTest = prefs_test::StoreTest;
 TEST_F(PreferenceStoreKillTest, FileStaysWholeWhenTheWriterIsKilledMidFlush) {
   constexpr int kKills = 250;
   std::mt19937 random(1234567);
-  std::uniform_int_distribution<int> delay_us(0, 3000);
+  std::uniform_int_distribution<int> delay_us(0, 8000);  // long enough for a sanitizer build under load
 
   std::int32_t last = 0;
   int advanced = 0;

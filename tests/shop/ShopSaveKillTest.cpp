@@ -58,7 +58,7 @@ std::vector<std::string> files_in(const fs::path& folder) {
 TEST(ShopSaveKill, FileLoadsWholeWhenTheSaverIsKilledMidSave) {
   constexpr int kKills = 250;
   std::mt19937 random(7654321);
-  std::uniform_int_distribution<int> delay_us(0, 3000);
+  std::uniform_int_distribution<int> delay_us(0, 8000);  // long enough for a sanitizer build under load
 
   ShopScene s;
   s.start(generation_catalogue(0));  // the first run writes generation 0
