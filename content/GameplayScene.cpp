@@ -9,6 +9,7 @@
 #include "content/CueScript.h"
 #include "content/CutSceneBuilder.h"
 #include "content/DrivingControls.h"
+#include "content/KeyboardShortcuts.h"
 #include "content/FollowTarget.h"
 #include "content/GameplayKit.h"
 #include "content/LevelBuilder.h"
@@ -326,6 +327,19 @@ GameObject& panel_frame(GameObject& canvas, const std::string& name, const std::
   return panel;
 }
 
+// Esc pauses and resumes; Q and E swing the excavator's arm as its two hold buttons do, C is its cut button.
+void build_keyboard_shortcuts(GameObject& owner, const Game_Manager& gm, const GP_Manager& gp) {
+  auto& keys = owner.add_component<KeyboardShortcuts>();
+  const auto under = [](const engine::Handle<GameObject>& parent, std::string_view name) {
+    return parent ? parent->find_descendant(name) : engine::Handle<GameObject>{};
+  };
+  keys.add_tap("escape", under(gp.Pause_Panel, "Resume"));
+  keys.add_tap("escape", under(gm.Torq_convas, "Pause"));
+  keys.add_hold("q", under(gm.excuvatr_controller_lvl3, "Arm_Forward"));
+  keys.add_hold("e", under(gm.excuvatr_controller_lvl3, "Arm_Back"));
+  keys.add_tap("c", under(gm.excuvatr_controller_lvl3, "Cut"));
+}
+
 void build_canvas(engine::Engine& e, Game_Manager& gm, GP_Manager& gp, SAW* saw) {
   GameObject& canvas_object = e.create_object("Canvas");
   canvas_object.add_component<engine::Canvas>().set_sort_order(10);
@@ -628,6 +642,7 @@ void build_gameplay_scene(engine::Engine& e) {
   build_weather(e, gm, *sounds.thunder);
   build_cut_scenes(e, gm, levels, palette);
   build_canvas(e, gm, gp, saw);
+  build_keyboard_shortcuts(input_object, gm, gp);
 
   auto& volumes = directory.add_component<Control_Sound>();
   for (const auto& s : sounds.music) volumes.BAckground_Audio.push_back(s);

@@ -131,6 +131,7 @@ void WindowInput::gamepad_keys(engine::Engine& engine) {
     if (button(SDL_CONTROLLER_BUTTON_START)) wanted.insert("escape");
     if (button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER)) wanted.insert("q");
     if (button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER)) wanted.insert("e");
+    if (button(SDL_CONTROLLER_BUTTON_Y)) wanted.insert("c");
   }
   hold(engine, pad_keys_, wanted);
 }

@@ -13,7 +13,7 @@
 //
 // Gamepads (SDL's game controller API) hold the same keys: the left stick and the d-pad hold the arrows,
 // the right trigger and A hold "up", the left trigger and B "down", X "space", Start "escape", the
-// shoulder buttons "q" and "e".
+// shoulder buttons "q" and "e", Y "c" (the keys of the excavator's arm buttons).
 //
 // Tilt steering on a desktop: in the tilt control mode, holding the right mouse button and moving the
 // pointer left or right of the window's centre holds "left" or "right", as tilting the phone would steer.

@@ -18,6 +18,8 @@
 #include "gameplay/Vehicle_collision.h"
 #include "gameplay/camera_angle.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Time.h"
+#include "platform/input/InputState.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Light.h"
@@ -342,6 +344,42 @@ TEST_F(GameplaySceneTest, OnScreenControlsDriveTheVehicleOfTheCurrentMode) {
   hold(buttons + "Wheel_Mode/Steering_Wheel/Wheel_Left", true);
   h.run_frames(1);
   EXPECT_FLOAT_EQ(driven().steering(), -1.0f);
+}
+
+// The desktop keys reach the same controls as the fingers: Esc pauses and resumes, E swings the saw arm back
+// into the tree while held, and keys do nothing to controls that are not on screen.
+TEST_F(GameplaySceneTest, KeysPauseResumeAndSwingTheSawArm) {
+  play(2);
+  auto& input = h.engine().service<engine::InputState>();
+  const auto tap = [&](const char* key) {
+    input.set_key(key, true);
+    h.run_frames(1);
+    input.set_key(key, false);
+    h.run_frames(1);
+  };
+  tap("escape");
+  EXPECT_TRUE(gp().Pause_Panel->active_self()) << "one press pauses and does not resume at once";
+  tap("escape");
+  EXPECT_FALSE(gp().Pause_Panel->active_self());
+  EXPECT_FLOAT_EQ(engine::Time::time_scale(), 1.0f);
+
+  // The arm panel is hidden while driving: its keys press nothing.
+  input.set_key("e", true);
+  h.run_frames(2);
+  input.set_key("e", false);
+  EXPECT_FALSE(Saw_Controller::INS->isrotation_back);
+
+  teleport(part("Tree_Stops/1"));
+  ASSERT_TRUE(gm().excuvatr_controller_lvl3->active_self());
+  input.set_key("e", true);
+  h.run_frames(2);
+  EXPECT_TRUE(Saw_Controller::INS->isrotation_back) << "held E is the held back button";
+  auto& tree = *part("Trees_To_Cut/Tree_1").get_component<engine::Animator>();
+  for (int i = 0; i < frames(6.0) && !tree.get_bool("tree"); ++i) h.run_frames(1);
+  EXPECT_TRUE(tree.get_bool("tree"));
+  input.set_key("e", false);
+  h.run_frames(1);
+  EXPECT_FALSE(Saw_Controller::INS->isrotation_back);
 }
 
 TEST_F(GameplaySceneTest, ABrokenLevelFileShowsItsErrorInPlaceOfTheLevel) {
