@@ -11,43 +11,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "ads/AdmobManager.h"
-#include "content/Scenes.h"
-#include "platform/sdk/AnalyticsSdk.h"
-#include "platform/sdk/MobileAdsSdk.h"
-#include "platform/sdk/PlatformServices.h"
 #include "presenter/Presenter.h"
-#include "tests/support/Harness.h"
+#include "tests/presenter/GameStart.h"
 
 namespace {
 
 constexpr int kDrawCallBudget = 150;
 constexpr std::int64_t kTriangleBudget = 200000;
-
-void run_seconds(engine::testing::Harness& h, double seconds) {
-  h.run_frames(static_cast<int>(seconds / 0.02 + 0.5));
-}
-
-// From a cold start past the loading scene into the level with the first truck, as the menu leaves the
-// store, then a few seconds of it with any full-screen ad closed.
-void start_level(engine::testing::Harness& h, int level) {
-  AdmobManager::_isInitialized.reset();
-  engine::Engine& e = h.engine();
-  e.service<engine::PlatformServices>().set_dry_run(true);
-  e.service<engine::AnalyticsSdk>().set_file_enabled(false);
-  content::register_scenes(e);
-  e.load_scene_now(content::kLoadingSceneIndex);
-  run_seconds(h, 5.5);
-  h.prefs().set_int("level", level);
-  h.prefs().set_int("Vehicle_no", 0);
-  e.load_scene_now(content::kGameplaySceneIndex);
-  run_seconds(h, 3.0);
-  auto& ads = e.service<engine::MobileAdsSdk>();
-  for (int i = 0; i < 5 && ads.showing(); ++i) {
-    ads.close_current();
-    h.run_frames(2);
-  }
-}
 
 void RenderGameplayFrame(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
@@ -59,7 +29,7 @@ void RenderGameplayFrame(benchmark::State& state) {
   }
   engine::testing::Harness h;
   presenter->attach(h.engine());
-  start_level(h, level);
+  presenter::testing::start_level(h, level, 3.0);
   presenter->render(h.engine());  // textures and meshes are made on the first frame
 
   using clock = std::chrono::steady_clock;

@@ -5,16 +5,12 @@
 
 #include <string>
 
-#include "ads/AdmobManager.h"
-#include "content/Scenes.h"
 #include "gameplay/GP_Manager.h"
 #include "gameplay/Game_Manager.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/sdk/AnalyticsSdk.h"
-#include "platform/sdk/MobileAdsSdk.h"
-#include "platform/sdk/PlatformServices.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/VehicleRegistry.h"
+#include "tests/presenter/GameStart.h"
 #include "tests/presenter/Offscreen.h"
 
 namespace presenter::testing {
@@ -27,33 +23,7 @@ class GameScenesRender : public Offscreen {
  protected:
   void SetUp() override {
     Offscreen::SetUp();
-    if (IsSkipped()) return;
-    // The ads SDK's start-up is shared by the process: each test is a new start of the game.
-    AdmobManager::_isInitialized.reset();
-    engine().service<engine::PlatformServices>().set_dry_run(true);
-    engine().service<engine::AnalyticsSdk>().set_file_enabled(false);
-    content::register_scenes(engine());
-    engine().load_scene_now(content::kLoadingSceneIndex);
-  }
-
-  void run_seconds(double seconds) { h.run_frames(static_cast<int>(seconds / 0.02 + 0.5)); }
-
-  // Past the loading scene, then straight into a level with the first truck, as the menu leaves the store.
-  void play(int level) {
-    run_seconds(5.5);
-    h.prefs().set_int("level", level);
-    h.prefs().set_int("Vehicle_no", 0);
-    engine().load_scene_now(content::kGameplaySceneIndex);
-    run_seconds(1.5);
-  }
-
-  // Whatever full-screen ad is up is closed, as the player would.
-  void close_ads() {
-    auto& sdk = engine().service<engine::MobileAdsSdk>();
-    for (int i = 0; i < 5 && sdk.showing(); ++i) {
-      sdk.close_current();
-      h.run_frames(2);
-    }
+    if (!IsSkipped()) start_game(h);
   }
 };
 
@@ -65,25 +35,24 @@ float share(const Pixels& p, Region r, bool (*test)(const glm::vec3&)) {
 }
 
 TEST_F(GameScenesRender, TheMenuAfterAColdStartIsAPictureNotABlank) {
-  run_seconds(5.5);
+  run_seconds(h, 5.5);
   ASSERT_EQ(engine().active_scene_name(), content::kMenuSceneName);
-  close_ads();
+  close_full_screen_ads(h);
   const Pixels menu = draw(engine());
   EXPECT_GT(mean_luminance(menu), 0.05f);
   EXPECT_GT(luminance_variance(menu), 0.002f) << "a flat picture";
 }
 
 TEST_F(GameScenesRender, TheNightLevelIsDarkerThanADayLevel) {
-  play(kDayLevel);
-  close_ads();
+  run_seconds(h, 5.5);
+  load_level(h, kDayLevel, 1.5);
+  close_full_screen_ads(h);
   const Pixels day = draw(engine());
   EXPECT_GT(luminance_variance(day), 0.002f) << "a flat picture";
 
-  h.prefs().set_int("level", kNightLevel);  // the same scene again, with the night level
-  engine().load_scene_now(content::kGameplaySceneIndex);
-  run_seconds(1.5);
+  load_level(h, kNightLevel, 1.5);  // the same scene again, with the night level
   ASSERT_EQ(Game_Manager::_Instance->Level_Number, kNightLevel);
-  close_ads();
+  close_full_screen_ads(h);
   const Pixels night = draw(engine());
   EXPECT_GT(luminance_variance(night), 0.0005f) << "a flat picture";
   EXPECT_LT(mean_luminance(night), 0.75f * mean_luminance(day))
@@ -91,8 +60,9 @@ TEST_F(GameScenesRender, TheNightLevelIsDarkerThanADayLevel) {
 }
 
 TEST_F(GameScenesRender, TheCompletionPanelShowsOnceTheLevelIsWon) {
-  play(kDayLevel);
-  close_ads();
+  run_seconds(h, 5.5);
+  load_level(h, kDayLevel, 1.5);
+  close_full_screen_ads(h);
   const float before = share(draw(engine()), kMiddle, panel_green);
 
   // The truck is put on the finish; the panel follows the finish effects.
@@ -106,7 +76,7 @@ TEST_F(GameScenesRender, TheCompletionPanelShowsOnceTheLevelIsWon) {
   body.set_position(glm::vec3(finish.position().x, 0.45f, finish.position().z));
   for (int i = 0; i < 600 && !GP_Manager::_Instance->Complete_Panel->active_self(); ++i) h.run_frames(1);
   ASSERT_TRUE(GP_Manager::_Instance->Complete_Panel->active_self());
-  close_ads();
+  close_full_screen_ads(h);
   const Pixels won = draw(engine());
   EXPECT_GT(share(won, kMiddle, panel_green), 0.6f) << "the panel fills the middle of the picture";
   EXPECT_LT(before, 0.2f) << "and it was not there before";

@@ -7,20 +7,15 @@
 #include <fstream>
 #include <string>
 
-#include "ads/AdmobManager.h"
-#include "content/Scenes.h"
 #include "gameplay/GP_Manager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputState.h"
-#include "platform/sdk/AnalyticsSdk.h"
-#include "platform/sdk/MobileAdsSdk.h"
-#include "platform/sdk/PlatformServices.h"
 #include "platform/ui/UiRect.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/VehicleRegistry.h"
 #include "presenter/WindowInput.h"
-#include "tests/support/Harness.h"
+#include "tests/presenter/GameStart.h"
 
 namespace presenter {
 namespace {
@@ -31,31 +26,15 @@ constexpr int kHeight = 720;
 class WindowPlay : public ::testing::Test {
  protected:
   WindowPlay() {
-    AdmobManager::_isInitialized.reset();
-    engine().service<engine::PlatformServices>().set_dry_run(true);
-    engine().service<engine::AnalyticsSdk>().set_file_enabled(false);
     engine().service<engine::InputState>().set_screen_size(kWidth, kHeight);
     input.set_drawable(kWidth, kHeight, 1.0f, 1.0f);
-    content::register_scenes(engine());
-    engine().load_scene_now(content::kLoadingSceneIndex);
-    run_seconds(5.5);
-    h.prefs().set_int("level", 1);
-    h.prefs().set_int("Vehicle_no", 0);
-    engine().load_scene_now(content::kGameplaySceneIndex);
-    run_seconds(1.0);
-    close_ads();
+    testing::start_level(h, 1, 1.0);
   }
 
   engine::Engine& engine() { return h.engine(); }
-  void run_seconds(double seconds) { h.run_frames(static_cast<int>(seconds / 0.02 + 0.5)); }
+  void run_seconds(double seconds) { testing::run_seconds(h, seconds); }
   bool send(const SDL_Event& event) { return input.handle(engine(), event); }
   engine::MobileAdsSdk& ads() { return engine().service<engine::MobileAdsSdk>(); }
-  void close_ads() {
-    for (int i = 0; i < 5 && ads().showing(); ++i) {
-      ads().close_current();
-      h.run_frames(2);
-    }
-  }
 
   void key(SDL_Keycode code, bool down) {
     SDL_Event e{};
@@ -155,7 +134,7 @@ TEST_F(WindowPlay, MouseClickPausesEscClosesTheAdThenResumes) {
 
   // The same with the mouse on the panel's RESUME.
   click("/Torq_Components/Torq_convas/Pause");
-  close_ads();
+  testing::close_full_screen_ads(h);
   ASSERT_TRUE(paused_panel());
   click("/Canvas/Pause_Panel/Resume");
   EXPECT_FALSE(paused_panel());
