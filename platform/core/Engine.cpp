@@ -104,33 +104,65 @@ void Engine::destroy(GameObject& object, float delay_seconds) {
   timed_destroys_.push_back({Handle<GameObject>(object), clock_.time + delay_seconds});
 }
 
+namespace {
+
+// Each object followed by its descendants, depth first, into one list.
+void append_depth_first(const std::vector<GameObject*>& objects, std::vector<GameObject*>& out) {
+  for (GameObject* o : objects) {
+    out.push_back(o);
+    append_depth_first(o->children(), out);
+  }
+}
+
+// Visits the objects active in the hierarchy in all_objects() order until `visit` returns true. Nothing
+// under an inactive object is active, so inactive subtrees are skipped whole.
+template <class F>
+bool visit_active(const std::vector<GameObject*>& objects, F& visit) {
+  for (GameObject* o : objects) {
+    if (!o->active_in_hierarchy()) continue;
+    if (visit(*o) || visit_active(o->children(), visit)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::vector<GameObject*> Engine::all_objects() const {
   std::vector<GameObject*> out;
   out.reserve(objects_.size());
-  for (GameObject* root : roots_) {
-    out.push_back(root);
-    auto d = root->descendants();
-    out.insert(out.end(), d.begin(), d.end());
-  }
+  append_depth_first(roots_, out);
   return out;
 }
 
 Handle<GameObject> Engine::find(std::string_view name) const {
-  for (GameObject* o : all_objects())
-    if (o->active_in_hierarchy() && o->name() == name) return Handle<GameObject>(o);
-  return {};
+  Handle<GameObject> found;
+  auto match = [&](GameObject& o) {
+    if (o.name() != name) return false;
+    found = Handle<GameObject>(&o);
+    return true;
+  };
+  visit_active(roots_, match);
+  return found;
 }
 
 Handle<GameObject> Engine::find_with_tag(std::string_view tag) const {
-  for (GameObject* o : all_objects())
-    if (o->active_in_hierarchy() && o->tag() == tag) return Handle<GameObject>(o);
-  return {};
+  Handle<GameObject> found;
+  auto match = [&](GameObject& o) {
+    if (o.tag() != tag) return false;
+    found = Handle<GameObject>(&o);
+    return true;
+  };
+  visit_active(roots_, match);
+  return found;
 }
 
 std::vector<Handle<GameObject>> Engine::find_all_with_tag(std::string_view tag) const {
   std::vector<Handle<GameObject>> out;
-  for (GameObject* o : all_objects())
-    if (o->active_in_hierarchy() && o->tag() == tag) out.emplace_back(o);
+  auto collect = [&](GameObject& o) {
+    if (o.tag() == tag) out.emplace_back(&o);
+    return false;
+  };
+  visit_active(roots_, collect);
   return out;
 }
 

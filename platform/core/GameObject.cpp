@@ -108,13 +108,21 @@ Handle<GameObject> GameObject::find_descendant(std::string_view name) const {
   return {};
 }
 
+namespace {
+
+// Depth first into one list: no list per level of the tree.
+void append_descendants(const GameObject& object, std::vector<GameObject*>& out) {
+  for (GameObject* c : object.children()) {
+    out.push_back(c);
+    append_descendants(*c, out);
+  }
+}
+
+}  // namespace
+
 std::vector<GameObject*> GameObject::descendants() const {
   std::vector<GameObject*> out;
-  for (GameObject* c : children_) {
-    out.push_back(c);
-    auto d = c->descendants();
-    out.insert(out.end(), d.begin(), d.end());
-  }
+  append_descendants(*this, out);
   return out;
 }
 
@@ -135,9 +143,29 @@ void GameObject::attach(std::unique_ptr<Component> component, unsigned hooks) {
 
 // ---------------------------------------------------------------- transform
 
+namespace {
+
+struct WorldTransform {
+  math::Vec3 position;
+  math::Quat rotation;
+  math::Vec3 scale;
+};
+
+// Position, rotation and scale in the world in one walk up the parents, composed exactly as position(),
+// rotation() and lossy_scale() compose them (so the figures are the same to the bit).
+WorldTransform world_transform(const GameObject& o) {
+  if (!o.parent()) return {o.local_position(), o.local_rotation(), o.local_scale()};
+  const WorldTransform p = world_transform(*o.parent());
+  return {p.position + p.rotation * (p.scale * o.local_position()), p.rotation * o.local_rotation(),
+          p.scale * o.local_scale()};
+}
+
+}  // namespace
+
 math::Vec3 GameObject::position() const {
   if (!parent_) return local_position_;
-  return parent_->transform_point(local_position_);
+  const WorldTransform p = world_transform(*parent_);
+  return p.position + p.rotation * (p.scale * local_position_);
 }
 
 math::Quat GameObject::rotation() const {
@@ -171,7 +199,8 @@ void GameObject::look_at(const math::Vec3& world_point, const math::Vec3& up) {
 }
 
 math::Vec3 GameObject::transform_point(const math::Vec3& local) const {
-  return position() + rotation() * (lossy_scale() * local);
+  const WorldTransform w = world_transform(*this);
+  return w.position + w.rotation * (w.scale * local);
 }
 
 math::Vec3 GameObject::inverse_transform_point(const math::Vec3& world) const {

@@ -205,6 +205,35 @@ TEST(CoreHierarchy, LookupsAndBadIndex) {
   EXPECT_EQ(root.tag(), "Untagged");
 }
 
+// The finds go depth first from the roots in creation order and see nothing under an inactive object, also
+// after objects move between active and inactive parents.
+TEST(CoreHierarchy, FindsSeeActiveObjectsDepthFirst) {
+  Harness h;
+  GameObject& a = h.engine().create_object("A");
+  GameObject& a_child = a.create_child("AChild");
+  GameObject& a_grandchild = a_child.create_child("AGrandchild");
+  GameObject& b = h.engine().create_object("B");
+  for (GameObject* o : {&a_grandchild, &b, &a_child}) o->set_tag("Stop");
+  const auto stops = [&] {
+    std::vector<std::string> names;
+    for (const auto& s : h.engine().find_all_with_tag("Stop")) names.push_back(s->name());
+    return names;
+  };
+  EXPECT_THAT(stops(), ElementsAre("AChild", "AGrandchild", "B"));
+  EXPECT_EQ(h.engine().find_with_tag("Stop").get(), &a_child);
+
+  a.set_active(false);
+  EXPECT_THAT(stops(), ElementsAre("B"));
+  EXPECT_FALSE(h.engine().find("AGrandchild"));
+  a_grandchild.set_parent(&b);
+  EXPECT_THAT(stops(), ElementsAre("B", "AGrandchild")) << "moved out from under the inactive parent";
+  b.set_parent(&a_child);
+  EXPECT_THAT(stops(), IsEmpty());
+  a.set_active(true);
+  EXPECT_THAT(stops(), ElementsAre("AChild", "B", "AGrandchild"));
+  EXPECT_EQ(h.engine().find("AGrandchild").get(), &a_grandchild);
+}
+
 TEST(CoreHierarchy, ComponentLookupSkipsComponentsBeingDestroyed) {
   std::vector<std::string> j;  // outlives the harness: behaviours write to it while destroyed
   Harness h;

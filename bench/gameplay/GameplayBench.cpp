@@ -1,0 +1,281 @@
+// The whole game without a renderer, set up as the program's headless mode sets it up (a fresh data folder,
+// the file log, the store, the fixed 50 fps step), with every scene of the content:
+//
+// - a full twenty-level playthrough by the autopilot from a cold start: peak resident memory <= 96 MB;
+// - one level driven by the autopilot: the gameplay scene's frame time, median <= 0.5 ms (99th percentile
+//   beside it), and the game seconds it simulates per wall second, >= 500x real time;
+// - loading the gameplay scene from the menu up to the end of its first frame: <= 20 ms.
+//
+// The playthrough runs first, so that the process's peak is the playthrough's own.
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ads/AdmobManager.h"
+#include "app/AppOptions.h"
+#include "app/GameApp.h"
+#include "app/autopilot/Autopilot.h"
+#include "content/Scenes.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/prefs/PreferenceStore.h"
+
+namespace {
+
+constexpr double kFrameBudgetMs = 0.5;
+constexpr double kRealTimeBudget = 500.0;
+constexpr double kLoadBudgetMs = 20.0;
+constexpr double kPeakBudgetMb = 96.0;
+// The first level of the second mode: a truck and its route, open from a cold start.
+constexpr int kDriveLevel = 10;
+
+using clock_type = std::chrono::steady_clock;
+
+const char* verdict(bool within) { return within ? "within" : "OVER BUDGET"; }
+
+// A data folder of its own for each run, removed afterwards.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    static std::atomic<int> counter{0};
+    path_ = std::filesystem::temp_directory_path() /
+            fmt::format("bench-gameplay-{}-{}", ::getpid(), counter.fetch_add(1));
+    std::filesystem::remove_all(path_);
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+haulroute::AppOptions headless_options(const ScratchFolder& folder) {
+  haulroute::AppOptions options;
+  options.headless = true;
+  options.data_dir = folder.path().string();
+  return options;
+}
+
+void register_game_scenes(engine::Engine& engine, const haulroute::AppOptions& options) {
+  content::SceneOptions scenes;
+  scenes.ad_test_mode = !options.real_ad_ids;
+  scenes.ad_debug_mode = options.debug;
+  content::register_scenes(engine, scenes);
+}
+
+// One start of the program in a fresh data folder, running `loop` as its mode. Returns the exit code.
+int run_game(haulroute::AppOptions options, haulroute::AppLoop& loop, std::string& errors) {
+  // The ads SDK's start-up is shared by the process: a new start of the game starts it again.
+  AdmobManager::_isInitialized.reset();
+  haulroute::GameApp app(std::move(options), register_game_scenes);
+  std::ostringstream err;
+  const int code = app.run(loop, err);
+  errors = err.str();
+  return code;
+}
+
+// A mode that hands the engine to a function.
+class CustomLoop : public haulroute::AppLoop {
+ public:
+  explicit CustomLoop(std::function<int(engine::Engine&)> body) : body_(std::move(body)) {}
+  void attach(engine::Engine&) override {}
+  int run(engine::Engine& engine) override { return body_(engine); }
+
+ private:
+  std::function<int(engine::Engine&)> body_;
+};
+
+double percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  const auto rank = static_cast<std::size_t>(std::ceil(p * static_cast<double>(values.size())));
+  return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
+}
+
+// Peak resident memory in MiB since the last reset_peak(): VmHWM, or the process's lifetime peak where
+// the kernel does not let it be reset.
+bool peak_resettable = false;
+
+void reset_peak() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5\n";
+  clear.flush();
+  peak_resettable = static_cast<bool>(clear);
+}
+
+double peak_mb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;  // kB
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kB on Linux
+}
+
+void FullPlaythroughPeakMemory(benchmark::State& state) {
+  engine::Log::set_console_enabled(false);
+  double peak = 0.0;
+  double game_seconds = 0.0;
+  int complete = 0;
+  for (auto _ : state) {
+    ScratchFolder folder;
+    haulroute::AppOptions options = headless_options(folder);
+    options.autoplay = true;
+    std::ostringstream table;
+    haulroute::AutoplayLoop loop(options, table);
+    haulroute::AutoplayHooks hooks;
+    hooks.level_ended = [&](const haulroute::LevelOutcome& o) {
+      game_seconds += o.game_seconds;
+      complete += o.complete ? 1 : 0;
+    };
+    loop.set_hooks(hooks);
+    reset_peak();
+    std::string errors;
+    const int code = run_game(options, loop, errors);
+    peak = std::max(peak, peak_mb());
+    if (code != 0) {
+      state.SkipWithError(fmt::format("the playthrough did not complete: {}{}", table.str(), errors).c_str());
+      return;
+    }
+  }
+  state.counters["peak_mb"] = peak;
+  state.counters["budget_mb"] = kPeakBudgetMb;
+  state.counters["levels_complete"] = complete;
+  state.counters["game_s"] = game_seconds;
+  state.SetLabel(fmt::format("peak resident {:.1f} MB (budget <= {:.0f} MB, {}){}; {} levels, {:.0f} game s",
+                             peak, kPeakBudgetMb, verdict(peak <= kPeakBudgetMb),
+                             peak_resettable ? "" : " [process peak: VmHWM could not be reset]", complete,
+                             game_seconds));
+}
+
+void GameplayDrive(benchmark::State& state) {
+  engine::Log::set_console_enabled(false);
+  const int level = static_cast<int>(state.range(0));
+  std::vector<double> frames;
+  double game_seconds = 0.0;
+  double wall_seconds = 0.0;
+  for (auto _ : state) {
+    ScratchFolder folder;
+    haulroute::AppOptions options = headless_options(folder);
+    options.autoplay = true;
+    options.levels = {level};
+    std::ostringstream table;
+    haulroute::AutoplayLoop loop(options, table);
+    clock_type::time_point started;
+    double drive = 0.0;
+    bool complete = false;
+    haulroute::AutoplayHooks hooks;
+    hooks.after_frame = [&](int playing, double seconds) {
+      if (playing == level) frames.push_back(seconds);
+    };
+    hooks.level_started = [&](int playing) {
+      if (playing == level) started = clock_type::now();
+    };
+    hooks.level_ended = [&](const haulroute::LevelOutcome& o) {
+      if (o.level != level) return;
+      drive = std::chrono::duration<double>(clock_type::now() - started).count();
+      game_seconds += o.game_seconds;
+      complete = o.complete;
+    };
+    loop.set_hooks(hooks);
+    std::string errors;
+    run_game(options, loop, errors);
+    if (!complete) {
+      state.SkipWithError(fmt::format("level {} was not completed: {}{}", level, table.str(), errors).c_str());
+      return;
+    }
+    wall_seconds += drive;
+    state.SetIterationTime(drive);
+  }
+  const double median = percentile(frames, 0.5) * 1e3;
+  const double p99 = percentile(frames, 0.99) * 1e3;
+  const double real_time = wall_seconds > 0.0 ? game_seconds / wall_seconds : 0.0;
+  // The engine's frames alone, without the bot's looking and deciding between them.
+  double frame_seconds = 0.0;
+  for (double f : frames) frame_seconds += f;
+  const double frames_real_time = frame_seconds > 0.0 ? game_seconds / frame_seconds : 0.0;
+  state.counters["median_ms"] = median;
+  state.counters["p99_ms"] = p99;
+  state.counters["budget_ms"] = kFrameBudgetMs;
+  state.counters["frames"] = static_cast<double>(frames.size());
+  state.counters["x_real_time"] = real_time;
+  state.counters["budget_x"] = kRealTimeBudget;
+  state.counters["x_real_time_frames"] = frames_real_time;
+  state.SetLabel(fmt::format(
+      "level {}: frame median {:.3f} ms (budget <= {:.1f} ms, {}), p99 {:.3f} ms; {:.0f}x real time "
+      "(budget >= {:.0f}x, {}), {:.0f}x counting the frames alone",
+      level, median, kFrameBudgetMs, verdict(median <= kFrameBudgetMs), p99, real_time, kRealTimeBudget,
+      verdict(real_time >= kRealTimeBudget), frames_real_time));
+}
+
+void GameplaySceneLoad(benchmark::State& state) {
+  engine::Log::set_console_enabled(false);
+  const int level = static_cast<int>(state.range(0));
+  double total = 0.0;
+  std::string problem = "the game did not start";
+  CustomLoop loop([&](engine::Engine& engine) {
+    problem.clear();
+    // The loading scene hands over to the menu by itself.
+    for (int i = 0; i < 2000 && engine.active_scene_index() != content::kMenuSceneIndex; ++i)
+      engine.run_frame();
+    if (engine.active_scene_index() != content::kMenuSceneIndex) {
+      problem = "the menu never came up";
+      return 1;
+    }
+    // The keys the menu writes for the level and the truck picked.
+    engine::PreferenceStore::current().set_int("level", level);
+    engine::PreferenceStore::current().set_int("Vehicle_no", 0);
+    for (auto _ : state) {
+      // The menu, as a player leaves it; its own load is not counted.
+      engine.load_scene_now(content::kMenuSceneIndex);
+      engine.run_frame();
+      const auto t0 = clock_type::now();
+      engine.load_scene_now(content::kGameplaySceneIndex);
+      engine.run_frame();
+      const double seconds = std::chrono::duration<double>(clock_type::now() - t0).count();
+      state.SetIterationTime(seconds);
+      total += seconds;
+    }
+    if (engine.active_scene_index() != content::kGameplaySceneIndex) problem = "the gameplay scene did not load";
+    return 0;
+  });
+  ScratchFolder folder;
+  std::string errors;
+  run_game(headless_options(folder), loop, errors);
+  if (!problem.empty()) {
+    state.SkipWithError((problem + errors).c_str());
+    return;
+  }
+  const double ms = state.iterations() > 0 ? total / static_cast<double>(state.iterations()) * 1e3 : 0.0;
+  state.counters["load_ms"] = ms;
+  state.counters["budget_ms"] = kLoadBudgetMs;
+  state.SetLabel(fmt::format("level {}: load and first frame {:.2f} ms (budget <= {:.0f} ms, {})", level, ms,
+                             kLoadBudgetMs, verdict(ms <= kLoadBudgetMs)));
+}
+
+}  // namespace
+
+BENCHMARK(FullPlaythroughPeakMemory)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(GameplayDrive)->Arg(kDriveLevel)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(GameplaySceneLoad)->Arg(kDriveLevel)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
