@@ -359,6 +359,14 @@ JsonAnswer Console::handle(const CallMethod& c) {
     case MethodBindings::Parameter::WholeNumber: {
       const std::optional<int> n = c.argument ? whole_number(*c.argument) : std::nullopt;
       if (!n) return JsonAnswer::failure(fmt::format("{}.{} takes a whole number argument", owner, c.method));
+      if (match.binding->choices) {
+        const int count = match.binding->choices(*match.behaviour);
+        if (count <= 0)
+          return JsonAnswer::failure(fmt::format("{}.{} has nothing to choose from", owner, c.method));
+        if (*n < 0 || *n >= count)
+          return JsonAnswer::failure(
+              fmt::format("{}.{} takes a whole number from 0 to {}, not {}", owner, c.method, count - 1, *n));
+      }
       argument = *n;
       break;
     }

@@ -22,6 +22,9 @@ class MethodBindings {
   struct Binding {
     std::string method;
     Parameter parameter = Parameter::None;
+    // For a whole number that picks one of the behaviour's own entries (a level button, an avatar): how many
+    // it has. A number outside 0 to count - 1 is refused before the method runs. Empty: any number.
+    std::function<int(engine::Behaviour&)> choices;
     // The component as the bound class, or nullptr when it is another kind.
     std::function<engine::Behaviour*(engine::Component&)> as_bound_class;
     // Runs the method; the argument matches the parameter.
@@ -42,6 +45,14 @@ class MethodBindings {
   void add(std::string method, void (T::*function)(int)) {
     add_binding<T>(std::move(method), Parameter::WholeNumber,
                    [function](T& self, const Argument& a) { (self.*function)(std::get<int>(a)); });
+  }
+
+  // A method whose number is the index of one of `count(self)` entries, as each of the screen's buttons
+  // passes its own. The method would store or mark a number past them before finding it missing.
+  template <class T, class Count>
+  void add(std::string method, void (T::*function)(int), Count count) {
+    add(std::move(method), function);
+    bindings_.back().choices = [count](engine::Behaviour& self) { return count(static_cast<T&>(self)); };
   }
 
   struct Match {

@@ -49,7 +49,9 @@ void register_ui_bindings(MethodBindings& b) {
   b.add("ONTRIGGER_DOWN_back", &Saw_Controller::ONTRIGGER_DOWN_back);
 
   // The menu, its scenery, the profile screens and the sound settings.
-  b.add("LevelSelect", &Main_Menu::LevelSelect);
+  // The level, avatar and country buttons each pass their own index, and these methods store or mark the
+  // number before they look it up: a number past the buttons is refused before the call.
+  b.add("LevelSelect", &Main_Menu::LevelSelect, [](const Main_Menu& m) { return m.levelbuttons.Length(); });
   b.add("Next_Scene", &Main_Menu::Next_Scene);
   b.add("Main_Menu_Buttons", &Main_Menu::Main_Menu_Buttons);
   b.add("SelectFun", &Main_Menu::SelectFun);
@@ -64,8 +66,10 @@ void register_ui_bindings(MethodBindings& b) {
   b.add("snow_fun", &Main_Menu_SEASONS::snow_fun);
   b.add("Loop_fun", &Main_Menu_SEASONS::Loop_fun);
   b.add("TEXTURES_FUN", &Main_Menu_SEASONS::TEXTURES_FUN);
-  b.add("ClickAvatar", &ProfileManager::ClickAvatar);
-  b.add("ClickCountry", &ProfileManager::ClickCountry);
+  b.add("ClickAvatar", &ProfileManager::ClickAvatar,
+        [](const ProfileManager& p) { return p.avatras.Length(); });
+  b.add("ClickCountry", &ProfileManager::ClickCountry,
+        [](const ProfileManager& p) { return p.country.Length(); });
   b.add("Update_Sound", &AudioManager_BG::Update_Sound);
   b.add("SaveSoundSetting", &AudioManager_BG::SaveSoundSetting);
   b.add("Continue_Sound", &Control_Sound::Continue_Sound);

@@ -224,7 +224,8 @@ Timer& build_driving_screen(GameObject& components, Game_Manager& gm, GP_Manager
   return timer;
 }
 
-void build_minimap(GameObject& components, Game_Manager& gm, const std::vector<LevelParts>& levels) {
+void build_minimap(GameObject& components, Game_Manager& gm, const std::vector<LevelParts>& levels,
+                   bool level_loaded) {
   GameObject& minimap = components.create_child("Minimap");
   gm.Minimap = minimap.handle();
   GameObject& camera = minimap.create_child("Minimap_Camera");
@@ -246,6 +247,9 @@ void build_minimap(GameObject& components, Game_Manager& gm, const std::vector<L
   auto& map = line.add_component<line_rendr_map>();
   for (const LevelParts& level : levels) map.All_Levels_Points.push_back(level.map_points->handle());
   map.point_numbr = 0;
+  // A level that could not be loaded has no destination, and may have no player (its excavator or car is
+  // never built): the line stays off rather than failing every frame.
+  if (!level_loaded) map.set_enabled(false);
 }
 
 void build_driving_components(engine::Engine& e, Game_Manager& gm, GP_Manager& gp, DrivingControls& input,
@@ -268,7 +272,7 @@ void build_driving_components(engine::Engine& e, Game_Manager& gm, GP_Manager& g
   orbit.rotationSpeed = 1.0f;
   orbit.set_enabled(false);
 
-  build_minimap(components, gm, levels);
+  build_minimap(components, gm, levels, level.has_value());
   build_driving_screen(components, gm, gp, input, level, level_index);
   components.set_active(false);
 }

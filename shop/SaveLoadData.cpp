@@ -45,6 +45,9 @@ void SaveLoadData::LoadData() {
     engine::Log::debug("Data Loaded");
   } catch (const std::exception& error) {
     engine::Log::debug(std::string("Error Loading Data:") + error.what());
+    // The player's file is left exactly as it is: nothing saves over it for the rest of this run.
+    engine::Log::error("the shop's save file " + save_file() + " cannot be loaded (" + error.what() +
+                       "); it is kept as it is and the shop stays closed for this run");
     throw;
   }
 }

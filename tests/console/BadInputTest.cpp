@@ -1,0 +1,437 @@
+// Bad input given to the real program: a command line it cannot run, script lines it must refuse, damaged
+// files in the data and levels folders. Each row lays out files in a scratch folder, runs haulroute, and
+// checks the exit code, the words that say what went wrong, and every file in the scratch folder before and
+// after: only the changes the row names may happen, and each of them must.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/console/ProgramRunner.h"
+#include "tests/support/Harness.h"
+
+#ifdef HR_HAULROUTE
+
+namespace haulroute {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+// Every file and folder under a root, by relative path; folders end in "/" and hold no bytes.
+using Snapshot = std::map<std::string, std::string>;
+
+Snapshot snapshot(const fs::path& root) {
+  Snapshot files;
+  std::error_code ec;
+  if (!fs::exists(root, ec)) return files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string name = entry.path().lexically_relative(root).generic_string();
+    if (entry.is_directory())
+      files[name + "/"] = "";
+    else
+      files[name] = slurp(entry.path());
+  }
+  return files;
+}
+
+// A change a row allows, and requires: exactly one path must match and change this way.
+struct Change {
+  enum Kind { Created, Modified, Removed };
+  std::string path;  // relative to the scratch folder; a trailing * stands for any rest of the name
+  Kind kind = Created;
+  std::string holds = {};    // text the file holds afterwards
+  std::string lacks = {};    // text it must not hold afterwards
+  std::string same_as = {};  // a file of the first snapshot whose bytes it now has (a file moved aside)
+};
+
+struct Answer {
+  bool ok = true;
+  std::string holds = {};  // text of the refusal's reason, or of any other answer's JSON line
+};
+
+struct Row {
+  std::string name;
+  std::vector<std::string> args;                  // "{tree}" stands for the scratch folder
+  std::string script = {};                        // standard input
+  std::map<std::string, std::string> files = {};  // laid out before the run, over the level files' copy
+  bool level_files = false;                       // copy the game's level files to {tree}/levels first
+  int exit_code = 0;
+  std::vector<std::string> stderr_has = {};
+  int error_lines = 0;  // lines of the error log ("error: ...") on standard error
+  std::vector<Answer> answers = {};
+  std::vector<Change> changes = {};
+};
+
+std::string expand(std::string text, const fs::path& tree) {
+  for (std::size_t at = text.find("{tree}"); at != std::string::npos; at = text.find("{tree}", at))
+    text.replace(at, 6, tree.string());
+  return text;
+}
+
+bool matches(const std::string& pattern, const std::string& path) {
+  if (!pattern.empty() && pattern.back() == '*')
+    return path.starts_with(pattern.substr(0, pattern.size() - 1));
+  return pattern == path;
+}
+
+int count_error_lines(const std::string& err) {
+  int count = 0;
+  std::istringstream in(err);
+  for (std::string line; std::getline(in, line);) count += line.starts_with("error: ") ? 1 : 0;
+  return count;
+}
+
+void check_changes(const Row& row, const Snapshot& before, const Snapshot& after) {
+  std::vector<int> claimed(row.changes.size(), 0);
+  std::vector<std::string> keys;
+  for (const auto& [path, bytes] : before) keys.push_back(path);
+  for (const auto& [path, bytes] : after)
+    if (!before.count(path)) keys.push_back(path);
+  for (const std::string& path : keys) {
+    const auto was = before.find(path);
+    const auto now = after.find(path);
+    Change::Kind kind = Change::Modified;
+    if (was == before.end())
+      kind = Change::Created;
+    else if (now == after.end())
+      kind = Change::Removed;
+    else if (was->second == now->second)
+      continue;
+    const char* kinds[] = {"created", "modified", "removed"};
+    bool allowed = false;
+    for (std::size_t i = 0; i < row.changes.size() && !allowed; ++i) {
+      const Change& c = row.changes[i];
+      if (!matches(c.path, path)) continue;
+      allowed = true;
+      ++claimed[i];
+      EXPECT_EQ(kinds[c.kind], std::string(kinds[kind])) << path;
+      if (now == after.end()) continue;
+      EXPECT_THAT(now->second, ::testing::HasSubstr(c.holds)) << path;
+      if (!c.lacks.empty()) {
+        EXPECT_THAT(now->second, ::testing::Not(::testing::HasSubstr(c.lacks))) << path;
+      }
+      if (!c.same_as.empty()) {
+        ASSERT_TRUE(before.count(c.same_as)) << c.same_as;
+        EXPECT_EQ(now->second, before.at(c.same_as)) << path << " should hold what " << c.same_as << " held";
+      }
+    }
+    EXPECT_TRUE(allowed) << path << " was " << kinds[kind] << " but the row allows no such change";
+  }
+  for (std::size_t i = 0; i < row.changes.size(); ++i)
+    EXPECT_EQ(claimed[i], 1) << "expected exactly one change matching " << row.changes[i].path;
+}
+
+struct BadInput : ::testing::Test {
+  fs::path root = engine::testing::make_scratch_dir("bad-input");
+  ~BadInput() override {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+
+  void check(const Row& row, int number) {
+    SCOPED_TRACE(row.name);
+    const fs::path run = root / std::to_string(number);
+    const fs::path io = run / "io", tree = run / "tree";
+    fs::create_directories(io);
+    fs::create_directories(tree);
+#ifdef HR_GAME_LEVELS
+    if (row.level_files) fs::copy(HR_GAME_LEVELS, tree / "levels", fs::copy_options::recursive);
+#else
+    ASSERT_FALSE(row.level_files) << "this build has no level files";
+#endif
+    for (const auto& [path, bytes] : row.files) {
+      fs::create_directories((tree / path).parent_path());
+      std::ofstream(tree / path, std::ios::binary) << bytes;
+    }
+    std::vector<std::string> args;
+    for (const std::string& a : row.args) args.push_back(expand(a, tree));
+    // Level files from the scratch copy when the row has one, else the game's own; no row may reach the
+    // user's own data folder.
+    const Environment env{
+        {"HR_LEVELS_DIR",
+         row.level_files ? std::optional<std::string>((tree / "levels").string()) : std::nullopt},
+        {"XDG_DATA_HOME", (tree / "xdg").string()}};
+
+    const Snapshot before = snapshot(tree);
+    const Outcome o = run_program(io, args, expand(row.script, tree), env);
+    const Snapshot after = snapshot(tree);
+
+    EXPECT_EQ(o.exit_code, row.exit_code) << o.err;
+    for (const std::string& text : row.stderr_has) EXPECT_THAT(o.err, ::testing::HasSubstr(text));
+    EXPECT_EQ(count_error_lines(o.err), row.error_lines) << o.err;
+    std::vector<Json> lines;
+    try {
+      lines = answers(o.out);
+    } catch (const Json::exception& e) {
+      ADD_FAILURE() << "standard output is not one JSON answer a line: " << e.what() << "\n" << o.out;
+    }
+    ASSERT_EQ(lines.size(), row.answers.size()) << o.out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(lines[i]["ok"], row.answers[i].ok) << lines[i];
+      // A refusal's reason as written; any other answer as its JSON text.
+      const std::string text = row.answers[i].ok ? lines[i].dump() : lines[i].value("error", lines[i].dump());
+      EXPECT_THAT(text, ::testing::HasSubstr(row.answers[i].holds)) << lines[i];
+    }
+    check_changes(row, before, after);
+  }
+
+  void check_all(const std::vector<Row>& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) check(rows[i], static_cast<int>(i));
+  }
+};
+
+const std::string kStore = R"({"version":1,"ints":{"Points":7},"floats":{}})";
+const std::vector<std::string> kScriptRun{"--headless", "--data-dir", "{tree}/data", "--script",
+                                          "-",          "--fps",      "10"};
+
+// A command line that cannot run exits with 2 before it touches anything: the data folder keeps its store
+// and gets no log, standard output stays empty.
+TEST_F(BadInput, CommandLinesThatCannotRunTouchNothing) {
+  struct Refused {
+    std::string name;
+    std::vector<std::string> args;
+    std::vector<std::string> says;
+  };
+  const std::vector<std::string> run{"--headless", "--script", "-", "--data-dir", "{tree}/data"};
+  const auto with = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = run;
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+  };
+  const std::vector<Refused> refused{
+      {"options are case-sensitive",
+       {"--Headless", "--script", "-", "--data-dir", "{tree}/data"},
+       {"--Headless"}},
+      {"an option without its value", with({"--fps"}), {"--fps", "missing"}},
+      {"a fraction for a whole number", with({"--fps", "50.5"}), {"--fps", "50.5"}},
+      {"--ram-mb above its range", with({"--ram-mb", "16777217"}), {"--ram-mb", "1 to 16777216"}},
+      {"--render-every above its range",
+       {"--offscreen", "--script", "-", "--data-dir", "{tree}/data", "--render-every", "1000001"},
+       {"--render-every", "0 to 1000000"}},
+      {"a level range that runs backwards",
+       {"--headless", "--autoplay", "--levels", "0,7-3", "--data-dir", "{tree}/data"},
+       {"\"7-3\"", "runs backwards"}},
+      {"a file as the data folder",
+       {"--headless", "--script", "-", "--data-dir", "{tree}/notafolder"},
+       {"cannot use the data folder", "notafolder", "Not a directory"}},
+      {"a data folder inside a file",
+       {"--headless", "--script", "-", "--data-dir", "{tree}/notafolder/data"},
+       {"cannot use the data folder", "notafolder/data", "Not a directory"}},
+      {"a script that does not exist",
+       {"--headless", "--data-dir", "{tree}/data", "--script", "{tree}/scripts/missing.hrs"},
+       {"cannot read the script", "missing.hrs", "No such file"}},
+      {"a folder as the script",
+       {"--headless", "--data-dir", "{tree}/data", "--script", "{tree}/scripts"},
+       {"the script", "scripts is a folder"}},
+      {"a script inside a file",
+       {"--headless", "--data-dir", "{tree}/data", "--script", "{tree}/scripts/run.hrs/more.hrs"},
+       {"cannot read the script", "more.hrs", "Not a directory"}},
+  };
+  std::vector<Row> rows;
+  for (const Refused& r : refused)
+    rows.push_back(
+        {.name = r.name,
+         .args = r.args,
+         .script = "time\n",
+         .files = {{"data/prefs.json", kStore}, {"notafolder", "keep me"}, {"scripts/run.hrs", "time\n"}},
+         .exit_code = 2,
+         .stderr_has = r.says});
+  check_all(rows);
+}
+
+// A line the console refuses gets a reason and changes nothing; the script goes on, and its next line's
+// change reaches the store on disk. An expect that cannot be read ends the script like one that is false.
+TEST_F(BadInput, RefusedScriptLinesChangeNothingAndTheScriptGoesOn) {
+  struct Line {
+    std::string text;
+    std::string reason;
+    bool ends_script = false;
+  };
+  const std::vector<Line> lines{
+      {"jump 3", "unknown command \"jump\""},
+      {"prefs delete Points", "unknown prefs command \"delete\""},
+      {"frames", "wrong number of arguments; usage: frames N"},
+      {"time now", "wrong number of arguments; usage: time"},
+      {"wait soon", "SECONDS must be a number from 0 to 3600, not \"soon\""},
+      {"frames 1000001", "N must be a whole number from 0 to 1000000"},
+      {"frames -1", "N must be a whole number from 0 to 1000000"},
+      {"wait 3601", "SECONDS must be a number from 0 to 3600"},
+      {"drive 0 1.5 0", "STEER must be a number from -1 to 1"},
+      {"pointer down 10 1081", "Y must be a number from 0 to 1080"},
+      {"prefs set Big int 2147483648", "VALUE must be a whole number from -2147483648 to 2147483647"},
+      {"prefs set Big float 1e39", "VALUE must be a finite number"},
+      {"sdk close-after -1", "SECONDS must be a number from 0 to 3600"},
+      {"get \"/Canvas", "a quoted word is not closed"},
+      {"click Canvas/Play", "an object path starts with"},
+      {"screenshot ../Big.png", "FILE must stay inside the data folder"},
+      {"frames 1 " + std::string(5000, ' ') + "#", "longer than 4096 characters"},
+      {"expect /Canvas exists maybe", "VALUE must be true or false", true},
+      {"expect /Canvas colour red", "unknown FIELD \"colour\"", true},
+  };
+  std::vector<Row> rows;
+  for (const Line& line : lines) {
+    Row row{.name = line.text.substr(0, 40),
+            .args = kScriptRun,
+            .script = line.text + "\nprefs set After int 1\n",
+            .exit_code = line.ends_script ? 1 : 0,
+            .answers = {{false, line.reason}}};
+    if (!line.ends_script) row.answers.push_back({true, "\"key\":\"After\""});
+    row.changes = {{.path = "data/"},
+                   {.path = "data/haulroute.log"},
+                   {.path = "data/prefs.json",
+                    .holds = line.ends_script ? "" : "\"After\": 1",
+                    .lacks = line.ends_script ? "After" : "Big"}};
+    rows.push_back(row);
+  }
+  check_all(rows);
+}
+
+#ifdef HR_GAME_LEVELS
+
+// What a run through the menu writes to a fresh data folder besides the store.
+std::vector<Change> menu_run(std::vector<Change> more) {
+  std::vector<Change> changes{
+      {.path = "data/haulroute.log"}, {.path = "data/analytics.jsonl"}, {.path = "data/ads_consent.json"}};
+  changes.insert(changes.end(), more.begin(), more.end());
+  return changes;
+}
+
+// The menu's methods take the index of one of its buttons; a number past them is refused before the
+// method stores anything, and the menu still answers the next call.
+TEST_F(BadInput, MenuCallsWithNumbersPastTheButtonsChangeNothing) {
+  const std::map<std::string, std::string> store{{"data/prefs.json", kStore}};
+  const Change shop_file{.path = "data/ShopData.json", .holds = "Pickup"};
+  check_all({
+      {.name = "a level past the last one",
+       .args = kScriptRun,
+       .script = "wait 5.2\ncall /Menu LevelSelect 20\ncall /Menu LevelSelect -1\nscene\n",
+       .files = store,
+       .answers = {{true},
+                   {false, "Main_Menu.LevelSelect takes a whole number from 0 to 19, not 20"},
+                   {false, "not -1"},
+                   {true, "\"loading\":false"}},
+       .changes = menu_run({{.path = "data/prefs.json",
+                             .kind = Change::Modified,
+                             .holds = "\"Points\": 7",
+                             .lacks = "\"level\""},
+                            shop_file})},
+      {.name = "an avatar past the last one",
+       .args = kScriptRun,
+       .script =
+           "wait 5.2\ncall /Menu ClickAvatar 99\ncall /Menu ClickAvatar 1\ncall /Menu ClickCountry 99\n",
+       .files = store,
+       .answers = {{true},
+                   {false, "ProfileManager.ClickAvatar takes a whole number from 0 to 5, not 99"},
+                   {true},
+                   {false, "ProfileManager.ClickCountry takes a whole number from 0 to 7, not 99"}},
+       .changes = menu_run({{.path = "data/prefs.json", .kind = Change::Modified}, shop_file})},
+  });
+}
+
+Json level_file(int index) {
+  char name[32];
+  std::snprintf(name, sizeof name, "level%02d.json", index);
+  return Json::parse(slurp(fs::path(HR_GAME_LEVELS) / name));
+}
+
+std::string level_name(int index) {
+  char name[32];
+  std::snprintf(name, sizeof name, "levels/level%02d.json", index);
+  return name;
+}
+
+// A damaged file does not stop the game: it says which file and what is wrong, goes on without it, and
+// keeps the bytes. A store that cannot be read is moved aside and started afresh; a shop save is left in
+// place and the shop stays closed; a level file is left alone and its level shows the error in its place.
+TEST_F(BadInput, DamagedFilesAreReportedKeptAndPlayedPast) {
+  const auto damaged_store = [&](std::string name, std::string bytes) {
+    return Row{.name = name,
+               .args = kScriptRun,
+               .script = "prefs has Points\nprefs set After int 1\n",
+               .files = {{"data/prefs.json", bytes}},
+               .stderr_has = {"preference store", "prefs.json is unreadable", "moved it to",
+                              "prefs.json.corrupt-", "started empty"},
+               .error_lines = 1,
+               .answers = {{true, "\"has\":false"}, {true}},
+               .changes = {{.path = "data/prefs.json", .kind = Change::Modified, .holds = "\"After\": 1"},
+                           {.path = "data/prefs.json.corrupt-*", .same_as = "data/prefs.json"},
+                           {.path = "data/haulroute.log", .holds = "prefs.json is unreadable"}}};
+  };
+  // The shop screen opens on a catalogue it cannot load: it shows nothing, saves nothing over the file for
+  // the rest of the run, and the game goes on.
+  const std::string to_the_shop =
+      "wait 5.2\nclick /Canvas/Intro/Start\nwait 2\nclick /Canvas/MainMenu/Shop\nwait 4\n"
+      "expect /Shop/Canvas/CarName text \"\"\napp pause\napp resume\nprefs set After int 1\n";
+  const auto damaged_shop_save = [&](std::string name, std::string bytes) {
+    return Row{
+        .name = name,
+        .args = kScriptRun,
+        .script = to_the_shop,
+        .files = {{"data/prefs.json", R"({"version":1,"ints":{"GameStartFirstTime":1},"floats":{}})"},
+                  {"data/ShopData.json", bytes}},
+        .stderr_has = {"the shop's save file", "ShopData.json cannot be loaded",
+                       "it is kept as it is and the shop stays closed for this run"},
+        .error_lines = 2,  // the shop's own line, and the engine's about the screen's set-up
+        .answers = std::vector<Answer>(9, Answer{true}),
+        .changes = menu_run({{.path = "data/prefs.json", .kind = Change::Modified, .holds = "\"After\": 1"}})};
+  };
+  // The level is chosen from the menu; ten seconds later the game still runs, with no further errors.
+  const auto damaged_level = [&](std::string name, int index, const std::function<void(Json&)>& damage,
+                                 std::string error) {
+    Json level = level_file(index);
+    damage(level);
+    const std::string number = std::to_string(index);
+    char part[32];
+    std::snprintf(part, sizeof part, "/Levels/Level_%02d", index);
+    return Row{.name = name,
+               .args = kScriptRun,
+               .script = "wait 5.2\ncall /Menu LevelSelect " + number + "\nwait 5.2\nscene\nget " + part +
+                         "/Load_Error/Panel/Message\nwait 10\n",
+               .files = {{level_name(index), level.dump(1)}},
+               .level_files = true,
+               .stderr_has = {"error: " + error},
+               .error_lines = 1,
+               .answers = {{true},
+                           {true},
+                           {true},
+                           {true, "\"name\":\"Game_Play\""},
+                           {true, "Level " + std::to_string(index + 1) + " could not be loaded.\\n" + error},
+                           {true, "\"frames\":100"}},
+               .changes = menu_run({{.path = "data/"},
+                                    {.path = "data/prefs.json", .holds = "\"level\": " + number},
+                                    {.path = "data/ShopData.json"}})};
+  };
+
+  check_all({
+      damaged_store("an empty store", ""),
+      damaged_store("a store cut off mid-write", R"({"version":1,"ints":{"Points":)"),
+      damaged_shop_save("an empty shop save", ""),
+      damaged_shop_save("a shop save cut off mid-write", R"({"shopItems":[{"carName":"Pic)"),
+      damaged_level(
+          "a level file with a wrong type", 1, [](Json& l) { l["timer_seconds"] = "fast"; },
+          "level01.json: timer_seconds: expected a number, got a string"),
+      damaged_level(
+          "a level file missing a field", 2, [](Json& l) { l.erase("finish"); },
+          "level02.json: finish: missing"),
+  });
+}
+
+#endif
+
+}  // namespace
+}  // namespace haulroute
+
+#endif
