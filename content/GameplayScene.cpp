@@ -72,6 +72,13 @@ namespace {
 using Object = engine::Handle<GameObject>;
 using Control = DrivingControls::Control;
 
+// The drawing layer of what only the minimap shows.
+constexpr int kMinimapLayer = 8;
+// The on-screen controls sit clear of a full-width banner at the bottom of the screen, and the buttons of the
+// top-right corner clear of the minimap's view (canvas units of the 1920 x 1080 canvas, from the edge).
+constexpr float kAboveBanner = 200.0f;
+constexpr float kLeftOfMinimap = 490.0f;
+
 struct LoadedLevels {
   std::vector<std::optional<Level>> levels;
   std::vector<std::string> errors;
@@ -155,8 +162,8 @@ void build_driving_controls(GameObject& canvas_object, Game_Manager& gm, GP_Mana
                                  {{1920.0f, 1080.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}}, Vec4(0.0f), false);
   gm.ALL_Buttons_Torq = buttons.handle();
 
-  const Placement gas{{180.0f, 260.0f}, {1.0f, 1.0f}, {-60.0f, -60.0f}};
-  const Placement brake{{180.0f, 200.0f}, {1.0f, 1.0f}, {-270.0f, -60.0f}};
+  const Placement gas{{180.0f, 260.0f}, {1.0f, 1.0f}, {-60.0f, -kAboveBanner}};
+  const Placement brake{{180.0f, 200.0f}, {1.0f, 1.0f}, {-270.0f, -kAboveBanner}};
   auto pedals = [&](GameObject& panel) {
     ui_hold(panel, "Gas", "GAS", gas, hold(Control::Gas));
     ui_hold(panel, "Brake", "BRAKE", brake, reverse);
@@ -164,18 +171,20 @@ void build_driving_controls(GameObject& canvas_object, Game_Manager& gm, GP_Mana
   // Mode 0: arrows and pedals.
   GameObject& arrows =
       ui_panel(buttons, "Buttons_Mode", {{1920.0f, 1080.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}}, Vec4(0.0f), false);
-  ui_hold(arrows, "Left", "<", {{200.0f, 200.0f}, {0.0f, 1.0f}, {60.0f, -60.0f}}, hold(Control::Left));
-  ui_hold(arrows, "Right", ">", {{200.0f, 200.0f}, {0.0f, 1.0f}, {290.0f, -60.0f}}, hold(Control::Right));
+  ui_hold(arrows, "Left", "<", {{200.0f, 200.0f}, {0.0f, 1.0f}, {60.0f, -kAboveBanner}}, hold(Control::Left));
+  ui_hold(arrows, "Right", ">", {{200.0f, 200.0f}, {0.0f, 1.0f}, {290.0f, -kAboveBanner}},
+          hold(Control::Right));
   pedals(arrows);
   // Mode 1: tilt the phone to steer; pedals only.
   GameObject& tilt =
       ui_panel(buttons, "Tilt_Mode", {{1920.0f, 1080.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}}, Vec4(0.0f), false);
-  ui_label(tilt, "Hint", "Tilt to steer", {{400.0f, 60.0f}, {0.0f, 1.0f}, {60.0f, -80.0f}}, 30.0f);
+  ui_label(tilt, "Hint", "Tilt to steer", {{400.0f, 60.0f}, {0.0f, 1.0f}, {60.0f, -kAboveBanner - 20.0f}},
+           30.0f);
   pedals(tilt);
   // Mode 2: a steering wheel, turned by holding either half.
   GameObject& wheel =
       ui_panel(buttons, "Wheel_Mode", {{1920.0f, 1080.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}}, Vec4(0.0f), false);
-  GameObject& rim = ui_panel(wheel, "Steering_Wheel", {{400.0f, 400.0f}, {0.0f, 1.0f}, {60.0f, -40.0f}},
+  GameObject& rim = ui_panel(wheel, "Steering_Wheel", {{400.0f, 400.0f}, {0.0f, 1.0f}, {60.0f, -kAboveBanner + 20.0f}},
                              Vec4(0.1f, 0.1f, 0.1f, 0.5f), false);
   ui_hold(rim, "Wheel_Left", "", {{200.0f, 400.0f}, {0.0f, 0.5f}, {0.0f, 0.0f}}, hold(Control::Left),
           Vec4(1.0f, 1.0f, 1.0f, 0.15f));
@@ -185,7 +194,7 @@ void build_driving_controls(GameObject& canvas_object, Game_Manager& gm, GP_Mana
   // Mode 3: a joystick pad; up drives, down brakes.
   GameObject& stick =
       ui_panel(buttons, "Joystick_Mode", {{1920.0f, 1080.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}}, Vec4(0.0f), false);
-  GameObject& pad = ui_panel(stick, "Joystick", {{360.0f, 360.0f}, {0.0f, 1.0f}, {60.0f, -60.0f}},
+  GameObject& pad = ui_panel(stick, "Joystick", {{360.0f, 360.0f}, {0.0f, 1.0f}, {60.0f, -kAboveBanner}},
                              Vec4(0.1f, 0.1f, 0.1f, 0.5f), false);
   ui_hold(pad, "Stick_Up", "^", {{120.0f, 120.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}}, hold(Control::Gas));
   ui_hold(pad, "Stick_Down", "v", {{120.0f, 120.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}}, reverse);
@@ -194,10 +203,10 @@ void build_driving_controls(GameObject& canvas_object, Game_Manager& gm, GP_Mana
   input.mode_panels = {arrows.handle(), tilt.handle(), wheel.handle(), stick.handle()};
   for (auto& panel : input.mode_panels) panel->set_active(false);
 
-  ui_hold(buttons, "Handbrake", "P", {{140.0f, 140.0f}, {1.0f, 1.0f}, {-480.0f, -60.0f}},
+  ui_hold(buttons, "Handbrake", "P", {{140.0f, 140.0f}, {1.0f, 1.0f}, {-480.0f, -kAboveBanner}},
           hold(Control::Handbrake));
   GP_Manager* outcome = &gp;
-  ui_button(buttons, "Control_Mode", "CONTROLS", {{220.0f, 80.0f}, {1.0f, 0.0f}, {-200.0f, 130.0f}},
+  ui_button(buttons, "Control_Mode", "CONTROLS", {{220.0f, 80.0f}, {1.0f, 0.0f}, {-kLeftOfMinimap, 160.0f}},
             [outcome] { outcome->control_change_GP(); });
 }
 
@@ -219,7 +228,7 @@ Timer& build_driving_screen(GameObject& components, Game_Manager& gm, GP_Manager
                  : fmt::format("Level {}", level_index + 1),
            {{600.0f, 60.0f}, {0.0f, 0.0f}, {30.0f, 30.0f}}, 30.0f);
   GP_Manager* outcome = &gp;
-  ui_button(canvas_object, "Pause", "II", {{110.0f, 110.0f}, {1.0f, 0.0f}, {-30.0f, 30.0f}},
+  ui_button(canvas_object, "Pause", "II", {{110.0f, 110.0f}, {1.0f, 0.0f}, {-kLeftOfMinimap, 30.0f}},
             [outcome] { outcome->Paused(); });
   return timer;
 }
@@ -238,8 +247,9 @@ void build_minimap(GameObject& components, Game_Manager& gm, const std::vector<L
   lens.set_depth(10.0f);
   camera.add_component<FollowTarget>().offset = Vec3(0.0f, 200.0f, 0.0f);
 
-  // The line from the level's destination to the player.
+  // The line from the level's destination to the player, drawn on the map only.
   GameObject& line = minimap.create_child("Minimap_Line");
+  line.set_layer(kMinimapLayer);
   auto& renderer = line.add_component<engine::LineRenderer>();
   renderer.set_position_count(2);
   renderer.set_width(4.0f);
@@ -652,4 +662,9 @@ void build_gameplay_scene(engine::Engine& e) {
   for (const auto& s : sounds.music) volumes.BAckground_Audio.push_back(s);
   for (const auto& s : sounds.effects) volumes.Sound_Effect_Audio.push_back(s);
   if (saw) volumes.Sound_Effect_Audio.push_back(saw->saw_cuttr);
+
+  // The map's own drawings are for the map: every other camera of the scene leaves them out.
+  for (const auto& camera : e.find_components<engine::Camera>(true))
+    if (gm.Minimap && !camera->object().is_descendant_of(*gm.Minimap))
+      camera->set_culling_mask(camera->culling_mask() & ~(1u << kMinimapLayer));
 }

@@ -96,6 +96,7 @@ struct SceneRenderer::Batch {
   std::shared_ptr<engine::Material> material;
   std::vector<std::size_t> instances;  // indices into FrameScene::instances
   std::size_t first_instance = 0;      // after packing: position in the instance buffer
+  int layer = 0;                       // of every object in the batch
 };
 
 struct SceneRenderer::Transparent {
@@ -105,6 +106,7 @@ struct SceneRenderer::Transparent {
   std::shared_ptr<engine::Material> material;
   std::size_t instance = 0;
   glm::vec3 centre{0.0f};
+  int layer = 0;
 };
 
 struct SceneRenderer::FrameScene {
@@ -196,7 +198,8 @@ GpuMesh& SceneRenderer::mesh_for(const MeshKind& kind, bool with_wheels) {
 
 void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
   WorldMatrices worlds;
-  std::map<std::tuple<GpuMesh*, std::uint32_t, const engine::Material*>, std::size_t> batch_index;
+  // Objects are batched per layer, so that each camera can leave out the layers it does not draw.
+  std::map<std::tuple<GpuMesh*, std::uint32_t, const engine::Material*, int>, std::size_t> batch_index;
 
   const auto add_instance = [&](const glm::mat4& model, const glm::vec2& uv) -> std::optional<std::size_t> {
     const glm::mat3 linear(model);
@@ -213,16 +216,16 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
 
   const auto add_draw = [&](GpuMesh& mesh, std::uint32_t first, std::uint32_t count,
                             const std::shared_ptr<engine::Material>& material, std::size_t instance,
-                            const glm::mat4& model) {
+                            const glm::mat4& model, int layer) {
     if (transparent(*material)) {
-      scene.transparent.push_back({&mesh, first, count, material, instance, glm::vec3(model[3])});
+      scene.transparent.push_back({&mesh, first, count, material, instance, glm::vec3(model[3]), layer});
       return;
     }
-    const auto key = std::make_tuple(&mesh, first, material.get());
+    const auto key = std::make_tuple(&mesh, first, material.get(), layer);
     auto it = batch_index.find(key);
     if (it == batch_index.end()) {
       it = batch_index.emplace(key, scene.opaque.size()).first;
-      scene.opaque.push_back({&mesh, first, count, material, {}, 0});
+      scene.opaque.push_back({&mesh, first, count, material, {}, 0, layer});
     }
     scene.opaque[it->second].instances.push_back(instance);
   };
@@ -257,7 +260,7 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
       std::uint32_t count = slots[i].count;
       std::size_t j = i + 1;
       while (j < slots.size() && material_for_slot(slots[j].slot) == material) count += slots[j++].count;
-      add_draw(mesh, slots[i].first, count, material, *instance, model);
+      add_draw(mesh, slots[i].first, count, material, *instance, model, object.layer());
       i = j;
     }
   }
@@ -274,7 +277,8 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
           glm::translate(glm::mat4(1.0f), car.wheel_position(i)) * glm::mat4_cast(car.wheel_rotation(i));
       model = glm::scale(model, glm::vec3(radius * 0.8f, radius * 2.0f, radius * 2.0f));
       if (const auto instance = add_instance(model, glm::vec2(1.0f)))
-        add_draw(wheel_mesh, 0, wheel_mesh.index_count(), tyre_material_, *instance, model);
+        add_draw(wheel_mesh, 0, wheel_mesh.index_count(), tyre_material_, *instance, model,
+                 car.object().layer());
     }
   }
 
@@ -459,6 +463,7 @@ void SceneRenderer::draw_camera(engine::Engine& engine, const engine::Camera& ca
   glFrontFace(GL_CW);  // the z flip of the view mirrors the winding
   glDisable(GL_BLEND);
   for (const Batch& b : scene.opaque) {
+    if (!camera.draws_layer(b.layer)) continue;
     bind_material(b.material.get());
     glBindVertexArray(b.mesh->vertex_array());
     point_instances(b.first_instance);
@@ -476,7 +481,8 @@ void SceneRenderer::draw_camera(engine::Engine& engine, const engine::Camera& ca
     lit_->use();
     const glm::vec3 eye = camera.object().position();
     std::vector<const Transparent*> order;
-    for (const Transparent& t : scene.transparent) order.push_back(&t);
+    for (const Transparent& t : scene.transparent)
+      if (camera.draws_layer(t.layer)) order.push_back(&t);
     std::stable_sort(order.begin(), order.end(), [&](const Transparent* a, const Transparent* b) {
       return glm::distance(a->centre, eye) > glm::distance(b->centre, eye);
     });
@@ -512,7 +518,7 @@ void SceneRenderer::draw_lines(engine::Engine& engine, const engine::Camera& cam
   WorldMatrices worlds;
   for (const engine::Handle<engine::LineRenderer>& handle : engine.find_components<engine::LineRenderer>()) {
     const engine::LineRenderer& line = *handle;
-    if (!line.visible() || line.width() <= 0.0f) continue;
+    if (!line.visible() || line.width() <= 0.0f || !camera.draws_layer(line.object().layer())) continue;
     const glm::mat4& world = worlds.of(line.object());
     std::vector<glm::vec3> points = line.positions();
     if (!line.use_world_space())
@@ -586,7 +592,9 @@ void SceneRenderer::draw_particles(engine::Engine& engine, const engine::Camera&
   for (const engine::Handle<engine::ParticleEmitter>& handle :
        engine.find_components<engine::ParticleEmitter>()) {
     const engine::ParticleEmitter& emitter = *handle;
-    if (!emitter.is_active_and_enabled() || emitter.particles().empty()) continue;
+    if (!emitter.is_active_and_enabled() || emitter.particles().empty() ||
+        !camera.draws_layer(emitter.object().layer()))
+      continue;
     const std::string kind = lower(emitter.kind());
     SpriteMode mode = SpriteMode::Soft;
     if (contains_any(kind, {"rain", "drizzle", "storm"}))

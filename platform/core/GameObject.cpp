@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 #include <fmt/format.h>
 
@@ -139,6 +140,12 @@ void GameObject::attach(std::unique_ptr<Component> component, unsigned hooks) {
   components_.push_back(std::move(component));
   engine_->component_attached(*this, ref);
   if (auto* b = dynamic_cast<Behaviour*>(&ref)) engine_->behaviour_attached(*b, hooks);
+}
+
+void GameObject::set_layer(int layer) {
+  if (layer < 0 || layer >= kLayerCount)
+    throw std::out_of_range("layer " + std::to_string(layer) + " of '" + path() + "' is not 0 to 31");
+  layer_ = layer;
 }
 
 // ---------------------------------------------------------------- transform

@@ -30,6 +30,11 @@ class GameObject : public Object {
   const std::string& tag() const { return tag_; }
   void set_tag(std::string tag) { tag_ = std::move(tag); }
   bool compare_tag(std::string_view tag) const { return tag_ == tag; }
+  // Which of the 32 drawing layers the object is on (0 by default); cameras choose the layers they draw. A
+  // layer outside 0 to 31 throws std::out_of_range.
+  static constexpr int kLayerCount = 32;
+  int layer() const { return layer_; }
+  void set_layer(int layer);
   // "Root/Child/This", for error lines.
   std::string path() const;
 
@@ -154,6 +159,7 @@ class GameObject : public Object {
   Engine* engine_;
   std::string name_;
   std::string tag_ = "Untagged";
+  int layer_ = 0;
   bool active_self_ = true;
   bool active_in_hierarchy_ = true;
   bool keep_alive_ = false;

@@ -58,6 +58,14 @@ class Camera : public Behaviour {
   // Clamped to the screen.
   void set_viewport(const ViewportRect& rect);
 
+  // One bit per object layer (bit n: layer n); the camera draws only objects on the layers set. All by
+  // default.
+  std::uint32_t culling_mask() const { return culling_mask_; }
+  void set_culling_mask(std::uint32_t mask) { culling_mask_ = mask; }
+  bool draws_layer(int layer) const {
+    return layer >= 0 && layer < 32 && (culling_mask_ >> static_cast<unsigned>(layer) & 1u) != 0;
+  }
+
   std::uint64_t creation_order() const { return creation_order_; }
 
  private:
@@ -70,6 +78,7 @@ class Camera : public Behaviour {
   bool orthographic_ = false;
   float orthographic_size_ = 5.0f;
   ViewportRect viewport_;
+  std::uint32_t culling_mask_ = 0xFFFFFFFFu;
   std::uint64_t creation_order_;
 };
 

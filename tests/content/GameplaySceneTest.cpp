@@ -22,6 +22,7 @@
 #include "platform/input/InputState.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Animator.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
@@ -344,6 +345,21 @@ TEST_F(GameplaySceneTest, OnScreenControlsDriveTheVehicleOfTheCurrentMode) {
   hold(buttons + "Wheel_Mode/Steering_Wheel/Wheel_Left", true);
   h.run_frames(1);
   EXPECT_FLOAT_EQ(driven().steering(), -1.0f);
+}
+
+// The minimap's line from the destination to the player is drawn by the minimap camera only; every other
+// camera of the scene (driving, cut scenes, the finish's orbit) leaves it out.
+TEST_F(GameplaySceneTest, OnlyTheMinimapCameraDrawsTheMinimapLine) {
+  play(1);
+  const GameObject& line = at("/Torq_Components/Minimap/Minimap_Line");
+  int others = 0;
+  for (const auto& camera : h.engine().find_components<engine::Camera>(true)) {
+    const bool minimap = camera->object().name() == "Minimap_Camera";
+    EXPECT_EQ(camera->draws_layer(line.layer()), minimap) << camera->object().path();
+    EXPECT_TRUE(camera->draws_layer(0)) << camera->object().path();
+    others += minimap ? 0 : 1;
+  }
+  EXPECT_GE(others, 3);
 }
 
 // The desktop keys reach the same controls as the fingers: Esc pauses and resumes, E swings the saw arm back

@@ -45,6 +45,36 @@ TEST_F(SceneRender, NightIsDarkerThanDay) {
   EXPECT_LT(night, day * 0.4f) << "day " << day << ", night " << night;
 }
 
+// A camera draws only the layers of its culling mask: the truck on a layer of its own vanishes from a
+// camera that leaves that layer out, and so does a line there.
+TEST_F(SceneRender, CamerasDrawOnlyTheLayersOfTheirMask) {
+  DayScene s = build_day_scene(engine());
+  const auto red = [](const glm::vec3& c) { return c.r > 0.35f && c.r > 2.0f * c.g && c.r > 2.0f * c.b; };
+  const Region middle{110, 50, 210, 150};
+  ASSERT_GT(count_pixels(frame(), middle, red), 1500);
+  const Pixels all_layers = frame();
+
+  s.truck->set_layer(5);
+  engine::GameObject& extras = engine().create_object("Map_Only");
+  extras.set_layer(5);
+  auto& line = extras.add_component<engine::LineRenderer>();
+  line.set_positions({{-6.0f, 0.1f, 0.0f}, {6.0f, 0.1f, 0.0f}});
+  line.set_width(1.0f);
+  line.set_colour({1.0f, 1.0f, 0.0f, 1.0f});
+  s.camera->set_culling_mask(~(1u << 5));
+  const Pixels without = frame();
+  EXPECT_EQ(count_pixels(without, middle, red), 0) << "the truck is left out";
+  EXPECT_LT(changed_share(all_layers, without, {0, 0, kWidth, 40}), 0.01f) << "the sky is as it was";
+  const auto yellow = [](const glm::vec3& c) { return c.r > 0.6f && c.g > 0.6f && c.b < 0.3f; };
+  EXPECT_EQ(count_pixels(without, {}, yellow), 0) << "the line is left out";
+
+  s.camera->set_culling_mask(1u << 5);
+  const Pixels only = frame();
+  EXPECT_GT(count_pixels(only, middle, red), 1500);
+  EXPECT_GT(count_pixels(only, {}, yellow), 200);
+  EXPECT_THROW(s.truck->set_layer(32), std::out_of_range);
+}
+
 // The engine is left-handed (x right, y up, z forward): whatever sits to the camera's right, left or above
 // must show there, not mirrored.
 TEST_F(SceneRender, ObjectsAppearOnTheSideOfTheViewTheyAreOn) {
