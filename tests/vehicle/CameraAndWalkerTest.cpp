@@ -91,3 +91,44 @@ TEST(FootController, WalksTurnsAndSetsOffTriggers) {
   expect_near(walker.position() - before, {2.5f, 0.0f, 0.0f}, 1e-3f);
   EXPECT_EQ(notes_of(j, "zone", "trigger_exit").size(), 1u) << "walked out sideways";
 }
+
+// A wall in the way stops the walker a radius short of it; walking at it at an angle slides along it; a kerb
+// below the knee is stepped onto, and a trigger is walked through.
+TEST(FootController, WallsStopItOrTurnItAlongThemKerbsAndTriggersDoNot) {
+  Harness h;
+  Engine& e = h.engine();
+  make_static_box(e, "Floor", math::Vec3(0.0f), {40.0f, 1.0f, 40.0f});        // top at y = 0.5
+  make_static_box(e, "Wall", {0.0f, 2.0f, 4.0f}, {10.0f, 3.0f, 1.0f});       // near face at z = 3.5
+  make_static_box(e, "Kerb", {-8.0f, 0.65f, 2.0f}, {3.0f, 0.3f, 2.0f});      // top at y = 0.8
+  make_static_box(e, "Zone", {-8.0f, 1.5f, -3.0f}, math::Vec3(2.0f), true);  // a trigger
+  GameObject& walker = e.create_object("Walker");
+  walker.set_position({0.0f, 0.5f, 0.0f});
+  auto& feet = walker.add_component<FootController>();
+
+  feet.set_move(1.0f);
+  h.run_seconds(3.0);
+  EXPECT_NEAR(walker.position().z, 3.5f - feet.radius, 0.06f) << "stopped at the wall";
+
+  // Half right, at the wall: along it, no closer.
+  walker.set_position({0.0f, 0.5f, 2.0f});
+  feet.set_move(0.0f);
+  feet.set_turn(0.375f);  // 45 degrees in one second
+  h.run_seconds(1.0);
+  feet.set_turn(0.0f);
+  feet.set_move(1.0f);
+  h.run_seconds(1.5);
+  EXPECT_LT(walker.position().z, 3.5f - feet.radius + 0.01f);
+  EXPECT_GT(walker.position().x, 2.0f) << "slid along the wall";
+
+  // Another walker, facing -z beyond the kerb: the kerb, the zone and open ground lie ahead.
+  GameObject& other = e.create_object("Other");
+  other.set_position({-8.0f, 0.5f, 4.0f});
+  other.set_rotation(math::euler(0.0f, 180.0f, 0.0f));
+  auto& other_feet = other.add_component<FootController>();
+  other_feet.set_move(1.0f);
+  h.run_seconds(1.0);
+  EXPECT_NEAR(other.position().y, 0.8f, 1e-3f) << "on the kerb";
+  h.run_seconds(3.0);
+  EXPECT_LT(other.position().z, -4.0f) << "through the trigger";
+  EXPECT_NEAR(other.position().y, 0.5f, 1e-3f);
+}
