@@ -68,10 +68,12 @@ int GameApp::run(AppLoop& loop, std::ostream& errors) {
   else
     errors << "haulroute: cannot write " << (folder / kLogFileName).string()
            << "; logging to standard error only\n";
-  // The autopilot's table stays readable: its debug lines go to the log file only.
+  // The autopilot's table stays readable, and the terminal behind the window quiet: their debug lines go to
+  // the log file only.
   std::shared_ptr<engine::LogSink> errors_only;
   const bool was_console = engine::Log::console_enabled();
-  if (options_.autoplay && file_log->is_open()) {
+  const bool quiet_console = options_.autoplay || options_.mode() == AppOptions::Mode::Window;
+  if (quiet_console && file_log->is_open()) {
     errors_only = std::make_shared<ErrorsOnStandardError>();
     engine::Log::set_console_enabled(false);
     engine::Log::add_sink(errors_only);
