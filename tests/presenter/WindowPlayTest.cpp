@@ -150,6 +150,52 @@ TEST_F(WindowPlay, AFingerOnTheGasPedalDrivesUntilItLiftsOff) {
   EXPECT_FLOAT_EQ(truck().throttle(), 0.0f);
 }
 
+// A gamepad through SDL's game controller API (a virtual one here): A drives, Start pauses, and unplugging it
+// lets go of everything it held.
+TEST_F(WindowPlay, AGamepadDrivesAndPausesAndLetsGoWhenUnplugged) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+  const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                               SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  SDL_Joystick* stick = SDL_JoystickOpen(device);
+  ASSERT_TRUE(stick) << SDL_GetError();
+  SDL_Event added{};
+  added.type = SDL_CONTROLLERDEVICEADDED;
+  added.cdevice.which = device;
+  send(added);
+
+  const auto pad_button = [&](SDL_GameControllerButton b, bool down) {
+    SDL_JoystickSetVirtualButton(stick, b, down ? 1 : 0);
+    SDL_GameControllerUpdate();
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.which = SDL_JoystickInstanceID(stick);
+    e.cbutton.button = static_cast<Uint8>(b);
+    send(e);
+  };
+  pad_button(SDL_CONTROLLER_BUTTON_A, true);
+  run_seconds(1.0);
+  EXPECT_FLOAT_EQ(truck().throttle(), 1.0f) << "A holds the gas";
+
+  SDL_Event removed{};
+  removed.type = SDL_CONTROLLERDEVICEREMOVED;
+  removed.cdevice.which = SDL_JoystickInstanceID(stick);
+  send(removed);
+  h.run_frames(2);
+  EXPECT_FLOAT_EQ(truck().throttle(), 0.0f) << "unplugged while held";
+
+  send(added);
+  pad_button(SDL_CONTROLLER_BUTTON_START, true);
+  h.run_frames(1);
+  pad_button(SDL_CONTROLLER_BUTTON_START, false);
+  h.run_frames(1);
+  EXPECT_TRUE(paused_panel()) << "Start pauses";
+
+  SDL_JoystickClose(stick);
+  SDL_JoystickDetachVirtual(device);
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
 TEST_F(WindowPlay, FocusLossPausesTheAppAndClosingTheWindowQuitsAndSaves) {
   window_event(SDL_WINDOWEVENT_FOCUS_LOST);
   EXPECT_TRUE(engine().app_paused());
