@@ -1,5 +1,5 @@
-// A level played through the window's input as a person plays it: SDL's keyboard, mouse, touch and window
-// events go through WindowInput into the game's own scenes (no picture is needed for that).
+// A level played through the window's input as a person plays it: SDL's keyboard, mouse, touch, gamepad and
+// window events go through WindowInput into the game's own scenes (no picture is needed for that).
 
 #include <gtest/gtest.h>
 
