@@ -28,11 +28,7 @@ constexpr const char* kTestAppOpenId = "ca-app-pub-3940256099942544/9257395921";
 constexpr const char* kLowRam = "LowRAM so returning without destroy banner";
 constexpr const char* kBusy = "AnyFullScreenAdShowing == true";
 
-// Paid-value prefixes of the analytics event, followed by the slot's ad unit id.
-constexpr const char* kInterstitialPaidPrefix = ", Formate = Interstitial, Interstitial Ad Id = ";
-constexpr const char* kRewardedPaidPrefix = ", Formate = Rewarded video, Rewarded Ad Id = ";
-constexpr const char* kRewardedInterstitialPaidPrefix =
-    ", Formate = RewardedInterstitial, RewardedInterstitial Ad Id = ";
+// The paid-value prefix of the app-open ad's analytics event, followed by its ad unit id.
 constexpr const char* kAppOpenPaidPrefix = ", Formate = AppOpen, _AppOpen AdId = ";
 
 std::string Trimmed(const std::string& text) {
@@ -455,66 +451,277 @@ void AdmobManager::LogPaidEvent(const std::optional<engine::AdValue>& value, con
                                                        prefix + adUnitId);
 }
 
-// ---------------------------------------------------------------- interstitial
+namespace {
 
-void AdmobManager::Start_Interstitial() {
-  if (_TestMode)
-    InitializeTestInterstitialAdIds();
-  else
-    InitializeRealInterstitialAdIds();
-  _interstitialAd = engine::Array<std::shared_ptr<engine::InterstitialAd>>(_InterstitialAdUnit.size());
+// A status text of one slot, and one of a slot and an SDK error.
+using SlotText = std::string (*)(std::int32_t index);
+using SlotErrorText = std::string (*)(std::int32_t index, const engine::AdError& error);
+
+// One full-screen kind as the paths below see it: where its units, ids, ad objects and showing flag live, how
+// the SDK loads it, and its own texts. A null text is not written. The kinds differ in their texts and in
+// when a closed ad asks for the next one, and the description says so outright.
+template <class AdType, class Unit>
+struct FullScreenKind {
+  using Ad = AdType;
+  using LoadCall = void (engine::MobileAdsSdk::*)(const std::string&, const engine::AdRequest&,
+                                                  engine::MobileAdsSdk::LoadCompletion<Ad>);
+
+  engine::Array<Unit> AdmobManager::*units;
+  engine::Array<std::string> AdmobManager::*ids;
+  engine::Array<std::shared_ptr<Ad>> AdmobManager::*slots;
+  bool AdmobManager::*showing;
+  LoadCall load;
+  const char* testId;
+  const char* paidPrefix;
+  // An ad that closed or failed to open asks for the next one before its kind stops showing and the closed
+  // event is raised; otherwise after both. The new request empties the slot by the flag as it stands then.
+  bool reloadsBeforeClosing;
+  const char* unitsMissing;        // on a show or a destroy
+  const char* unitsMissingOnLoad;  // on a load
+  SlotText loadOutOfBound;
+  SlotErrorText loadFailed;
+  SlotText loadedNothing;
+  const char* opened;
+  SlotText closed;
+  SlotErrorText failedToOpen;
+};
+
+constexpr FullScreenKind<engine::InterstitialAd, AdmobManager::_InterstitialAd> kInterstitial{
+    .units = &AdmobManager::_InterstitialAdUnit,
+    .ids = &AdmobManager::InterstitialAdId,
+    .slots = &AdmobManager::_interstitialAd,
+    .showing = &AdmobManager::isShowingInterstitial,
+    .load = &engine::MobileAdsSdk::load_interstitial,
+    .testId = kTestInterstitialId,
+    .paidPrefix = ", Formate = Interstitial, Interstitial Ad Id = ",
+    .reloadsBeforeClosing = true,
+    .unitsMissing = "_InterstitialAdUnit is Null",
+    .unitsMissingOnLoad = nullptr,
+    .loadOutOfBound =
+        [](std::int32_t index) { return "_interstitialAd " + std::to_string(index) + " is Out of bound"; },
+    .loadFailed =
+        [](std::int32_t index, const engine::AdError& error) {
+          return "Interstitial ad " + std::to_string(index) +
+                 " failed to load an ad with error : " + error.to_string();
+        },
+    .loadedNothing =
+        [](std::int32_t index) {
+          return "Unexpected error: Interstitial ad  " + std::to_string(index) +
+                 " load event fired with null ad and null error.";
+        },
+    .opened = nullptr,
+    .closed =
+        [](std::int32_t index) {
+          return "Interstitial ad " + std::to_string(index) + " full screen content closed. ";
+        },
+    .failedToOpen =
+        [](std::int32_t index, const engine::AdError& error) {
+          return "Interstitial ad " + std::to_string(index) +
+                 " failed to open full screen content with error : " + error.to_string();
+        },
+};
+
+constexpr FullScreenKind<engine::RewardedAd, AdmobManager::_RewardedAd> kRewarded{
+    .units = &AdmobManager::_RewardedAdUnit,
+    .ids = &AdmobManager::RewardedAdId,
+    .slots = &AdmobManager::_rewardedAd,
+    .showing = &AdmobManager::isShowingRewarded,
+    .load = &engine::MobileAdsSdk::load_rewarded,
+    .testId = kTestRewardedId,
+    .paidPrefix = ", Formate = Rewarded video, Rewarded Ad Id = ",
+    .reloadsBeforeClosing = false,
+    .unitsMissing = "_RewardedAdUnit is Null",
+    .unitsMissingOnLoad = "_RewardedAdUnit is Null",
+    .loadOutOfBound =
+        [](std::int32_t index) { return "Rewarded Ad " + std::to_string(index) + " is Out of bound"; },
+    .loadFailed =
+        [](std::int32_t, const engine::AdError& error) {
+          return "Rewarded ad failed to load an ad with error : " + error.to_string();
+        },
+    .loadedNothing = [](std::int32_t) -> std::string {
+      return "Unexpected error: Rewarded load event fired with null ad and null error.";
+    },
+    .opened = "Rewarded ad full screen content opened.",
+    .closed = [](std::int32_t) -> std::string { return "Rewarded ad full screen content closed."; },
+    .failedToOpen =
+        [](std::int32_t, const engine::AdError& error) {
+          return "Rewarded ad failed to open full screen content with error : " + error.to_string();
+        },
+};
+
+constexpr FullScreenKind<engine::RewardedInterstitialAd, AdmobManager::_RewardedInterstitalAd>
+    kRewardedInterstitial{
+        .units = &AdmobManager::_RewardedInterstitalAdUnit,
+        .ids = &AdmobManager::RewardedInterstitialAdId,
+        .slots = &AdmobManager::_rewardedInterstitialAd,
+        .showing = &AdmobManager::isShowingRewardedInterstitial,
+        .load = &engine::MobileAdsSdk::load_rewarded_interstitial,
+        .testId = kTestRewardedInterstitialId,
+        .paidPrefix = ", Formate = RewardedInterstitial, RewardedInterstitial Ad Id = ",
+        .reloadsBeforeClosing = false,
+        .unitsMissing = "_RewardedInterstitalAdUnit is Null",
+        .unitsMissingOnLoad = "_RewardedInterstitalAdUnit is Null",
+        .loadOutOfBound = nullptr,
+        .loadFailed =
+            [](std::int32_t, const engine::AdError& error) {
+              return "RewardedInterstital ad failed to load with error: " + error.message;
+            },
+        .loadedNothing = [](std::int32_t) -> std::string { return "RewardedInterstital ad failed to load."; },
+        .opened = "Rewarded interstitial ad full screen content opened.",
+        .closed = [](std::int32_t) -> std::string {
+          return "Rewarded interstitial ad full screen content closed.";
+        },
+        .failedToOpen =
+            [](std::int32_t, const engine::AdError& error) {
+              return "Rewarded interstitial ad failed to open full screen content with error : " +
+                     error.to_string();
+            },
+    };
+
+}  // namespace
+
+template <class Kind>
+void AdmobManager::StartFullScreen(const Kind& kind, void (AdmobManager::*testIds)(),
+                                   void (AdmobManager::*realIds)()) {
+  (this->*(_TestMode ? testIds : realIds))();
+  this->*kind.slots = engine::Array<std::shared_ptr<typename Kind::Ad>>((this->*kind.units).size());
 }
 
-void AdmobManager::InitializeTestInterstitialAdIds() {
-  InterstitialAdId = engine::Array<std::string>(_InterstitialAdUnit.size(), kTestInterstitialId);
+template <class Kind>
+void AdmobManager::UseTestIds(const Kind& kind) {
+  this->*kind.ids = engine::Array<std::string>((this->*kind.units).size(), kind.testId);
 }
 
-void AdmobManager::InitializeRealInterstitialAdIds() { InterstitialAdId = RealIds(_InterstitialAdUnit); }
+template <class Kind>
+void AdmobManager::UseRealIds(const Kind& kind) {
+  this->*kind.ids = RealIds(this->*kind.units);
+}
 
-void AdmobManager::RequestAndLoadInterstitialAd(std::int32_t index) {
+template <class Kind>
+bool AdmobManager::FullScreenKindUsable(const Kind& kind, const char* unitsMissing) {
   if (lowRam) {
     PrintStatus(kLowRam);
+    return false;
+  }
+  if ((this->*kind.units).empty()) {
+    if (unitsMissing) PrintStatus(unitsMissing);
+    return false;
+  }
+  return true;
+}
+
+template <class Kind>
+bool AdmobManager::FullScreenShowAllowed(const Kind& kind) {
+  if (!FullScreenKindUsable(kind, kind.unitsMissing)) return false;
+  if (AnyFullScreenAdShowing()) {
+    PrintStatus(kBusy);
+    return false;
+  }
+  return true;
+}
+
+template <class Kind>
+void AdmobManager::LoadFullScreen(const Kind& kind, std::int32_t index) {
+  if (!FullScreenKindUsable(kind, kind.unitsMissingOnLoad)) return;
+  const auto& ids = this->*kind.ids;
+  if (!InRange(index, ids.size())) {
+    if (kind.loadOutOfBound) PrintStatus(kind.loadOutOfBound(index));
     return;
   }
-  if (_InterstitialAdUnit.empty()) return;
-  if (!InRange(index, InterstitialAdId.size())) {
-    PrintStatus("_interstitialAd " + std::to_string(index) + " is Out of bound");
-    return;
-  }
-  EmptySlot(_interstitialAd[index], isShowingInterstitial);
+  EmptySlot((this->*kind.slots)[index], this->*kind.showing);
   engine::Handle<AdmobManager> self(this);
-  Sdk().load_interstitial(
-      InterstitialAdId[index], CreateAdRequest(),
-      [self, index](std::shared_ptr<engine::InterstitialAd> ad, std::optional<engine::AdError> error) {
+  (Sdk().*kind.load)(
+      ids[index], CreateAdRequest(),
+      [self, k = &kind, index](std::shared_ptr<typename Kind::Ad> ad, std::optional<engine::AdError> error) {
         if (!self) return;
         if (error) {
-          PrintStatus("Interstitial ad " + std::to_string(index) +
-                      " failed to load an ad with error : " + error->to_string());
+          PrintStatus(k->loadFailed(index, *error));
           return;
         }
         if (!ad) {
-          PrintStatus("Unexpected error: Interstitial ad  " + std::to_string(index) +
-                      " load event fired with null ad and null error.");
+          PrintStatus(k->loadedNothing(index));
           return;
         }
-        self->_interstitialAd[index] = ad;
-        self->RegisterInterstitialHandlers(*ad, index);
+        ((*self).*k->slots)[index] = ad;
+        self->RegisterFullScreenHandlers(*k, *ad, index);
       });
 }
 
+template <class Kind>
+bool AdmobManager::ShowRewardedKind(const Kind& kind, std::int32_t index, const Callback& _reward,
+                                    const Callback& _failed) {
+  const auto ad = (this->*kind.slots)[index];
+  if (!ad || !ad->can_show()) {
+    if (_failed) _failed();
+    LoadFullScreen(kind, index);
+    return false;
+  }
+  ad->show([_reward](const engine::Reward&) {
+    if (_reward) _reward();
+  });
+  this->*kind.showing = true;
+  Raise(FullScreenAd_Shown);
+  return true;
+}
+
+template <class Kind>
+void AdmobManager::DestroyFullScreen(const Kind& kind, std::int32_t index) {
+  if (!FullScreenKindUsable(kind, kind.unitsMissing)) return;
+  auto& slots = this->*kind.slots;
+  if (!InRange(index, slots.size())) return;
+  if (auto& ad = slots[index]) {
+    ad->destroy();
+    ad.reset();
+  }
+}
+
+template <class Kind>
+void AdmobManager::RegisterFullScreenHandlers(const Kind& kind, typename Kind::Ad& ad, std::int32_t index) {
+  // The handlers live in the ad, so they hold the manager by handle and the ad not at all.
+  engine::Handle<AdmobManager> self(this);
+  const Kind* k = &kind;
+  ad.on_paid.subscribe([self, k, index](const std::optional<engine::AdValue>& value) {
+    if (self) self->LogPaidEvent(value, k->paidPrefix, ((*self).*k->ids)[index]);
+  });
+  ad.on_opened.subscribe([self, k] {
+    if (!self) return;
+    (*self).*k->showing = true;
+    if (k->opened) PrintStatus(k->opened);
+  });
+  // Run with the manager still there, on a close and on a failure to open alike.
+  const auto endShow = [self, k, index] {
+    if (k->reloadsBeforeClosing) self->LoadFullScreen(*k, index);
+    (*self).*k->showing = false;
+    Raise(self->FullScreenAd_Closed);
+    if (!k->reloadsBeforeClosing) self->LoadFullScreen(*k, index);
+  };
+  ad.on_closed.subscribe([self, k, index, endShow] {
+    if (!self) return;
+    endShow();
+    PrintStatus(k->closed(index));
+  });
+  ad.on_failed_to_open.subscribe([self, k, index, endShow](const engine::AdError& error) {
+    if (!self) return;
+    endShow();
+    PrintStatus(k->failedToOpen(index, error));
+  });
+}
+
+// ---------------------------------------------------------------- interstitial
+
+void AdmobManager::Start_Interstitial() {
+  StartFullScreen(kInterstitial, &AdmobManager::InitializeTestInterstitialAdIds,
+                  &AdmobManager::InitializeRealInterstitialAdIds);
+}
+
+void AdmobManager::InitializeTestInterstitialAdIds() { UseTestIds(kInterstitial); }
+
+void AdmobManager::InitializeRealInterstitialAdIds() { UseRealIds(kInterstitial); }
+
+void AdmobManager::RequestAndLoadInterstitialAd(std::int32_t index) { LoadFullScreen(kInterstitial, index); }
+
 void AdmobManager::ShowInterstitialAd(std::int32_t index) {
-  if (lowRam) {
-    PrintStatus(kLowRam);
-    return;
-  }
-  if (_InterstitialAdUnit.empty()) {
-    PrintStatus("_InterstitialAdUnit is Null");
-    return;
-  }
-  if (AnyFullScreenAdShowing()) {
-    PrintStatus(kBusy);
-    return;
-  }
+  if (!FullScreenShowAllowed(kInterstitial)) return;
   if (!InRange(index, InterstitialAdId.size())) {
     PrintStatus("Interstitial Ad " + std::to_string(index) + " is Out of bound");
     return;
@@ -530,248 +737,56 @@ void AdmobManager::ShowInterstitialAd(std::int32_t index) {
   Raise(FullScreenAd_Shown);
 }
 
-void AdmobManager::DestroyInterstitialAd(std::int32_t index) {
-  if (lowRam) {
-    PrintStatus(kLowRam);
-    return;
-  }
-  if (_InterstitialAdUnit.empty()) {
-    PrintStatus("_InterstitialAdUnit is Null");
-    return;
-  }
-  if (!InRange(index, _interstitialAd.size())) return;
-  if (auto& ad = _interstitialAd[index]) {
-    ad->destroy();
-    ad.reset();
-  }
-}
-
-void AdmobManager::RegisterInterstitialHandlers(engine::InterstitialAd& ad, std::int32_t index) {
-  // The handlers live in the ad, so they hold the manager by handle and the ad not at all.
-  engine::Handle<AdmobManager> self(this);
-  ad.on_paid.subscribe([self, index](const std::optional<engine::AdValue>& value) {
-    if (self) self->LogPaidEvent(value, kInterstitialPaidPrefix, self->InterstitialAdId[index]);
-  });
-  ad.on_opened.subscribe([self] {
-    if (self) self->isShowingInterstitial = true;
-  });
-  ad.on_closed.subscribe([self, index] {
-    if (!self) return;
-    self->RequestAndLoadInterstitialAd(index);
-    self->isShowingInterstitial = false;
-    Raise(self->FullScreenAd_Closed);
-    PrintStatus("Interstitial ad " + std::to_string(index) + " full screen content closed. ");
-  });
-  ad.on_failed_to_open.subscribe([self, index](const engine::AdError& error) {
-    if (!self) return;
-    self->RequestAndLoadInterstitialAd(index);
-    self->isShowingInterstitial = false;
-    Raise(self->FullScreenAd_Closed);
-    PrintStatus("Interstitial ad " + std::to_string(index) +
-                " failed to open full screen content with error : " + error.to_string());
-  });
-}
+void AdmobManager::DestroyInterstitialAd(std::int32_t index) { DestroyFullScreen(kInterstitial, index); }
 
 // ---------------------------------------------------------------- rewarded
 
 void AdmobManager::Start_Rewarded() {
-  if (_TestMode)
-    InitializeTestRewardedAdIds();
-  else
-    InitializeRealRewardedAdIds();
-  _rewardedAd = engine::Array<std::shared_ptr<engine::RewardedAd>>(_RewardedAdUnit.size());
+  StartFullScreen(kRewarded, &AdmobManager::InitializeTestRewardedAdIds,
+                  &AdmobManager::InitializeRealRewardedAdIds);
 }
 
-void AdmobManager::InitializeTestRewardedAdIds() {
-  RewardedAdId = engine::Array<std::string>(_RewardedAdUnit.size(), kTestRewardedId);
-}
+void AdmobManager::InitializeTestRewardedAdIds() { UseTestIds(kRewarded); }
 
-void AdmobManager::InitializeRealRewardedAdIds() { RewardedAdId = RealIds(_RewardedAdUnit); }
+void AdmobManager::InitializeRealRewardedAdIds() { UseRealIds(kRewarded); }
 
-void AdmobManager::RequestAndLoadRewardedAd(std::int32_t index) {
-  if (lowRam) {
-    PrintStatus(kLowRam);
-    return;
-  }
-  if (_RewardedAdUnit.empty()) {
-    PrintStatus("_RewardedAdUnit is Null");
-    return;
-  }
-  if (!InRange(index, RewardedAdId.size())) {
-    PrintStatus("Rewarded Ad " + std::to_string(index) + " is Out of bound");
-    return;
-  }
-  EmptySlot(_rewardedAd[index], isShowingRewarded);
-  engine::Handle<AdmobManager> self(this);
-  Sdk().load_rewarded(
-      RewardedAdId[index], CreateAdRequest(),
-      [self, index](std::shared_ptr<engine::RewardedAd> ad, std::optional<engine::AdError> error) {
-        if (!self) return;
-        if (error) {
-          PrintStatus("Rewarded ad failed to load an ad with error : " + error->to_string());
-          return;
-        }
-        if (!ad) {
-          PrintStatus("Unexpected error: Rewarded load event fired with null ad and null error.");
-          return;
-        }
-        self->_rewardedAd[index] = ad;
-        self->RegisterRewardedHandlers(*ad, index);
-      });
-}
+void AdmobManager::RequestAndLoadRewardedAd(std::int32_t index) { LoadFullScreen(kRewarded, index); }
 
 void AdmobManager::ShowRewardedAd(std::int32_t index, Callback _reward, Callback _failed) {
-  if (lowRam) {
-    PrintStatus(kLowRam);
-    return;
-  }
-  if (_RewardedAdUnit.empty()) {
-    PrintStatus("_RewardedAdUnit is Null");
-    return;
-  }
-  if (AnyFullScreenAdShowing()) {
-    PrintStatus(kBusy);
-    return;
-  }
+  if (!FullScreenShowAllowed(kRewarded)) return;
   if (!InRange(index, _rewardedAd.size())) {
     if (_failed) _failed();
     return;
   }
-  const auto ad = _rewardedAd[index];
-  if (!ad || !ad->can_show()) {
-    if (_failed) _failed();
-    RequestAndLoadRewardedAd(index);
-    return;
-  }
-  ad->show([_reward](const engine::Reward&) {
-    if (_reward) _reward();
-  });
-  isShowingRewarded = true;
-  Raise(FullScreenAd_Shown);
+  ShowRewardedKind(kRewarded, index, _reward, _failed);
 }
 
-void AdmobManager::DestroyRewardedlAd(std::int32_t index) {
-  if (lowRam) {
-    PrintStatus(kLowRam);
-    return;
-  }
-  if (_RewardedAdUnit.empty()) {
-    PrintStatus("_RewardedAdUnit is Null");
-    return;
-  }
-  if (!InRange(index, _rewardedAd.size())) return;
-  if (auto& ad = _rewardedAd[index]) {
-    ad->destroy();
-    ad.reset();
-  }
-}
-
-void AdmobManager::RegisterRewardedHandlers(engine::RewardedAd& ad, std::int32_t index) {
-  engine::Handle<AdmobManager> self(this);
-  ad.on_paid.subscribe([self, index](const std::optional<engine::AdValue>& value) {
-    if (self) self->LogPaidEvent(value, kRewardedPaidPrefix, self->RewardedAdId[index]);
-  });
-  ad.on_opened.subscribe([self] {
-    if (!self) return;
-    self->isShowingRewarded = true;
-    PrintStatus("Rewarded ad full screen content opened.");
-  });
-  ad.on_closed.subscribe([self, index] {
-    if (!self) return;
-    self->isShowingRewarded = false;
-    Raise(self->FullScreenAd_Closed);
-    self->RequestAndLoadRewardedAd(index);
-    PrintStatus("Rewarded ad full screen content closed.");
-  });
-  ad.on_failed_to_open.subscribe([self, index](const engine::AdError& error) {
-    if (!self) return;
-    self->isShowingRewarded = false;
-    Raise(self->FullScreenAd_Closed);
-    self->RequestAndLoadRewardedAd(index);
-    PrintStatus("Rewarded ad failed to open full screen content with error : " + error.to_string());
-  });
-}
+void AdmobManager::DestroyRewardedlAd(std::int32_t index) { DestroyFullScreen(kRewarded, index); }
 
 // ---------------------------------------------------------------- rewarded interstitial
 
 void AdmobManager::Start_RewardedInterstitial() {
-  if (_TestMode)
-    InitializeTestRewardedInterstitialAdIds();
-  else
-    InitializeRealRewardedInterstitialAdIds();
-  _rewardedInterstitialAd =
-      engine::Array<std::shared_ptr<engine::RewardedInterstitialAd>>(_RewardedInterstitalAdUnit.size());
+  StartFullScreen(kRewardedInterstitial, &AdmobManager::InitializeTestRewardedInterstitialAdIds,
+                  &AdmobManager::InitializeRealRewardedInterstitialAdIds);
 }
 
-void AdmobManager::InitializeTestRewardedInterstitialAdIds() {
-  RewardedInterstitialAdId =
-      engine::Array<std::string>(_RewardedInterstitalAdUnit.size(), kTestRewardedInterstitialId);
-}
+void AdmobManager::InitializeTestRewardedInterstitialAdIds() { UseTestIds(kRewardedInterstitial); }
 
-void AdmobManager::InitializeRealRewardedInterstitialAdIds() {
-  RewardedInterstitialAdId = RealIds(_RewardedInterstitalAdUnit);
-}
+void AdmobManager::InitializeRealRewardedInterstitialAdIds() { UseRealIds(kRewardedInterstitial); }
 
 void AdmobManager::RequestAndLoadRewarded_InterstitalAd(std::int32_t index) {
-  if (lowRam) {
-    PrintStatus(kLowRam);
-    return;
-  }
-  if (_RewardedInterstitalAdUnit.empty()) {
-    PrintStatus("_RewardedInterstitalAdUnit is Null");
-    return;
-  }
-  if (!InRange(index, RewardedInterstitialAdId.size())) return;
-  EmptySlot(_rewardedInterstitialAd[index], isShowingRewardedInterstitial);
-  engine::Handle<AdmobManager> self(this);
-  Sdk().load_rewarded_interstitial(
-      RewardedInterstitialAdId[index], CreateAdRequest(),
-      [self, index](std::shared_ptr<engine::RewardedInterstitialAd> ad,
-                    std::optional<engine::AdError> error) {
-        if (!self) return;
-        if (error) {
-          PrintStatus("RewardedInterstital ad failed to load with error: " + error->message);
-          return;
-        }
-        if (!ad) {
-          PrintStatus("RewardedInterstital ad failed to load.");
-          return;
-        }
-        self->_rewardedInterstitialAd[index] = ad;
-        self->RegisterRewardedInterstitialHandlers(*ad, index);
-      });
+  LoadFullScreen(kRewardedInterstitial, index);
 }
 
 void AdmobManager::ShowRewardedInterstitalAd(std::int32_t index, Callback _reward, Callback _failed) {
-  if (lowRam) {
-    PrintStatus(kLowRam);
-    return;
-  }
-  if (_RewardedInterstitalAdUnit.empty()) {
-    PrintStatus("_RewardedInterstitalAdUnit is Null");
-    return;
-  }
-  if (AnyFullScreenAdShowing()) {
-    PrintStatus(kBusy);
-    return;
-  }
+  if (!FullScreenShowAllowed(kRewardedInterstitial)) return;
   if (!InRange(index, _rewardedInterstitialAd.size())) {
     if (_failed) _failed();
     RequestAndLoadRewarded_InterstitalAd(index);
     PrintStatus("Rewarded_Interstitalad is not ready yet, failed.");
     return;
   }
-  const auto ad = _rewardedInterstitialAd[index];
-  if (!ad || !ad->can_show()) {
-    if (_failed) _failed();
-    RequestAndLoadRewarded_InterstitalAd(index);
-    return;
-  }
-  ad->show([_reward](const engine::Reward&) {
-    if (_reward) _reward();
-  });
-  isShowingRewardedInterstitial = true;
-  Raise(FullScreenAd_Shown);
+  if (!ShowRewardedKind(kRewardedInterstitial, index, _reward, _failed)) return;
   if (FirebaseAnalyticsHandler::Instance) {
     FirebaseAnalyticsHandler::Instance->LogFirebaseEvent(
         "Ad Action = Show", ", Ad Type = Banner ",
@@ -780,48 +795,7 @@ void AdmobManager::ShowRewardedInterstitalAd(std::int32_t index, Callback _rewar
 }
 
 void AdmobManager::DestroyRewarded_InterstitalAd(std::int32_t index) {
-  if (lowRam) {
-    PrintStatus(kLowRam);
-    return;
-  }
-  if (_RewardedInterstitalAdUnit.empty()) {
-    PrintStatus("_RewardedInterstitalAdUnit is Null");
-    return;
-  }
-  if (!InRange(index, _rewardedInterstitialAd.size())) return;
-  if (auto& ad = _rewardedInterstitialAd[index]) {
-    ad->destroy();
-    ad.reset();
-  }
-}
-
-void AdmobManager::RegisterRewardedInterstitialHandlers(engine::RewardedInterstitialAd& ad,
-                                                        std::int32_t index) {
-  engine::Handle<AdmobManager> self(this);
-  ad.on_paid.subscribe([self, index](const std::optional<engine::AdValue>& value) {
-    if (self)
-      self->LogPaidEvent(value, kRewardedInterstitialPaidPrefix, self->RewardedInterstitialAdId[index]);
-  });
-  ad.on_opened.subscribe([self] {
-    if (!self) return;
-    self->isShowingRewardedInterstitial = true;
-    PrintStatus("Rewarded interstitial ad full screen content opened.");
-  });
-  ad.on_closed.subscribe([self, index] {
-    if (!self) return;
-    self->isShowingRewardedInterstitial = false;
-    Raise(self->FullScreenAd_Closed);
-    self->RequestAndLoadRewarded_InterstitalAd(index);
-    PrintStatus("Rewarded interstitial ad full screen content closed.");
-  });
-  ad.on_failed_to_open.subscribe([self, index](const engine::AdError& error) {
-    if (!self) return;
-    self->isShowingRewardedInterstitial = false;
-    Raise(self->FullScreenAd_Closed);
-    self->RequestAndLoadRewarded_InterstitalAd(index);
-    PrintStatus("Rewarded interstitial ad failed to open full screen content with error : " +
-                error.to_string());
-  });
+  DestroyFullScreen(kRewardedInterstitial, index);
 }
 
 // ---------------------------------------------------------------- app-open
@@ -838,16 +812,21 @@ void AdmobManager::InitializeTestAppOpenAdId() { _AppOpenAdId = kTestAppOpenId; 
 
 void AdmobManager::InitializeRealAppOpenAdId() { _AppOpenAdId = Trimmed(_AppOpenAdUnit.ANDROID); }
 
-void AdmobManager::LoadAppOpenAd() {
-  PrintStatus("Loading app open ad.");
+bool AdmobManager::AppOpenAllowed() {
   if (lowRam) {
     PrintStatus(kLowRam);
-    return;
+    return false;
   }
   if (!CanShowAppOpen) {
     PrintStatus("CanShowAppOpen =false");
-    return;
+    return false;
   }
+  return true;
+}
+
+void AdmobManager::LoadAppOpenAd() {
+  PrintStatus("Loading app open ad.");
+  if (!AppOpenAllowed()) return;
   engine::Handle<AdmobManager> self(this);
   Sdk().load_app_open(
       _AppOpenAdId, CreateAdRequest(),
@@ -878,14 +857,7 @@ void AdmobManager::ShowAppOpenAdIfAvailable() {
     PrintStatus("Ads Removed Through RemoveAds Function");
     return;
   }
-  if (lowRam) {
-    PrintStatus(kLowRam);
-    return;
-  }
-  if (!CanShowAppOpen) {
-    PrintStatus("CanShowAppOpen =false");
-    return;
-  }
+  if (!AppOpenAllowed()) return;
   if (AnyFullScreenAdShowing()) {
     PrintStatus(kBusy);
     return;

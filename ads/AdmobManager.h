@@ -222,9 +222,33 @@ class AdmobManager : public engine::Behaviour {
   void Start_RewardedInterstitial();
   void InitializeTestRewardedInterstitialAdIds();
   void InitializeRealRewardedInterstitialAdIds();
-  void RegisterInterstitialHandlers(engine::InterstitialAd& ad, std::int32_t index);
-  void RegisterRewardedHandlers(engine::RewardedAd& ad, std::int32_t index);
-  void RegisterRewardedInterstitialHandlers(engine::RewardedInterstitialAd& ad, std::int32_t index);
+  // The paths the three full-screen kinds share. `kind` describes one of them (its arrays, its showing flag,
+  // its SDK load call, its texts and its order of steps on a close); the kinds are described where these
+  // are defined.
+  // The kind's ids by the test or the real set-up, then its empty ad slots.
+  template <class Kind>
+  void StartFullScreen(const Kind& kind, void (AdmobManager::*testIds)(), void (AdmobManager::*realIds)());
+  template <class Kind>
+  void UseTestIds(const Kind& kind);
+  template <class Kind>
+  void UseRealIds(const Kind& kind);
+  // False, with the low-memory line or `unitsMissing` (when given) written, while the kind cannot be used.
+  template <class Kind>
+  bool FullScreenKindUsable(const Kind& kind, const char* unitsMissing);
+  // As above, and no other full-screen ad may be showing.
+  template <class Kind>
+  bool FullScreenShowAllowed(const Kind& kind);
+  template <class Kind>
+  void LoadFullScreen(const Kind& kind, std::int32_t index);
+  // Shows the rewarded-kind ad of a slot inside the range, or runs `_failed` and asks for a new one.
+  // True when it is shown.
+  template <class Kind>
+  bool ShowRewardedKind(const Kind& kind, std::int32_t index, const Callback& _reward,
+                        const Callback& _failed);
+  template <class Kind>
+  void DestroyFullScreen(const Kind& kind, std::int32_t index);
+  template <class Kind>
+  void RegisterFullScreenHandlers(const Kind& kind, typename Kind::Ad& ad, std::int32_t index);
   // The analytics event of a paid full-screen ad.
   void LogPaidEvent(const std::optional<engine::AdValue>& value, const std::string& prefix,
                     const std::string& adUnitId);
@@ -233,6 +257,8 @@ class AdmobManager : public engine::Behaviour {
   void Start_AppOpen();
   void InitializeTestAppOpenAdId();
   void InitializeRealAppOpenAdId();
+  // False, with the low-memory or the switched-off line written, while no app-open ad may load or show.
+  bool AppOpenAllowed();
   void OnAppStateChanged(engine::AppState state);
   void RegisterEventHandlers(engine::AppOpenAd& ad);
   void SetBackdropActive(bool active);

@@ -74,6 +74,23 @@ bool AdsController::AdsRemovedCheck() {
   return true;
 }
 
+bool AdsController::UnitsMissing(bool empty, const char* line) {
+  if (empty) PrintStatus(line);
+  return empty;
+}
+
+void AdsController::ShowByPriority(const std::function<bool()>& tryAdmob) {
+  bool shown = false;
+  for (const AdNetwork network : adPriority) {
+    if (shown) break;
+    if (network != AdNetwork::AdMob) {
+      engine::Log::error("No Ad Network is available");
+      continue;
+    }
+    shown = tryAdmob();
+  }
+}
+
 AdsController::Callback AdsController::Reporter(void (AdsController::*report)()) {
   return [self = engine::Handle<AdsController>(this), report] {
     if (self) (self.get()->*report)();
@@ -146,10 +163,7 @@ void AdsController::DestroyBanner_Admob(std::int32_t index) { _admobManager->Des
 
 void AdsController::ShowInterstitial_Admob(std::int32_t index) {
   AdmobManager& manager = *_admobManager;
-  if (manager._InterstitialAdUnit.empty()) {
-    PrintStatus("_InterstitialAdUnit is Null");
-    return;
-  }
+  if (UnitsMissing(manager._InterstitialAdUnit.empty(), "_InterstitialAdUnit is Null")) return;
   if (ReadyToShow(manager._interstitialAd, index)) {
     manager.ShowInterstitialAd(index);
   } else {
@@ -160,10 +174,7 @@ void AdsController::ShowInterstitial_Admob(std::int32_t index) {
 
 void AdsController::ShowRewardedAd_Admob(std::int32_t index, Callback _reward, Callback _failed) {
   AdmobManager& manager = *_admobManager;
-  if (manager._RewardedAdUnit.empty()) {
-    PrintStatus("_RewardedAdUnit is Null");
-    return;
-  }
+  if (UnitsMissing(manager._RewardedAdUnit.empty(), "_RewardedAdUnit is Null")) return;
   if (ReadyToShow(manager._rewardedAd, index)) {
     manager.ShowRewardedAd(index, std::move(_reward), std::move(_failed));
   } else if (!manager._RewardedInterstitalAdUnit.empty() &&
@@ -281,18 +292,11 @@ void AdsController::ShowRewardedAd_Loading_KestrelAds(Callback, Callback) {}
 
 void AdsController::ShowInterstitialAd_All() {
   if (AdsRemovedCheck()) return;
-  bool shown = false;
-  for (const AdNetwork network : adPriority) {
-    if (shown) break;
-    if (network != AdNetwork::AdMob) {
-      engine::Log::error("No Ad Network is available");
-      continue;
-    }
-    if (_admobManager && ReadyToShow(_admobManager->_interstitialAd, 0)) {
-      ShowInterstitialAd_Admob();
-      shown = true;
-    }
-  }
+  ShowByPriority([this] {
+    if (!_admobManager || !ReadyToShow(_admobManager->_interstitialAd, 0)) return false;
+    ShowInterstitialAd_Admob();
+    return true;
+  });
 }
 
 void AdsController::ShowInterstitialAd_Loading_All() {
@@ -301,22 +305,18 @@ void AdsController::ShowInterstitialAd_Loading_All() {
 }
 
 void AdsController::ShowRewardedAd_All(Callback reward, Callback failed) {
-  bool shown = false;
-  for (const AdNetwork network : adPriority) {
-    if (shown) break;
-    if (network != AdNetwork::AdMob) {
-      engine::Log::error("No Ad Network is available");
-      continue;
-    }
-    if (!_admobManager) continue;
+  ShowByPriority([&] {
+    if (!_admobManager) return false;
     if (ReadyToShow(_admobManager->_rewardedAd, 0)) {
       ShowRewardedAd_Admob(0, reward, failed);
-      shown = true;
-    } else if (ReadyToShow(_admobManager->_rewardedInterstitialAd, 0)) {
-      ShowRewardedInterstitialAd_Admob(0, reward, failed);
-      shown = true;
+      return true;
     }
-  }
+    if (ReadyToShow(_admobManager->_rewardedInterstitialAd, 0)) {
+      ShowRewardedInterstitialAd_Admob(0, reward, failed);
+      return true;
+    }
+    return false;
+  });
 }
 
 void AdsController::ShowRewardedAd_Loading_All(Callback _reward, Callback _failed) {
@@ -324,18 +324,11 @@ void AdsController::ShowRewardedAd_Loading_All(Callback _reward, Callback _faile
 }
 
 void AdsController::ShowRewardedInterstitialAd_All(Callback reward, Callback failed) {
-  bool shown = false;
-  for (const AdNetwork network : adPriority) {
-    if (shown) break;
-    if (network != AdNetwork::AdMob) {
-      engine::Log::error("No Ad Network is available");
-      continue;
-    }
-    if (_admobManager && ReadyToShow(_admobManager->_rewardedInterstitialAd, 0)) {
-      ShowRewardedInterstitialAd_Admob(0, reward, failed);
-      shown = true;
-    }
-  }
+  ShowByPriority([&] {
+    if (!_admobManager || !ReadyToShow(_admobManager->_rewardedInterstitialAd, 0)) return false;
+    ShowRewardedInterstitialAd_Admob(0, reward, failed);
+    return true;
+  });
 }
 
 void AdsController::ShowRewardedInterstitialAd_Loading_All(Callback _reward, Callback _failed) {
@@ -434,27 +427,19 @@ void AdsController::scenechange() { engine().load_scene(1); }
 // ------------------------------------------------------------------------------------------------ countdowns
 
 void AdsController::ShowInterstitial_Loading_Admob(std::int32_t index) {
-  if (_admobManager->_InterstitialAdUnit.empty()) {
-    PrintStatus("_InterstitialAdUnit is Null");
-    return;
-  }
+  if (UnitsMissing(_admobManager->_InterstitialAdUnit.empty(), "_InterstitialAdUnit is Null")) return;
   start_sequence(Countdown_Admob(index), "Countdown_Admob");
 }
 
 void AdsController::ShowRewarded_Loading_Admob(std::int32_t index, Callback _reward, Callback _failed) {
-  if (_admobManager->_RewardedAdUnit.empty()) {
-    PrintStatus("_RewardedAdUnit is Null");
-    return;
-  }
+  if (UnitsMissing(_admobManager->_RewardedAdUnit.empty(), "_RewardedAdUnit is Null")) return;
   start_sequence(Countdown_Admob(index, std::move(_reward), std::move(_failed)), "Countdown_Admob");
 }
 
 void AdsController::ShowRewardedInterstitial_Loading_Admob(std::int32_t index, Callback _reward,
                                                            Callback _failed) {
-  if (_admobManager->_RewardedInterstitalAdUnit.empty()) {
-    PrintStatus("_RewardedInterstitalAdUnit is Null");
+  if (UnitsMissing(_admobManager->_RewardedInterstitalAdUnit.empty(), "_RewardedInterstitalAdUnit is Null"))
     return;
-  }
   start_sequence(Countdown_Admob_RewardedInterstitial(index, std::move(_reward), std::move(_failed)),
                  "Countdown_Admob_RewardedInterstitial");
 }
@@ -490,17 +475,22 @@ engine::Sequence AdsController::RunCountdown(bool restoresPause, Callback reques
   finish();
 }
 
-engine::Sequence AdsController::Countdown_Admob(std::int32_t index) {
+// Both interstitial countdowns ask for the slot's ad unless it holds one and wait for it alike.
+engine::Sequence AdsController::InterstitialCountdown(bool restoresPause, std::int32_t index,
+                                                      Callback finish) {
   return RunCountdown(
-      true,
+      restoresPause,
       [this, index] {
         if (!HoldsAd(_admobManager->_interstitialAd, index))
           _admobManager->RequestAndLoadInterstitialAd(index);
       },
-      [this, index] { return HoldsAd(_admobManager->_interstitialAd, index); },
-      [this, index] {
-        if (ReadyToShow(_admobManager->_interstitialAd, index)) _admobManager->ShowInterstitialAd(index);
-      });
+      [this, index] { return HoldsAd(_admobManager->_interstitialAd, index); }, std::move(finish));
+}
+
+engine::Sequence AdsController::Countdown_Admob(std::int32_t index) {
+  return InterstitialCountdown(true, index, [this, index] {
+    if (ReadyToShow(_admobManager->_interstitialAd, index)) _admobManager->ShowInterstitialAd(index);
+  });
 }
 
 engine::Sequence AdsController::Countdown_Admob(std::int32_t index, Callback _reward, Callback _failed) {
@@ -541,12 +531,7 @@ engine::Sequence AdsController::Countdown_Admob_RewardedInterstitial(std::int32_
 }
 
 engine::Sequence AdsController::CountdownInterstitial_All() {
-  return RunCountdown(
-      false,
-      [this] {
-        if (!HoldsAd(_admobManager->_interstitialAd, 0)) _admobManager->RequestAndLoadInterstitialAd(0);
-      },
-      [this] { return HoldsAd(_admobManager->_interstitialAd, 0); }, [this] { ShowInterstitialAd_All(); });
+  return InterstitialCountdown(false, 0, [this] { ShowInterstitialAd_All(); });
 }
 
 engine::Sequence AdsController::CountdownRewarded_All(Callback _reward, Callback _failed) {

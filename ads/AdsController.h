@@ -193,8 +193,14 @@ class AdsController : public engine::Behaviour {
 
   // With ads removed: writes the removed-ads status line and answers true.
   bool AdsRemovedCheck();
+  // A kind without units (`empty`): writes `line` and answers true.
+  bool UnitsMissing(bool empty, const char* line);
+  // Goes through `adPriority` until `tryAdmob` has shown an ad; the first network is the only one in the
+  // build, and each other entry reached writes an error line.
+  void ShowByPriority(const std::function<bool()>& tryAdmob);
   // A callback that runs `report` on this facade while it still exists.
   Callback Reporter(void (AdsController::*report)());
   engine::Sequence RunCountdown(bool restoresPause, Callback request, std::function<bool()> arrived,
                                 Callback finish);
+  engine::Sequence InterstitialCountdown(bool restoresPause, std::int32_t index, Callback finish);
 };
