@@ -12,7 +12,7 @@
 #include <string>
 
 #include "presenter/Presenter.h"
-#include "tests/presenter/GameStart.h"
+#include "tests/support/GameStart.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ void RenderGameplayFrame(benchmark::State& state) {
   }
   engine::testing::Harness h;
   presenter->attach(h.engine());
-  presenter::testing::start_level(h, level, 3.0);
+  game_testing::start_level(h, level, 3.0);
   presenter->render(h.engine());  // textures and meshes are made on the first frame
 
   using clock = std::chrono::steady_clock;

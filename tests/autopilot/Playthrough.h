@@ -5,25 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "ads/AdmobManager.h"
 #include "app/autopilot/Autopilot.h"
-#include "content/Scenes.h"
-#include "platform/sdk/AnalyticsSdk.h"
-#include "platform/sdk/PlatformServices.h"
-#include "tests/support/Harness.h"
+#include "tests/support/GameStart.h"
 
 namespace autopilot_testing {
 
 class Playthrough {
  public:
-  Playthrough() {
-    // The ads SDK's start-up is shared by the process: a new game starts it again.
-    AdmobManager::_isInitialized.reset();
-    h.engine().service<engine::PlatformServices>().set_dry_run(true);
-    h.engine().service<engine::AnalyticsSdk>().set_file_enabled(false);
-    content::register_scenes(h.engine());
-    h.engine().load_scene_now(0);
-  }
+  Playthrough() { game_testing::start_game(h); }
 
   std::vector<haulroute::LevelOutcome> play(std::vector<int> levels, haulroute::AutoplayHooks hooks = {}) {
     haulroute::AutoplayOptions options;

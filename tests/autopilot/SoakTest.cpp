@@ -18,7 +18,6 @@
 #include <string>
 #include <utility>
 
-#include "ads/AdmobManager.h"
 #include "content/Scenes.h"
 #include "content/TruckCatalog.h"
 #include "gameplay/Game_Manager.h"
@@ -27,9 +26,8 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/sdk/AnalyticsSdk.h"
 #include "platform/sdk/MobileAdsSdk.h"
-#include "platform/sdk/PlatformServices.h"
 #include "platform/ui/UiInput.h"
-#include "tests/support/Harness.h"
+#include "tests/support/GameStart.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define HR_SOAK_ASAN 1
@@ -119,13 +117,8 @@ long resident_bytes() {
 class Soak {
  public:
   Soak() {
-    // The ads SDK's start-up is shared by the process: a new game starts it again.
-    AdmobManager::_isInitialized.reset();
-    h.engine().service<engine::PlatformServices>().set_dry_run(true);
-    h.engine().service<engine::AnalyticsSdk>().set_file_enabled(false);
-    content::register_scenes(h.engine());
     // A cold start: the loading scene hands over to the menu by itself.
-    h.engine().load_scene_now(content::kLoadingSceneIndex);
+    game_testing::start_game(h);
     for (int i = 0; i < 1000 && h.engine().active_scene_index() != content::kMenuSceneIndex; ++i)
       h.run_frames(1);
   }

@@ -10,11 +10,13 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/VehicleRegistry.h"
-#include "tests/presenter/GameStart.h"
 #include "tests/presenter/Offscreen.h"
+#include "tests/support/GameStart.h"
 
 namespace presenter::testing {
 namespace {
+
+using namespace game_testing;
 
 constexpr int kNightLevel = 3;
 constexpr int kDayLevel = 1;
@@ -35,7 +37,7 @@ float share(const Pixels& p, Region r, bool (*test)(const glm::vec3&)) {
 }
 
 TEST_F(GameScenesRender, TheMenuAfterAColdStartIsAPictureNotABlank) {
-  run_seconds(h, 5.5);
+  h.run_seconds(5.5);
   ASSERT_EQ(engine().active_scene_name(), content::kMenuSceneName);
   close_full_screen_ads(h);
   const Pixels menu = draw(engine());
@@ -44,7 +46,7 @@ TEST_F(GameScenesRender, TheMenuAfterAColdStartIsAPictureNotABlank) {
 }
 
 TEST_F(GameScenesRender, TheNightLevelIsDarkerThanADayLevel) {
-  run_seconds(h, 5.5);
+  h.run_seconds(5.5);
   load_level(h, kDayLevel, 1.5);
   close_full_screen_ads(h);
   const Pixels day = draw(engine());
@@ -60,7 +62,7 @@ TEST_F(GameScenesRender, TheNightLevelIsDarkerThanADayLevel) {
 }
 
 TEST_F(GameScenesRender, TheCompletionPanelShowsOnceTheLevelIsWon) {
-  run_seconds(h, 5.5);
+  h.run_seconds(5.5);
   load_level(h, kDayLevel, 1.5);
   close_full_screen_ads(h);
   const float before = share(draw(engine()), kMiddle, panel_green);

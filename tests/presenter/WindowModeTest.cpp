@@ -10,8 +10,8 @@
 #include <string>
 
 #include "presenter/Presenter.h"
-#include "tests/presenter/GameStart.h"
 #include "tests/presenter/Offscreen.h"
+#include "tests/support/GameStart.h"
 
 namespace presenter::testing {
 namespace {
@@ -27,7 +27,7 @@ TEST(WindowMode, OpensDrawsTheMenuAndClosingItQuitsAndSaves) {
   ::unsetenv("SDL_VIDEODRIVER");            // the display's own, not the offscreen driver of other tests
   ::setenv("SDL_AUDIODRIVER", "dummy", 0);  // a display may come without a sound card
   engine::testing::Harness h;
-  start_game(h);
+  game_testing::start_game(h);
   std::string error;
   auto window = Presenter::create_window({"Haul Route window test", 640, 360, false, true}, &error);
   ASSERT_TRUE(window) << error;

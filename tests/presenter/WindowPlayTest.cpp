@@ -15,7 +15,7 @@
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/VehicleRegistry.h"
 #include "presenter/WindowInput.h"
-#include "tests/presenter/GameStart.h"
+#include "tests/support/GameStart.h"
 
 namespace presenter {
 namespace {
@@ -28,11 +28,11 @@ class WindowPlay : public ::testing::Test {
   WindowPlay() {
     engine().service<engine::InputState>().set_screen_size(kWidth, kHeight);
     input.set_drawable(kWidth, kHeight, 1.0f, 1.0f);
-    testing::start_level(h, 1, 1.0);
+    game_testing::start_level(h, 1, 1.0);
   }
 
   engine::Engine& engine() { return h.engine(); }
-  void run_seconds(double seconds) { testing::run_seconds(h, seconds); }
+  void run_seconds(double seconds) { h.run_seconds(seconds); }
   bool send(const SDL_Event& event) { return input.handle(engine(), event); }
   engine::MobileAdsSdk& ads() { return engine().service<engine::MobileAdsSdk>(); }
 
@@ -134,7 +134,7 @@ TEST_F(WindowPlay, MouseClickPausesEscClosesTheAdThenResumes) {
 
   // The same with the mouse on the panel's RESUME.
   click("/Torq_Components/Torq_convas/Pause");
-  testing::close_full_screen_ads(h);
+  game_testing::close_full_screen_ads(h);
   ASSERT_TRUE(paused_panel());
   click("/Canvas/Pause_Panel/Resume");
   EXPECT_FALSE(paused_panel());

@@ -1,6 +1,7 @@
 #pragma once
-// The game started in a harness as the program starts it (the real scenes, no browser, no analytics file),
-// and the ways into a level that the presenter's tests and the render benchmark share.
+// The whole game started in a harness as the program starts it (the real scenes, no browser, no analytics
+// file), and the ways into a level that the tests of the bot, the presenter and the render benchmark share.
+// Header only: whoever includes it links the scenes (game_content).
 
 #include "ads/AdmobManager.h"
 #include "content/Scenes.h"
@@ -9,11 +10,7 @@
 #include "platform/sdk/PlatformServices.h"
 #include "tests/support/Harness.h"
 
-namespace presenter::testing {
-
-inline void run_seconds(engine::testing::Harness& h, double seconds) {
-  h.run_frames(static_cast<int>(seconds / 0.02 + 0.5));
-}
+namespace game_testing {
 
 // A cold start: the loading scene is loaded and its first frame has not run yet.
 inline void start_game(engine::testing::Harness& h) {
@@ -40,15 +37,15 @@ inline void load_level(engine::testing::Harness& h, int level, double seconds) {
   h.prefs().set_int("level", level);
   h.prefs().set_int("Vehicle_no", 0);
   h.engine().load_scene_now(content::kGameplaySceneIndex);
-  run_seconds(h, seconds);
+  h.run_seconds(seconds);
 }
 
 // From a cold start past the loading scene into a level, then `seconds` of it with any full-screen ad closed.
 inline void start_level(engine::testing::Harness& h, int level, double seconds) {
   start_game(h);
-  run_seconds(h, 5.5);
+  h.run_seconds(5.5);
   load_level(h, level, seconds);
   close_full_screen_ads(h);
 }
 
-}  // namespace presenter::testing
+}  // namespace game_testing
