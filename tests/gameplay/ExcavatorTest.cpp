@@ -176,6 +176,19 @@ struct ExcavatorScene {
   }
 
   // Teleports the excavator and lets physics see where it is now.
+  // "Game_Play" of `level` with this scene and one trigger in it, after its first frame.
+  Object load_with_trigger(Harness& h, int level, const std::string& name, const std::string& tag,
+                           const Vec3& at) {
+    Object made;
+    h.prefs().set_int("level", level);
+    h.load(2, "Game_Play", [&](engine::Engine& e) {
+      build(e);
+      made = trigger(e, name, tag, at).handle();
+    });
+    h.run_frames(1);
+    return made;
+  }
+
   void drive_to(Harness& h, const Vec3& at) {
     body->set_position(at);
     h.run_frames(2);
@@ -232,13 +245,7 @@ TEST(ExcavatorStage, GoalAndFinishVolumesCompleteTheLevelFiveSecondsLaterOnce) {
     SCOPED_TRACE(tag);
     Harness h;
     ExcavatorScene s;
-    Object goal;
-    h.prefs().set_int("level", 2);
-    h.load(2, "Game_Play", [&](engine::Engine& e) {
-      s.build(e);
-      goal = trigger(e, "Goal", tag, {0.0f, 0.0f, 40.0f}).handle();
-    });
-    h.run_frames(1);
+    const Object goal = s.load_with_trigger(h, 2, "Goal", tag, {0.0f, 0.0f, 40.0f});
     s.body->set_velocity({0.0f, 0.0f, 3.0f});
     s.drive_to(h, {0.0f, 0.0f, 40.0f});
 
@@ -277,13 +284,7 @@ TEST(ExcavatorStage, GoalAndFinishVolumesCompleteTheLevelFiveSecondsLaterOnce) {
 TEST(ExcavatorStage, TreeStopHandsOverTheSawAndTheTouchedTreeFallsTwoSecondsLater) {
   Harness h;
   ExcavatorScene s;
-  Object stop;
-  h.prefs().set_int("level", 2);
-  h.load(2, "Game_Play", [&](engine::Engine& e) {
-    s.build(e);
-    stop = trigger(e, "2", "tree_cut", {0.0f, 0.0f, 60.0f}).handle();
-  });
-  h.run_frames(1);
+  const Object stop = s.load_with_trigger(h, 2, "2", "tree_cut", {0.0f, 0.0f, 60.0f});
   EXPECT_EQ(excuvator_collision::ins, s.handler);
   EXPECT_EQ(Saw_Controller::INS, s.arm_control);
 
@@ -343,12 +344,7 @@ TEST(ExcavatorStage, TreeStopHandsOverTheSawAndTheTouchedTreeFallsTwoSecondsLate
 TEST(ExcavatorStage, TreeStopWithoutANumberIsOneClearError) {
   Harness h;
   ExcavatorScene s;
-  h.prefs().set_int("level", 2);
-  h.load(2, "Game_Play", [&](engine::Engine& e) {
-    s.build(e);
-    trigger(e, "2b", "tree_cut", {0.0f, 0.0f, 60.0f});
-  });
-  h.run_frames(1);
+  s.load_with_trigger(h, 2, "2b", "tree_cut", {0.0f, 0.0f, 60.0f});
   s.drive_to(h, {0.0f, 0.0f, 60.0f});
   ASSERT_EQ(h.log().error_lines().size(), 1u);
   EXPECT_NE(h.log().error_lines()[0].find("\"2b\""), std::string::npos) << h.log().error_lines()[0];
@@ -359,12 +355,7 @@ TEST(ExcavatorStage, TreeStopWithoutANumberIsOneClearError) {
 TEST(ExcavatorStage, TrafficPlaysOneOfTheCrashSounds) {
   Harness h;
   ExcavatorScene s;
-  h.prefs().set_int("level", 2);
-  h.load(2, "Game_Play", [&](engine::Engine& e) {
-    s.build(e);
-    trigger(e, "Traffic", "Car", {0.0f, 0.0f, 60.0f});
-  });
-  h.run_frames(1);
+  s.load_with_trigger(h, 2, "Traffic", "Car", {0.0f, 0.0f, 60.0f});
   s.drive_to(h, {0.0f, 0.0f, 60.0f});
   EXPECT_EQ(h.log().count("traffic_collided"), 1);
   const int playing = static_cast<int>(s.manager->TRAFFIC_COLLIDE[0]->is_playing()) +
@@ -376,13 +367,7 @@ TEST(ExcavatorStage, TrafficPlaysOneOfTheCrashSounds) {
 TEST(ExcavatorStage, HundredthPressOfTheCutButtonCutsAndTheCountStartsAgain) {
   Harness h;
   ExcavatorScene s;
-  Object stop;
-  h.prefs().set_int("level", 2);
-  h.load(2, "Game_Play", [&](engine::Engine& e) {
-    s.build(e);
-    stop = trigger(e, "1", "tree_cut", {0.0f, 0.0f, 60.0f}).handle();
-  });
-  h.run_frames(1);
+  s.load_with_trigger(h, 2, "1", "tree_cut", {0.0f, 0.0f, 60.0f});
   s.drive_to(h, {0.0f, 0.0f, 60.0f});
   s.saw->tree_tocut = s.tree;
   s.saw->particles_treecut = s.particles;
