@@ -90,6 +90,7 @@ struct PrefsHas {
 struct PrefsFlush {};
 
 struct ReadLog {};
+struct ShowLayout {};
 struct ReadEvents {};
 struct ReadAds {};
 
@@ -127,6 +128,6 @@ using Command = std::variant<RunFrames, Wait, ShowTime, ShowScene, GetObject, Li
                              ClickButton, MoveSlider, CallMethod, Expect, Drive, Teleport, Pointer,
                              AppControl, PrefsGet, PrefsSet, PrefsHas, PrefsFlush, ReadLog, ReadEvents,
                              ReadAds, SdkFill, SdkLatency, SdkConsent, SdkDeps, SdkCloseAfter, Screenshot,
-                             Record>;
+                             ShowLayout, Record>;
 
 }  // namespace haulroute

@@ -370,6 +370,7 @@ constexpr Syntax kCommands[] = {
     {"ads", "ads", [](const Args& a) { return read_bare<ReadAds>(a, "ads"); }},
     {"sdk", kSdkUsage, read_sdk},
     {"screenshot", "screenshot FILE", read_screenshot},
+    {"layout", "layout", [](const Args& a) { return read_bare<ShowLayout>(a, "layout"); }},
     {"record", kRecordUsage, read_record},
 };
 

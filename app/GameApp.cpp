@@ -32,6 +32,7 @@
 #include "platform/vehicle/FootController.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/TextFile.h"
+#include "platform/ui/UiScreen.h"
 
 namespace haulroute {
 
@@ -187,6 +188,7 @@ int GameApp::run(AppLoop& loop, std::ostream& errors) {
       // is started.
       if (options_.fixed_step() || recorded_) platform.set_dry_run(true);
       engine.service<engine::InputState>().set_screen_size(kHeadlessWidth, kHeadlessHeight);
+      engine.service<engine::UiScreen>().set_size({kHeadlessWidth, kHeadlessHeight});
       // Every run but a replay keeps its own (for --record, `record stop`, the window's bug report).
       if (!recorded_) {
         engine::ReplayHeader h = replay_header(folder, engine);

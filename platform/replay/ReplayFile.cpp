@@ -208,6 +208,7 @@ const std::vector<ReplayEventKind>& replay_event_kinds() {
       {"tx", "i"},     // a finger ends where it was
       {"ss", "ii"},    // the screen's size
       {"mob", "b"},    // a phone or a desktop
+      {"ui", "nn"},    // the window the canvases are shown in, in pixels
       // the app
       {"pause", "b"},  // to the background (true) or back
       // actions that do not pass through the input state

@@ -10,6 +10,7 @@
 #include "platform/input/InputState.h"
 #include "platform/sdk/MobileAdsSdk.h"
 #include "platform/ui/UiInput.h"
+#include "platform/ui/UiScreen.h"
 
 namespace engine {
 
@@ -66,6 +67,8 @@ bool ReplayPlayer::feed(const ReplayJson& event) {
     input.set_screen_size(whole(event, 1), whole(event, 2));
   } else if (kind == "mob") {
     input.set_mobile_platform(event[1].get<bool>());
+  } else if (kind == "ui") {
+    engine_.service<UiScreen>().set_size(point(event, 1));
   } else if (kind == "pause") {
     engine_.set_app_paused(event[1].get<bool>());
   } else if (kind == "press") {
