@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/replay/BuildId.h"
+#include "platform/replay/ReplayFile.h"
 #include "tests/console/ProgramRunner.h"
 #include "tests/support/Harness.h"
 
@@ -38,29 +40,18 @@ struct Replays : ::testing::Test {
   }
 };
 
-// Drives the first level's truck from the menu and changes a setting on the way: inputs of every kind the
-// console has (buttons, methods, pointer, driving, the store, the SDKs, pause).
-constexpr const char* kDrive =
-    "sdk fill off\n"
-    "wait 5.2\n"
-    "click /Canvas/Intro/Start\n"
-    "wait 2\n"
-    "pointer down 960 540\npointer up 960 540\n"
-    "app pause\napp resume\n"
-    "click /Canvas/MainMenu/Play\n"
-    "wait 4\n"
-    "click /Canvas/TruckSelection/Select\n"
-    "wait 4\n"
-    "click /Canvas/ModeSelection/Mode1\n"
-    "wait 4\n"
-    "click /Canvas/Mode1Levels/Level1\n"
-    "wait 5.5\n"
-    "drive 1 0.3 0\n"
-    "frames 120\n"
-    "drive 0 0 1\n"
-    "frames 60\n"
-    "prefs set Marker int 5\n"
-    "frames 20\n";
+// The first level reached through the menus as a player gets there (the scenario script), then driven, with
+// inputs of the other kinds the console has on the way: the pointer, pause, the store and the SDKs.
+const std::string kDrive = slurp(fs::path(HR_CONSOLE_SCRIPTS) / "level_one.hrs") +
+                           "pointer down 960 540\npointer up 960 540\n"
+                           "app pause\napp resume\n"
+                           "sdk fill off\n"
+                           "drive 1 0.3 0\n"
+                           "frames 120\n"
+                           "drive 0 0 1\n"
+                           "frames 60\n"
+                           "prefs set Marker int 5\n"
+                           "frames 20\n";
 
 TEST_F(Replays, AScriptRunReplaysHeadlessWithEveryDigestMatching) {
   const fs::path file = dir / "drive.jsonl";
@@ -84,20 +75,19 @@ TEST_F(Replays, AChangedInputIsReportedAtTheFrameItShowsAndNamesTheObject) {
                         kDrive)
                 .exit_code,
             0);
-  std::string text = slurp(file);
-  // The frame the throttle went down at, and the digest after it.
-  const std::smatch line = [&] {
-    std::smatch m;
-    EXPECT_TRUE(std::regex_search(text, m, std::regex("\\{\"e\":\\[\\[\"cmd\",\"drive 1 0.3 0\"\\]\\],\"f\":(\\d+)\\}")));
-    return m;
-  }();
-  ASSERT_FALSE(line.empty());
-  const long frame = std::stol(line[1].str());
-  const long digest = (frame / 50 + 1) * 50;
-  text.replace(static_cast<std::size_t>(line.position(0)), static_cast<std::size_t>(line.length(0)),
-               "{\"e\":[[\"cmd\",\"drive 1 -0.3 0\"]],\"f\":" + std::to_string(frame) + "}");
+  // The steering turned the other way, at the frame it was given; it shows at the next digest.
+  engine::ReplayFile replay_file = engine::ReplayFile::parse(slurp(file), engine::build_id());
+  std::int64_t frame = -1;
+  for (engine::ReplayFrame& f : replay_file.frames)
+    for (engine::ReplayJson& e : f.events)
+      if (e[0] == "cmd" && e[1] == "drive 1 0.3 0") {
+        e[1] = "drive 1 -0.3 0";
+        frame = f.frame;
+      }
+  ASSERT_GT(frame, 0);
+  const std::int64_t digest = (frame / 50 + 1) * 50;
   const fs::path changed = dir / "changed.jsonl";
-  std::ofstream(changed, std::ios::binary) << text;
+  std::ofstream(changed, std::ios::binary) << replay_file.format();
 
   const Outcome played = replay(changed);
   EXPECT_EQ(played.exit_code, 1) << played.out << played.err;
