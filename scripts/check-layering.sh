@@ -15,7 +15,7 @@
 set -euo pipefail
 
 platform=(platform/math platform/core platform/storage platform/prefs platform/physics platform/vehicle
-          platform/render platform/ui platform/input platform/audio platform/sdk)
+          platform/render platform/ui platform/input platform/audio platform/sdk platform/replay)
 game=(services ads effects shop dialogs gameplay frontend behaviours)
 
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
