@@ -1,5 +1,7 @@
 #include "content/TruckFactory.h"
 
+#include "content/TruckMaterials.h"
+#include "content/VehicleModels.h"
 #include "content/WheelSync.h"
 #include "effects/offset.h"
 #include "gameplay/Vehicle_collision.h"
@@ -8,6 +10,7 @@
 #include "gameplay/excuvator_tyre.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/ArtPalette.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
@@ -44,18 +47,21 @@ void static_wheels(GameObject& body, float half_width, float front, float rear, 
 
 }  // namespace
 
+std::shared_ptr<engine::Material> chassis_material(Palette& palette) {
+  return palette.get("Chassis Steel", Vec3(engine::palette::kChassisSteel));
+}
+
+std::shared_ptr<engine::Material> detail_material(Palette& palette) {
+  return palette.get("Vehicle Details", Vec3(1.0f));
+}
+
 GameObject& truck_model(GameObject& parent, const std::string& name, const TruckEntry& truck_entry,
-                        Palette& palette) {
+                        Palette& palette, bool with_wheels) {
   GameObject& model = parent.create_child(name);
-  const Vec3 size = truck_entry.body_size;
-  auto paint = palette.get(truck_entry.name + " Paint", Vec3(truck_entry.body_colour));
-  auto trim = palette.get(truck_entry.name + " Trim", Vec3(truck_entry.cab_colour));
-  auto steel = palette.get("Chassis Steel", Vec3(0.2f, 0.2f, 0.22f));
-  shape(model, "Chassis", Vec3(0.0f, 0.55f, -0.2f), Vec3(size.x - 0.3f, 0.5f, size.z), steel);
-  shape(model, "Cab", Vec3(0.0f, 1.75f, size.z * 0.5f - 1.2f), Vec3(size.x, size.y - 1.0f, 2.2f), paint);
-  shape(model, "Windscreen", Vec3(0.0f, 2.3f, size.z * 0.5f - 0.05f), Vec3(size.x - 0.4f, 0.8f, 0.1f),
-        palette.get("Glass", Vec3(0.35f, 0.55f, 0.7f)));
-  shape(model, "Bed", Vec3(0.0f, 1.2f, -1.3f), Vec3(size.x, 0.8f, size.z - 2.8f), trim);
+  const std::size_t index = truck_index(truck_entry);
+  auto& body = model.add_component<engine::Renderer>("truck", Vec3(1.0f));
+  body.set_model(truck_parts(index, with_wheels));
+  body.set_shared_materials({truck_body_material(index), chassis_material(palette), detail_material(palette)});
   return model;
 }
 
@@ -101,13 +107,17 @@ GameObject& drivable_truck(GameObject& parent, const TruckEntry& truck_entry, Pa
   truck.set_tag("Player");
   truck.add_component<engine::RigidBody>();
   truck.add_component<engine::BoxCollider>(Vec3(2.5f, 1.6f, 7.0f), Vec3(0.0f, 1.3f, -0.2f));
-  truck.add_component<engine::CarController>();
+  auto& controller = truck.add_component<engine::CarController>();
+  const std::size_t index = truck_index(truck_entry);
+  controller.wheels.clear();
+  for (const engine::WheelSetup& wheel : truck_wheel_setup(index)) controller.wheels.push_back(wheel);
+  controller.wheel_radius = truck_entry.look.wheel_radius;
   auto& camera = truck.add_component<camera_angle>();
   camera.camera_distance = truck_entry.camera_distance;
   camera.camera_height = truck_entry.camera_height;
   auto& handler = truck.add_component<Vehicle_collision>();
-  truck_model(truck, "Model", truck_entry, palette);
-  add_wheels(truck, palette, true);
+  truck_model(truck, "Model", truck_entry, palette, false);
+  add_wheels(truck, palette, false);
   GameObject& trailers = truck.create_child("Trailers");
   for (int i = 0; i < kTrailerCount; ++i) trailer_model(trailers, i, palette).set_active(false);
   handler.Trailers = trailers.handle();

@@ -2,6 +2,7 @@
 // The vehicles of the gameplay scene: the trucks the player drives (with their six trailers), models of them
 // for the cut scenes, cars, and the excavators.
 
+#include <memory>
 #include <string>
 
 #include "content/GameplayKit.h"
@@ -13,10 +14,14 @@ inline constexpr int kTrailerCount = 6;
 // Height of a vehicle's origin above the road when it stands on its springs.
 inline constexpr float kRideHeight = 0.45f;
 
-// The truck's look without any physics: cab, chassis, bed and wheels. Used inside the drivable truck and as
-// the cut scenes' copies.
+// The shared materials of the vehicle models' chassis and detail slots.
+std::shared_ptr<engine::Material> chassis_material(Palette& palette);
+std::shared_ptr<engine::Material> detail_material(Palette& palette);
+
+// The truck's look without any physics, its body in the truck's own paint (the showroom's choice). Used
+// inside the drivable truck (without wheels: the simulated ones are drawn) and as the cut scenes' copies.
 GameObject& truck_model(GameObject& parent, const std::string& name, const TruckEntry& truck_entry,
-                        Palette& palette);
+                        Palette& palette, bool with_wheels = true);
 
 // A drivable truck: rigid body, collider, car controller with the default tuning, camera values, the contact
 // handler and the "Trailers" child with one trailer per index (all hidden). Tagged "Player".
