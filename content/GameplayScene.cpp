@@ -6,20 +6,21 @@
 
 #include <fmt/format.h>
 
-#include "content/CueScript.h"
+#include "behaviours/CueScript.h"
+#include "behaviours/DrivingControls.h"
+#include "behaviours/FollowTarget.h"
+#include "behaviours/KeyboardShortcuts.h"
+#include "behaviours/Lightning.h"
 #include "content/CutSceneBuilder.h"
-#include "content/DrivingControls.h"
-#include "content/KeyboardShortcuts.h"
-#include "content/FollowTarget.h"
 #include "content/GameplayKit.h"
 #include "content/LevelBuilder.h"
 #include "content/LevelData.h"
-#include "content/Lightning.h"
 #include "content/TruckCatalog.h"
 #include "content/TruckFactory.h"
 #include "effects/Firecracker1.h"
 #include "effects/Firecracker2.h"
 #include "effects/Firecracker3.h"
+#include "effects/ParticlePresets.h"
 #include "effects/Rocket1.h"
 #include "effects/Rocket2.h"
 #include "effects/Rocket3.h"
@@ -65,6 +66,7 @@
 
 using namespace content;
 using namespace content::play;
+using namespace behaviours;
 namespace math = engine::math;
 
 namespace {
@@ -441,7 +443,7 @@ void firework(GameObject& parent, const std::string& name, const char* burst, co
   piece.IsKinematic = o.handle();
   GameObject& mesh =
       shape(o, burst, Vec3(0.0f), Vec3(0.6f), palette.get(name + " Spark", colour, "unlit"), "sphere");
-  mesh.add_component<engine::ParticleEmitter>("fireworks");
+  effects::add_particles(mesh, "fireworks");
 }
 
 void build_effects(engine::Engine& e, Game_Manager& gm, GP_Manager& gp, Palette& palette) {
@@ -452,7 +454,7 @@ void build_effects(engine::Engine& e, Game_Manager& gm, GP_Manager& gp, Palette&
   for (int i = 0; i < 3; ++i) {
     GameObject& burst = finish.create_child(fmt::format("Burst_{}", i));
     burst.set_local_position(Vec3(-6.0f + 6.0f * static_cast<float>(i), 3.0f, 4.0f));
-    burst.add_component<engine::ParticleEmitter>("fireworks");
+    effects::add_particles(burst, "fireworks");
   }
   finish.set_active(false);
   gm.Finish_Particles = finish.handle();
@@ -484,8 +486,7 @@ void build_weather(engine::Engine& e, Game_Manager& gm, engine::AudioSource& thu
   auto falling = [&](const std::string& name, const std::string& kind) -> GameObject& {
     GameObject& o = weather.create_child(name);
     o.add_component<FollowTarget>().offset = Vec3(0.0f, 25.0f, 0.0f);
-    auto& emitter = o.add_component<engine::ParticleEmitter>(kind);
-    emitter.settings() = engine::ParticleSettings::for_kind(kind);
+    auto& emitter = effects::add_particles(o, kind);
     emitter.settings().shape_radius = 40.0f;
     o.set_active(false);
     return o;

@@ -6,14 +6,15 @@
 
 #include <fmt/format.h>
 
-#include "content/CheckpointGate.h"
-#include "content/CueScript.h"
+#include "behaviours/CheckpointGate.h"
+#include "behaviours/CueScript.h"
 #include "content/TruckFactory.h"
 #include "effects/EditorPath.h"
-#include "effects/MAN.h"
 #include "effects/MovePathScript.h"
+#include "effects/ParticlePresets.h"
 #include "effects/Rotate.h"
 #include "effects/RotateCheckpoint.h"
+#include "gameplay/MAN.h"
 #include "gameplay/SAW.h"
 #include "gameplay/Saw_Controller.h"
 #include "gameplay/excuvator_collision.h"
@@ -32,6 +33,8 @@
 namespace content::play {
 
 namespace math = engine::math;
+using behaviours::CheckpointGate;
+using behaviours::CueScript;
 
 namespace {
 
@@ -361,8 +364,7 @@ void build_timber(GameObject& root, const Level& level, Palette& palette, LevelP
     zone.add_component<engine::BoxCollider>(Vec3(0.8f, 2.4f, 1.2f), Vec3(0.0f, 1.2f, 0.0f), true);
     GameObject& chips = zone.create_child("Chips");
     chips.set_local_position(Vec3(0.0f, 1.0f, 0.0f));
-    chips.add_component<engine::ParticleEmitter>("chips").settings() =
-        engine::ParticleSettings::for_kind("chips");
+    effects::add_particles(chips, "chips");
     chips.set_active(false);
   }
 }

@@ -11,12 +11,14 @@
 #include "ads/AdsController.h"
 #include "ads/RewardReadyCheck.h"
 #include "ads/Testingads.h"
-#include "content/LoadingProgress.h"
-#include "content/ShowroomCaption.h"
+#include "behaviours/LoadingProgress.h"
+#include "behaviours/ShowroomCaption.h"
 #include "content/TruckCatalog.h"
 #include "content/TruckMaterials.h"
 #include "content/UiFactory.h"
 #include "content/VehicleModels.h"
+#include "dialogs/AlertMessage.h"
+#include "effects/ParticlePresets.h"
 #include "effects/Rotate.h"
 #include "frontend/AudioManager_BG.h"
 #include "frontend/Control_Sound.h"
@@ -39,13 +41,14 @@
 #include "platform/ui/UiRect.h"
 #include "shop/SaveLoadData.h"
 #include "shop/ShopUI.h"
-#include "ui/AlertMessage.h"
 
 namespace content {
 
 namespace {
 
 namespace c = ui::colour;
+using behaviours::LoadingProgress;
+using behaviours::ShowroomCaption;
 using engine::GameObject;
 using engine::Handle;
 using engine::math::Vec3;
@@ -169,7 +172,7 @@ void build_scenery(MenuParts& m) {
 
   GameObject& rain = root.create_child("Rain");
   rain.set_position({0.0f, 14.0f, 0.0f});
-  rain.add_component<engine::ParticleEmitter>("rain");
+  effects::add_particles(rain, "rain");
   auto& rain_sound = rain.add_component<engine::AudioSource>(engine::AudioClip::create("rain", 12.0f));
   rain_sound.set_loop(true);
   m.rain_sound = rain_sound;
@@ -177,7 +180,7 @@ void build_scenery(MenuParts& m) {
 
   GameObject& snow = root.create_child("Snow");
   snow.set_position({0.0f, 14.0f, 0.0f});
-  snow.add_component<engine::ParticleEmitter>("snow");
+  effects::add_particles(snow, "snow");
   snow.set_active(false);
 
   prop(root, "Ground", "box", {160.0f, 0.2f, 160.0f}, {0.0f, -0.1f, 0.0f},
@@ -354,6 +357,7 @@ void build_truck_selection(MenuParts& m) {
   auto& caption = panel.add_component<ShowroomCaption>();
   caption.menu = menu;
   caption.label = name;
+  for (const TruckEntry& truck : truck_catalog()) caption.names.push_back(truck.display_name);
 
   ui::button(panel, "Previous", "<", ui::Place{{0.0f, 0.5f}, {80.0f, 0.0f}, {140.0f, 180.0f}},
              on(menu, [](Main_Menu& mm) { mm.Vehicle_Selection(-1); }), c::kButtonQuiet);

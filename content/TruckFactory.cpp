@@ -1,8 +1,8 @@
 #include "content/TruckFactory.h"
 
+#include "behaviours/WheelSync.h"
 #include "content/TruckMaterials.h"
 #include "content/VehicleModels.h"
-#include "content/WheelSync.h"
 #include "effects/offset.h"
 #include "gameplay/Vehicle_collision.h"
 #include "gameplay/camera_angle.h"
@@ -19,6 +19,8 @@
 namespace content::play {
 
 namespace {
+
+using behaviours::WheelSync;
 
 // Wheel models at the car controller's wheels; WheelSync moves them with the suspension.
 void add_wheels(GameObject& vehicle, Palette& palette, bool visible) {

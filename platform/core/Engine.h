@@ -18,6 +18,7 @@
 #include "platform/core/Handle.h"
 #include "platform/core/SceneRegistry.h"
 #include "platform/core/Sequence.h"
+#include "platform/core/TimeBase.h"
 #include "platform/core/TweenRegistry.h"
 
 namespace engine {
@@ -176,14 +177,17 @@ class Engine {
     Behaviour* target_ptr = nullptr;
     std::string method;
     MethodTable::Call call;
-    double due = 0.0;
-    double period = -1.0;  // < 0: once
+    TickCount origin;       // scaled clock when the call was made
+    double delay = 0.0;     // ticks to the first call
+    double period = -1.0;   // ticks between calls; < 0: once
+    std::int64_t calls = 0;  // calls made so far
     std::int64_t frame = 0;
     bool cancelled = false;
   };
   struct TimedDestroy {
     Handle<GameObject> object;
-    double due = 0.0;
+    TickCount start;
+    double ticks = 0.0;
   };
 
   // Called by GameObject and Behaviour.
@@ -218,7 +222,11 @@ class Engine {
 
   EngineConfig config_;
   Clock clock_;
-  double fixed_accumulator_ = 0.0;
+  TimeBase time_base_;
+  TickCount scaled_now_;
+  TickCount real_now_;
+  double fixed_accumulator_ = 0.0;  // scaled ticks not yet simulated
+  std::int64_t fixed_steps_ = 0;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;

@@ -1,4 +1,4 @@
-#include "content/DrivingControls.h"
+#include "behaviours/DrivingControls.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@
 #include "platform/vehicle/FootController.h"
 #include "platform/vehicle/VehicleRegistry.h"
 
-namespace content {
+namespace behaviours {
 
 void DrivingControls::press(engine::Handle<engine::GameObject> button, Control control, bool down) {
   std::erase_if(pressed_, [&](const Press& p) { return p.button == button; });
@@ -54,4 +54,4 @@ void DrivingControls::on_frame() {
   }
 }
 
-}  // namespace content
+}  // namespace behaviours

@@ -8,7 +8,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/math/MathUtil.h"
 
-namespace content {
+namespace behaviours {
 
 class FollowTarget : public engine::Behaviour {
  public:
@@ -18,4 +18,4 @@ class FollowTarget : public engine::Behaviour {
   void on_after_frame() override;
 };
 
-}  // namespace content
+}  // namespace behaviours

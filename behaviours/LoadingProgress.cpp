@@ -1,11 +1,11 @@
-#include "content/LoadingProgress.h"
+#include "behaviours/LoadingProgress.h"
 
 #include <cmath>
 
 #include "platform/core/Engine.h"
 #include "platform/core/TextFormat.h"
 
-namespace content {
+namespace behaviours {
 
 namespace {
 
@@ -42,4 +42,4 @@ void LoadingProgress::on_first_frame() {
   }
 }
 
-}  // namespace content
+}  // namespace behaviours

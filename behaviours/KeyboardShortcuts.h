@@ -11,7 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Handle.h"
 
-namespace content {
+namespace behaviours {
 
 class KeyboardShortcuts : public engine::Behaviour {
  public:
@@ -38,4 +38,4 @@ class KeyboardShortcuts : public engine::Behaviour {
   std::vector<Hold> holds_;
 };
 
-}  // namespace content
+}  // namespace behaviours

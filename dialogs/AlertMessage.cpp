@@ -1,4 +1,4 @@
-#include "ui/AlertMessage.h"
+#include "dialogs/AlertMessage.h"
 
 #include <utility>
 

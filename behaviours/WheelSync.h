@@ -6,7 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Handle.h"
 
-namespace content {
+namespace behaviours {
 
 class WheelSync : public engine::Behaviour {
  public:
@@ -16,4 +16,4 @@ class WheelSync : public engine::Behaviour {
   void on_after_frame() override;
 };
 
-}  // namespace content
+}  // namespace behaviours

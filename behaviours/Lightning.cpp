@@ -1,9 +1,9 @@
-#include "content/Lightning.h"
+#include "behaviours/Lightning.h"
 
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Light.h"
 
-namespace content {
+namespace behaviours {
 
 void Lightning::on_enable() { start_sequence(Storm(), "Storm"); }
 
@@ -17,4 +17,4 @@ engine::Sequence Lightning::Storm() {
   }
 }
 
-}  // namespace content
+}  // namespace behaviours

@@ -10,7 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Handle.h"
 
-namespace content {
+namespace behaviours {
 
 class DrivingControls : public engine::Behaviour {
  public:
@@ -41,4 +41,4 @@ class DrivingControls : public engine::Behaviour {
   int shown_mode_ = -1;
 };
 
-}  // namespace content
+}  // namespace behaviours

@@ -1,6 +1,6 @@
-#include "content/CueScript.h"
+#include "behaviours/CueScript.h"
 
-namespace content {
+namespace behaviours {
 
 void CueScript::on_enable() { start_sequence(Play(), "Play"); }
 
@@ -17,4 +17,4 @@ engine::Sequence CueScript::Play() {
   }
 }
 
-}  // namespace content
+}  // namespace behaviours

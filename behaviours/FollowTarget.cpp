@@ -1,10 +1,10 @@
-#include "content/FollowTarget.h"
+#include "behaviours/FollowTarget.h"
 
 #include "platform/core/Engine.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/VehicleRegistry.h"
 
-namespace content {
+namespace behaviours {
 
 void FollowTarget::on_after_frame() {
   // The driven vehicle when there is one (cheap to ask), else the first object with the tag.
@@ -15,4 +15,4 @@ void FollowTarget::on_after_frame() {
   if (target) object().set_position(target->position() + offset);
 }
 
-}  // namespace content
+}  // namespace behaviours

@@ -9,7 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
-namespace content {
+namespace behaviours {
 
 class LoadingProgress : public engine::Behaviour {
  public:
@@ -25,4 +25,4 @@ class LoadingProgress : public engine::Behaviour {
   void on_first_frame() override;
 };
 
-}  // namespace content
+}  // namespace behaviours

@@ -1,9 +1,9 @@
-#include "content/CutScene.h"
+#include "behaviours/CutScene.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/prefs/PreferenceStore.h"
 
-namespace content {
+namespace behaviours {
 
 void CutScene::on_enable() {
   engine::GameObject& copies = object().child(1).child(0);
@@ -11,4 +11,4 @@ void CutScene::on_enable() {
   for (int i = 0; i < copies.child_count(); ++i) copies.child(i).set_active(i == truck);
 }
 
-}  // namespace content
+}  // namespace behaviours

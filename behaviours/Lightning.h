@@ -11,7 +11,7 @@ class AudioSource;
 class Light;
 }  // namespace engine
 
-namespace content {
+namespace behaviours {
 
 class Lightning : public engine::Behaviour {
  public:
@@ -26,4 +26,4 @@ class Lightning : public engine::Behaviour {
   engine::Sequence Storm();
 };
 
-}  // namespace content
+}  // namespace behaviours

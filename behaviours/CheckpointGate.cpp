@@ -1,11 +1,11 @@
-#include "content/CheckpointGate.h"
+#include "behaviours/CheckpointGate.h"
 
 #include "gameplay/Checkpoint_Manager.h"
 #include "platform/core/Contact.h"
 #include "platform/core/GameObject.h"
 #include "platform/vehicle/CarController.h"
 
-namespace content {
+namespace behaviours {
 
 void CheckpointGate::on_trigger_enter(const engine::Contact& other) {
   if (passed_ || !other.object) return;
@@ -15,4 +15,4 @@ void CheckpointGate::on_trigger_enter(const engine::Contact& other) {
   if (Checkpoint_Manager::instPath) Checkpoint_Manager::instPath->GotoNextCk();
 }
 
-}  // namespace content
+}  // namespace behaviours

@@ -8,7 +8,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Sequence.h"
 
-namespace content {
+namespace behaviours {
 
 class CueScript : public engine::Behaviour {
  public:
@@ -25,4 +25,4 @@ class CueScript : public engine::Behaviour {
   engine::Sequence Play();
 };
 
-}  // namespace content
+}  // namespace behaviours

@@ -4,7 +4,7 @@
 
 #include "platform/core/Behaviour.h"
 
-namespace content {
+namespace behaviours {
 
 class CheckpointGate : public engine::Behaviour {
  public:
@@ -16,4 +16,4 @@ class CheckpointGate : public engine::Behaviour {
   bool passed_ = false;
 };
 
-}  // namespace content
+}  // namespace behaviours

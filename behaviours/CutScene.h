@@ -5,11 +5,11 @@
 
 #include "platform/core/Behaviour.h"
 
-namespace content {
+namespace behaviours {
 
 class CutScene : public engine::Behaviour {
  public:
   void on_enable() override;
 };
 
-}  // namespace content
+}  // namespace behaviours

@@ -1,4 +1,4 @@
-#include "effects/MAN.h"
+#include "gameplay/MAN.h"
 
 #include "gameplay/Game_Manager.h"
 #include "platform/physics/RigidBody.h"

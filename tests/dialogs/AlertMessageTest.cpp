@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/AlertMessage.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Button.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiRect.h"
 #include "tests/support/Harness.h"
-#include "ui/AlertMessage.h"
 
 namespace {
 

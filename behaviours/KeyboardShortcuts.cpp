@@ -1,4 +1,4 @@
-#include "content/KeyboardShortcuts.h"
+#include "behaviours/KeyboardShortcuts.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/EventTrigger.h"
 
-namespace content {
+namespace behaviours {
 
 void KeyboardShortcuts::add_tap(std::string key, engine::Handle<engine::GameObject> button) {
   taps_.push_back({std::move(key), std::move(button)});
@@ -47,4 +47,4 @@ void KeyboardShortcuts::on_disable() {
     if (hold.down) send(hold, false);
 }
 
-}  // namespace content
+}  // namespace behaviours

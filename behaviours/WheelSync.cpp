@@ -1,10 +1,10 @@
-#include "content/WheelSync.h"
+#include "behaviours/WheelSync.h"
 
 #include <algorithm>
 
 #include "platform/vehicle/CarController.h"
 
-namespace content {
+namespace behaviours {
 
 void WheelSync::on_after_frame() {
   auto car = object().get_component<engine::CarController>();
@@ -17,4 +17,4 @@ void WheelSync::on_after_frame() {
   }
 }
 
-}  // namespace content
+}  // namespace behaviours
