@@ -90,6 +90,7 @@ struct PrefsHas {
 struct PrefsFlush {};
 
 struct ReadLog {};
+struct ShowLayout {};
 struct ReadEvents {};
 struct ReadAds {};
 
@@ -119,6 +120,7 @@ struct Screenshot {
 using Command = std::variant<RunFrames, Wait, ShowTime, ShowScene, GetObject, ListChildren, FindTag,
                              ClickButton, MoveSlider, CallMethod, Expect, Drive, Teleport, Pointer,
                              AppControl, PrefsGet, PrefsSet, PrefsHas, PrefsFlush, ReadLog, ReadEvents,
-                             ReadAds, SdkFill, SdkLatency, SdkConsent, SdkDeps, SdkCloseAfter, Screenshot>;
+                             ReadAds, SdkFill, SdkLatency, SdkConsent, SdkDeps, SdkCloseAfter, Screenshot,
+                             ShowLayout>;
 
 }  // namespace haulroute

@@ -359,6 +359,7 @@ constexpr Syntax kCommands[] = {
     {"ads", "ads", [](const Args& a) { return read_bare<ReadAds>(a, "ads"); }},
     {"sdk", kSdkUsage, read_sdk},
     {"screenshot", "screenshot FILE", read_screenshot},
+    {"layout", "layout", [](const Args& a) { return read_bare<ShowLayout>(a, "layout"); }},
 };
 
 // The first word of a line that could not be split, so that a refused `expect` is still known as one.

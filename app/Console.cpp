@@ -28,6 +28,8 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiInput.h"
 #include "platform/ui/UiRect.h"
+#include "platform/ui/UiScreen.h"
+#include "platform/ui/UiSnapshot.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/FootController.h"
 #include "platform/vehicle/VehicleRegistry.h"
@@ -92,6 +94,24 @@ Json expected_json(const ExpectedValue& value) {
           return v;
       },
       value);
+}
+
+// The size of the canvas that takes the pointer (the topmost), in canvas pixels.
+engine::math::Vec2 input_canvas_size(engine::Engine& engine) {
+  const auto canvases = engine.service<engine::UiInput>().canvases();
+  if (canvases.empty()) return engine::Canvas::kDefaultSize;
+  const engine::math::Vec2 size = canvases.front()->size();
+  return size.x > 0.0f && size.y > 0.0f ? size : engine::Canvas::kDefaultSize;
+}
+
+Json rect_json(const engine::CanvasRect& r) {
+  return Json::array({JsonAnswer::number(r.min.x), JsonAnswer::number(r.min.y), JsonAnswer::number(r.size.x),
+                      JsonAnswer::number(r.size.y)});
+}
+
+std::string hex_colour(const engine::math::Vec3& c) {
+  auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  return fmt::format("#{:02x}{:02x}{:02x}", byte(c.r), byte(c.g), byte(c.b));
 }
 
 }  // namespace
@@ -312,6 +332,8 @@ JsonAnswer Console::handle(const ClickButton& c) {
   if (!button->enabled()) return JsonAnswer::failure(fmt::format("the button {} is disabled", c.path));
   if (!button->interactable())
     return JsonAnswer::failure(fmt::format("the button {} is not interactable", c.path));
+  if (const auto cover = engine::UiSnapshot::cover_of(engine_, *object, full_screen_ad()))
+    return JsonAnswer::failure(fmt::format("the button {} is covered by {}", c.path, *cover));
   button->click();
   return JsonAnswer::success().with("path", c.path);
 }
@@ -324,6 +346,8 @@ JsonAnswer Console::handle(const MoveSlider& c) {
   if (!slider->is_active_and_enabled() || !slider->interactable())
     return JsonAnswer::failure(
         fmt::format("the slider {} cannot be moved (inactive, disabled or not interactable)", c.path));
+  if (const auto cover = engine::UiSnapshot::cover_of(engine_, *object, full_screen_ad()))
+    return JsonAnswer::failure(fmt::format("the slider {} is covered by {}", c.path, *cover));
   if (c.value < slider->min_value() || c.value > slider->max_value())
     return JsonAnswer::failure(fmt::format("slider: VALUE must be from {} to {} for {}, not {}",
                                            slider->min_value(), slider->max_value(), c.path, c.value));
@@ -433,11 +457,22 @@ JsonAnswer Console::handle(const Pointer& c) {
   auto& ui = engine_.service<engine::UiInput>();
   // The UI takes canvas points as given; the input state wants screen pixels from the bottom-left corner.
   const engine::math::Vec2 point{c.x, c.y};
-  const engine::math::Vec2 screen{
-      c.x * static_cast<float>(input.screen_width()) / engine::Canvas::kDefaultSize.x,
-      static_cast<float>(input.screen_height()) * (1.0f - c.y / engine::Canvas::kDefaultSize.y)};
+  const engine::math::Vec2 canvas_size = input_canvas_size(engine_);
+  const engine::math::Vec2 screen{c.x * static_cast<float>(input.screen_width()) / canvas_size.x,
+                                  static_cast<float>(input.screen_height()) * (1.0f - c.y / canvas_size.y)};
   const bool touch = input.mobile_platform();
   JsonAnswer a = JsonAnswer::success();
+  if (c.phase == PointerPhase::Down) {
+    // A press on an ad never reaches the game's UI.
+    auto& screen = engine_.service<engine::UiScreen>();
+    screen.refresh();
+    if (const auto ad = full_screen_ad())
+      return JsonAnswer::failure(fmt::format("the point {} {} is covered by {}", c.x, c.y, *ad));
+    const engine::math::Vec2 in_window = point * (screen.size() / canvas_size);
+    for (const engine::ScreenCover& banner : screen.covers())
+      if (banner.rect.contains(in_window))
+        return JsonAnswer::failure(fmt::format("the point {} {} is covered by {}", c.x, c.y, banner.name));
+  }
   switch (c.phase) {
     case PointerPhase::Down: {
       if (touch) {
@@ -670,6 +705,42 @@ JsonAnswer Console::handle(const Screenshot& c) {
   if (!screenshot_writer_(file, &error))
     return JsonAnswer::failure(fmt::format("screenshot {} failed: {}", c.file, error));
   return JsonAnswer::success().with("file", file.string()).with("frame", engine_.clock().frame);
+}
+
+}  // namespace haulroute
+
+namespace haulroute {
+
+std::optional<std::string> Console::full_screen_ad() const {
+  if (const auto* ads = engine_.find_service<engine::MobileAdsSdk>())
+    if (const auto ad = ads->showing()) return ad->label();
+  return std::nullopt;
+}
+
+JsonAnswer Console::handle(const ShowLayout&) {
+  const engine::UiSnapshot shot = engine::UiSnapshot::take(engine_, full_screen_ad());
+  Json banners = Json::array();
+  for (const engine::ScreenCover& banner : shot.banners) banners.push_back(rect_json(banner.rect));
+  Json elements = Json::array();
+  for (const engine::UiSnapshot::Element& e : shot.elements) {
+    Json element = Json::object();
+    element["path"] = e.path;
+    element["kind"] = e.kind;
+    element["rect"] = rect_json(e.rect);
+    element["text"] = e.text;
+    element["fg"] = e.fg ? Json(hex_colour(*e.fg)) : Json(nullptr);
+    element["bg"] = hex_colour(e.bg);
+    if (e.fg) element["fontSize"] = JsonAnswer::number(e.font_px);
+    element["interactive"] = e.interactive;
+    element["covered"] = e.covered;
+    if (e.covered) element["coveredBy"] = e.covered_by;
+    elements.push_back(std::move(element));
+  }
+  return JsonAnswer::success()
+      .with("window", Json::array({JsonAnswer::number(shot.window.x), JsonAnswer::number(shot.window.y)}))
+      .with("safe", rect_json(shot.safe))
+      .with("banners", std::move(banners))
+      .with("elements", std::move(elements));
 }
 
 }  // namespace haulroute

@@ -19,6 +19,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/sdk/PlatformServices.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/ui/UiScreen.h"
 
 namespace haulroute {
 
@@ -92,6 +93,7 @@ int GameApp::run(AppLoop& loop, std::ostream& errors) {
       // Nobody is at the screen of a fixed-step run: links are checked and recorded, no browser is started.
       if (options_.fixed_step()) platform.set_dry_run(true);
       engine.service<engine::InputState>().set_screen_size(kHeadlessWidth, kHeadlessHeight);
+      engine.service<engine::UiScreen>().set_size({kHeadlessWidth, kHeadlessHeight});
 
       loop.attach(engine);
       if (register_scenes_) register_scenes_(engine, options_);

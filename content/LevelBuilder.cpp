@@ -88,6 +88,7 @@ void error_label(GameObject& root, int index, const std::string& error) {
   GameObject& holder = root.create_child("Load_Error");
   auto& canvas = holder.add_component<engine::Canvas>();
   canvas.set_sort_order(20);
+  canvas.set_follows_screen(true);
   GameObject& panel = ui_panel(holder, "Panel", {{1400.0f, 360.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}},
                                Vec4(0.35f, 0.05f, 0.05f, 0.85f), false);
   ui_label(panel, "Message", fmt::format("Level {} could not be loaded.\n{}", index + 1, error),

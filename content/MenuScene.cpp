@@ -519,7 +519,7 @@ void build_profile(MenuParts& m) {
   ProfileManager& profile = m.profile;
   GameObject& canvas = m.profile_canvas;
   ui::panel(canvas, "Shade", ui::full_screen(), c::kShade);
-  const Vec2 card{1300.0f, 760.0f};
+  const Vec2 card{1300.0f, 740.0f};
   const Place save_place = ui::centre({360.0f, 110.0f}, {0.0f, 290.0f});
 
   GameObject& age = ui::panel(canvas, "AgePanel", ui::centre(card), c::kPanel);

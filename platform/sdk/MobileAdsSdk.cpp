@@ -487,6 +487,32 @@ std::vector<std::shared_ptr<BannerView>> MobileAdsSdk::banner_views() const {
   return out;
 }
 
+std::vector<MobileAdsSdk::BannerFrame> MobileAdsSdk::banner_frames(float window_width,
+                                                                    float window_height) const {
+  std::vector<BannerFrame> out;
+  const float scale = std::min(window_width / static_cast<float>(std::max(screen_.width_px, 1)),
+                               window_height / static_cast<float>(std::max(screen_.height_px, 1)));
+  for (const auto& view : banner_views()) {
+    if (!view->loaded() || !view->visible()) continue;
+    const float w = view->width_in_pixels() * scale, h = view->height_in_pixels() * scale;
+    if (!(w > 0.0f && h > 0.0f)) continue;
+    const float left = 0.0f, centre_x = (window_width - w) * 0.5f, right = window_width - w;
+    const float top = 0.0f, centre_y = (window_height - h) * 0.5f, bottom = window_height - h;
+    float x = centre_x, y = bottom;
+    switch (view->position()) {
+      case AdPosition::Top: x = centre_x, y = top; break;
+      case AdPosition::Bottom: x = centre_x, y = bottom; break;
+      case AdPosition::TopLeft: x = left, y = top; break;
+      case AdPosition::TopRight: x = right, y = top; break;
+      case AdPosition::BottomLeft: x = left, y = bottom; break;
+      case AdPosition::BottomRight: x = right, y = bottom; break;
+      case AdPosition::Center: x = centre_x, y = centre_y; break;
+    }
+    out.push_back({view->label(), view->size().to_string(), x, y, w, h});
+  }
+  return out;
+}
+
 void MobileAdsSdk::load_banner(BannerView& view, const AdRequest& request) {
   record(fmt::format("{}.load({})", view.label(), request.to_string()));
   if (view.destroyed_) return;
