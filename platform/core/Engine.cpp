@@ -162,6 +162,18 @@ std::vector<Handle<GameObject>> Engine::find_all_with_tag(std::string_view tag) 
   return out;
 }
 
+void Engine::take_moved_objects(std::vector<Handle<GameObject>>& out) {
+  out.clear();
+  out.swap(moved_objects_);
+  for (const auto& h : out) {
+    if (GameObject* o = h.get()) {
+      o->listed_moved_ = false;
+      // Settled now, so that its next change, or its parent's, lists it again.
+      (void)o->world();
+    }
+  }
+}
+
 // ---------------------------------------------------------------- lifecycle
 
 void Engine::report_failure(Behaviour& behaviour, const char* what, std::string_view error) {

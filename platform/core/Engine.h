@@ -120,6 +120,13 @@ class Engine {
 
   TweenRegistry& tweens() { return tweens_; }
 
+  // --- transform changes, for services that mirror poses ---
+  // Objects that called watch_transform() and whose world transform changed since the last call, each once,
+  // in the order they changed (destroyed ones read as empty). Clears the list.
+  void take_moved_objects(std::vector<Handle<GameObject>>& out);
+  // Changes whenever any object gets a new parent.
+  std::uint64_t hierarchy_version() const { return hierarchy_version_; }
+
   // --- services ---
   template <class T>
   T& service() {
@@ -198,6 +205,8 @@ class Engine {
   void behaviour_enabled_changed(Behaviour& behaviour);
   void root_added(GameObject& object);
   void root_removed(GameObject& object);
+  void object_moved(GameObject& object) { moved_objects_.emplace_back(object); }
+  void reparented() { ++hierarchy_version_; }
   SequenceHandle start_sequence(Behaviour& owner, Sequence sequence, std::string name);
   void stop_sequences_where(const std::function<bool(const SequenceState&)>& predicate);
   bool sequence_running(SequenceHandle handle) const;
@@ -252,6 +261,9 @@ class Engine {
   std::string active_scene_name_;
   bool building_ = false;
   std::vector<GameObject*> built_roots_;
+
+  std::vector<Handle<GameObject>> moved_objects_;
+  std::uint64_t hierarchy_version_ = 1;
 
   std::vector<GuiEvent> gui_events_;
   TweenRegistry tweens_;
