@@ -135,6 +135,19 @@ void note(StorageStep::Kind kind, const std::filesystem::path& path, const std::
   StorageFaults::note(StorageStep{kind, path, target, std::string(data)});
 }
 
+// The syncs and renames of a save, each recorded as it happens for the power-cut tests.
+int sync_file(int fd, const std::filesystem::path& file) {
+  const int error = fsync_retrying(fd);
+  if (error == 0) note(StorageStep::Kind::sync_file, file);
+  return error;
+}
+
+int rename_over(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (std::rename(from.c_str(), to.c_str()) != 0) return errno;
+  note(StorageStep::Kind::rename, from, to);
+  return 0;
+}
+
 int sync_folder(const std::filesystem::path& folder) {
   FileDescriptor dir(open_retrying(folder.c_str(), O_RDONLY | O_DIRECTORY));
   if (!dir.valid()) return errno;
@@ -157,12 +170,10 @@ int link_as_copy(const std::filesystem::path& file, const std::filesystem::path&
   if (error == ENOENT) return 0;
   if (error != 0) return error;
   note(StorageStep::Kind::link, file, temporary);
-  if (std::rename(temporary.c_str(), copy.c_str()) != 0) {
-    error = errno;
+  if ((error = rename_over(temporary, copy)) != 0) {
     ::unlink(temporary.c_str());
     return error;
   }
-  note(StorageStep::Kind::rename, temporary, copy);
   // A rename between two names of one file does nothing, which leaves the temporary name behind.
   if (::unlink(temporary.c_str()) == 0) note(StorageStep::Kind::remove, temporary);
   return 0;
@@ -256,8 +267,7 @@ void TextFile::replace(const std::filesystem::path& file, std::string_view text,
   }
   if (const int error = write_all(fd.get(), text)) fail(error);
   note(StorageStep::Kind::write, temporary, {}, text);
-  if (const int error = fsync_retrying(fd.get())) fail(error);
-  note(StorageStep::Kind::sync_file, temporary);
+  if (const int error = sync_file(fd.get(), temporary)) fail(error);
   if (const int error = fd.close()) fail(error);
   // The file about to be replaced becomes the previous copy first; the new content is already on disk, so
   // whichever of the two renames a crash keeps, both names hold a whole generation.
@@ -274,8 +284,7 @@ void TextFile::replace(const std::filesystem::path& file, std::string_view text,
     }
     if (error != 0) fail(error);
   }
-  if (std::rename(temporary.c_str(), file.c_str()) != 0) fail(errno);
-  note(StorageStep::Kind::rename, temporary, file);
+  if (const int error = rename_over(temporary, file)) fail(error);
 
   // The rename is durable only once the folder entry is on disk. The new content is already in place, so a
   // failure here is reported but there is nothing to undo.
