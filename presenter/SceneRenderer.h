@@ -87,6 +87,12 @@ class SceneRenderer {
     std::unique_ptr<GpuMesh> mesh;
   };
   std::map<const engine::PartModel*, PartModelMesh> part_meshes_;
+  struct RoadMeshEntry {
+    std::uint64_t revision = 0;
+    std::unique_ptr<GpuMesh> mesh;
+    bool used = false;  // drawn this frame
+  };
+  std::map<const void*, RoadMeshEntry> roads_;
   TextureCache textures_;
   std::shared_ptr<engine::Material> default_material_;
   std::shared_ptr<engine::Material> tyre_material_;
