@@ -4,6 +4,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "platform/render/ArtPalette.h"
@@ -321,6 +322,466 @@ PartModelRef build_truck(const TruckEntry& entry, bool with_wheels) {
   return b.finish();
 }
 
+// ---------------------------------------------------------------- trailers
+
+// A trailer hangs from z = 0 of its own frame (the kingpin over a fifth wheel, or a drawbar's eye), its
+// ground at the truck's ground, and reaches back along -z.
+constexpr float kTrailerDeck = 1.35f;  // top of the deck
+
+void trailer_wheels(PartModelBuilder& b, const std::vector<float>& axles, bool with_wheels) {
+  b.slot(kDetailSlot).colour(pal::kTrimBlack);
+  for (float side : {-1.0f, 1.0f})
+    for (float z : axles) {
+      b.box(Vec3(side * kWheelX, kGround + 1.12f, z), Vec3(kWheelWidth + 0.12f, 0.05f, 1.15f), 0.02f);
+      if (with_wheels) {
+        b.colour(kWhite);
+        b.wheel(Vec3(side * kWheelX, kGround + 0.5f, z), kWheelWidth, 1.0f);
+        b.colour(pal::kTrimBlack);
+      }
+    }
+  // Axle beams and spring hangers.
+  b.slot(kChassisSlot).colour(kShade);
+  for (float z : axles) b.cylinder(Vec3(-kWheelX, kGround + 0.5f, z), Vec3(kWheelX, kGround + 0.5f, z), 0.14f);
+}
+
+// Stakes at the deck's edges: `count` pairs along it, `height` tall.
+void stakes(PartModelBuilder& b, float front, float back, int count, float height) {
+  b.slot(kChassisSlot).colour(kShade);
+  for (int i = 0; i < count; ++i) {
+    const float z = front + (back - front) * static_cast<float>(i) / static_cast<float>(count - 1);
+    b.box(Vec3(0.0f, kTrailerDeck + 0.08f, z), Vec3(2.45f, 0.16f, 0.2f), 0.02f);
+    for (float side : {-1.0f, 1.0f})
+      b.box(Vec3(side * 1.18f, kTrailerDeck + height * 0.5f, z), Vec3(0.1f, height, 0.12f), 0.02f);
+  }
+}
+
+PartModelRef build_trailer(int kind, bool drawbar, bool with_wheels) {
+  PartModelBuilder b("Trailer " + std::to_string(kind) + (drawbar ? " on a drawbar" : "") +
+                     (with_wheels ? " with wheels" : ""));
+  const float front = drawbar ? -1.6f : 1.0f;
+  const float length = drawbar ? 9.2f : 10.5f;
+  const float back = front - length;
+  const float middle = (front + back) * 0.5f;
+  std::vector<float> axles{back + 2.2f, back + 0.9f};
+  if (drawbar) axles.insert(axles.begin(), front - 1.1f);
+
+  // --- frame, deck, hitch, lamps ---
+  b.slot(kChassisSlot).colour(kWhite);
+  for (float side : {-1.0f, 1.0f})
+    b.box(Vec3(side * 0.5f, kTrailerDeck - 0.27f, middle), Vec3(0.16f, 0.34f, length - 0.1f), 0.02f);
+  b.colour(kShade);
+  for (float z = front - 0.4f; z > back; z -= 1.5f) b.box(Vec3(0.0f, kTrailerDeck - 0.3f, z), Vec3(2.3f, 0.1f, 0.12f));
+  b.colour(kWhite);
+  b.box(Vec3(0.0f, kTrailerDeck - 0.06f, middle), Vec3(2.5f, 0.12f, length), 0.03f);
+  b.box(Vec3(0.0f, 0.3f, back + 0.1f), Vec3(2.2f, 0.14f, 0.1f), 0.02f);
+  for (float side : {-1.0f, 1.0f}) b.box(Vec3(side * 0.8f, 0.75f, back + 0.15f), Vec3(0.08f, 0.6f, 0.08f));
+  for (float side : {-1.0f, 1.0f}) {
+    lamp(b, Vec3(side * 0.85f, 0.62f, back + 0.03f), 0.36f, 0.14f, -1.0f, pal::kTailLight);
+    b.slot(kDetailSlot).colour(pal::kIndicator);
+    for (float z = front - 1.0f; z > back + 0.5f; z -= 2.4f)
+      b.box(Vec3(side * 1.255f, kTrailerDeck - 0.08f, z), Vec3(0.02f, 0.07f, 0.12f));
+  }
+  if (drawbar) {
+    // An A-frame to the eye at z = 0, on a turntable over the front axle.
+    b.slot(kChassisSlot).colour(kWhite);
+    for (float side : {-1.0f, 1.0f})
+      b.cylinder(Vec3(0.0f, 0.5f, 0.0f), Vec3(side * 0.6f, 0.75f, front - 0.9f), 0.12f);
+    b.cylinder(Vec3(0.0f, 0.5f, 0.15f), Vec3(0.0f, 0.5f, -0.2f), 0.2f);
+    b.cylinder(Vec3(0.0f, kTrailerDeck - 0.45f, front - 1.1f), Vec3(0.0f, kTrailerDeck - 0.35f, front - 1.1f), 1.6f, 1.0f,
+               16);
+  } else {
+    // The kingpin plate over the fifth wheel, and landing legs with their crank.
+    b.slot(kChassisSlot).colour(kShade);
+    b.box(Vec3(0.0f, kTrailerDeck - 0.42f, 0.0f), Vec3(1.3f, 0.05f, 1.3f));
+    b.cylinder(Vec3(0.0f, kTrailerDeck - 0.44f, 0.0f), Vec3(0.0f, kTrailerDeck - 0.55f, 0.0f), 0.1f);
+    b.colour(kWhite);
+    for (float side : {-1.0f, 1.0f}) {
+      b.box(Vec3(side * 0.9f, (kTrailerDeck - 0.35f - 0.35f) * 0.5f, -1.4f), Vec3(0.15f, kTrailerDeck, 0.15f), 0.02f);
+      b.box(Vec3(side * 0.9f, -0.36f, -1.4f), Vec3(0.32f, 0.05f, 0.32f));
+    }
+    b.box(Vec3(0.0f, 0.3f, -1.4f), Vec3(1.8f, 0.08f, 0.08f));
+    b.slot(kDetailSlot).colour(pal::kTrimGrey);
+    b.cylinder(Vec3(1.0f, 0.4f, -1.4f), Vec3(1.25f, 0.4f, -1.4f), 0.05f);
+  }
+  trailer_wheels(b, axles, with_wheels);
+
+  // --- what it carries ---
+  switch (kind) {
+    case 0: {  // logs from the woods, between stakes
+      stakes(b, front - 0.6f, back + 0.6f, 4, 1.7f);
+      const float log_length = length - 0.6f;
+      const int rows[] = {4, 3, 2};
+      float y = kTrailerDeck + 0.16f + 0.28f;
+      for (int row = 0; row < 3; ++row) {
+        for (int i = 0; i < rows[row]; ++i) {
+          const float x = (static_cast<float>(i) - static_cast<float>(rows[row] - 1) * 0.5f) * 0.56f;
+          const float z_shift = static_cast<float>((i * 7 + row * 3) % 5) * 0.08f - 0.16f;
+          b.slot(kDetailSlot).colour(pal::kBark);
+          b.cylinder(Vec3(x, y, middle + log_length * 0.5f + z_shift), Vec3(x, y, middle - log_length * 0.5f + z_shift),
+                     0.54f, 0.94f, 10);
+          b.colour(pal::kCrateWood);
+          b.cylinder(Vec3(x, y, middle + log_length * 0.5f + z_shift + 0.01f),
+                     Vec3(x, y, middle + log_length * 0.5f + z_shift - 0.01f), 0.46f, 1.0f, 10);
+        }
+        y += 0.48f;
+      }
+      break;
+    }
+    case 1: {  // a shipping container on twist locks, ribbed, with doors at the back
+      const float h = 2.6f, top = kTrailerDeck + h;
+      b.slot(kPaintSlot).colour(pal::kContainerBlue);
+      b.box(Vec3(0.0f, kTrailerDeck + h * 0.5f, middle), Vec3(2.48f, h, length - 0.3f), 0.04f);
+      const Vec4 rib = pal::kContainerBlue * Vec4(0.8f, 0.8f, 0.8f, 1.0f);
+      b.colour(rib);
+      for (float z = front - 0.5f; z > back + 0.4f; z -= 0.42f)
+        for (float side : {-1.0f, 1.0f}) b.box(Vec3(side * 1.245f, kTrailerDeck + h * 0.5f, z), Vec3(0.03f, h - 0.2f, 0.14f));
+      b.box(Vec3(0.0f, top - 0.05f, middle), Vec3(2.52f, 0.1f, length - 0.2f));
+      b.box(Vec3(0.0f, kTrailerDeck + 0.06f, middle), Vec3(2.52f, 0.12f, length - 0.2f));
+      b.slot(kDetailSlot).colour(pal::kTrimGrey);
+      for (float x : {-0.9f, -0.35f, 0.35f, 0.9f})
+        b.cylinder(Vec3(x, kTrailerDeck + 0.2f, back + 0.12f), Vec3(x, top - 0.2f, back + 0.12f), 0.05f, 1.0f, 6);
+      b.colour(pal::kTrimBlack);
+      b.box(Vec3(0.0f, kTrailerDeck + h * 0.5f, back + 0.145f), Vec3(0.03f, h - 0.2f, 0.02f));
+      break;
+    }
+    case 2: {  // a tank with bands, a walkway and a ladder
+      const float r = 1.1f, y = kTrailerDeck + r - 0.1f;
+      b.slot(kPaintSlot).colour(pal::kTankSilver);
+      b.cylinder(Vec3(0.0f, y, front - 0.7f), Vec3(0.0f, y, back + 0.7f), 2.0f * r, 1.0f, 20);
+      for (float end : {front - 0.7f, back + 0.7f}) b.sphere(Vec3(0.0f, y, end), Vec3(2.0f * r, 2.0f * r, 0.9f), 16);
+      b.slot(kDetailSlot).colour(pal::kTrimGrey);
+      for (float t = 0.1f; t < 1.0f; t += 0.2f) {
+        const float z = front - 0.7f + (back + 1.4f - front) * t;
+        b.cylinder(Vec3(0.0f, y, z + 0.05f), Vec3(0.0f, y, z - 0.05f), 2.0f * r + 0.05f, 1.0f, 20);
+      }
+      b.box(Vec3(0.0f, y + r + 0.04f, middle), Vec3(0.6f, 0.06f, length - 2.4f));
+      for (float t : {0.2f, 0.5f, 0.8f})
+        b.cylinder(Vec3(0.0f, y + r - 0.05f, front - length * t), Vec3(0.0f, y + r + 0.14f, front - length * t), 0.5f);
+      for (float side : {-1.0f, 1.0f})
+        b.box(Vec3(side * 0.3f, y + r + 0.35f, middle), Vec3(0.04f, 0.04f, length - 2.6f));
+      for (float side : {-1.0f, 1.0f})
+        b.box(Vec3(side * 0.25f, y + 0.2f, back + 0.22f), Vec3(0.05f, 2.0f * r + 0.3f, 0.05f));
+      for (float dy = -0.7f; dy < 1.2f; dy += 0.3f) b.box(Vec3(0.0f, y + dy, back + 0.22f), Vec3(0.5f, 0.04f, 0.04f));
+      break;
+    }
+    case 3: {  // a flatbed with crates and a load under a tarp, strapped down
+      b.slot(kDetailSlot).colour(pal::kWoodDeck);
+      b.box(Vec3(0.0f, kTrailerDeck + 0.01f, middle), Vec3(2.44f, 0.04f, length - 0.1f));
+      b.colour(pal::kTarpGreen);
+      const float tarp_front = front - 0.3f, tarp_back = front - 5.6f;
+      b.box(Vec3(0.0f, kTrailerDeck + 0.95f, (tarp_front + tarp_back) * 0.5f), Vec3(2.4f, 1.9f, tarp_front - tarp_back),
+            0.3f);
+      b.colour(pal::kCrateWood);
+      for (int i = 0; i < 3; ++i) {
+        const float z = tarp_back - 0.9f - 1.35f * static_cast<float>(i);
+        const float h = i == 1 ? 1.6f : 1.1f;
+        for (float side : {-1.0f, 1.0f})
+          b.box(Vec3(side * 0.6f, kTrailerDeck + h * 0.5f + 0.02f, z), Vec3(1.15f, h, 1.2f), 0.04f);
+      }
+      b.colour(pal::kPaintNavy);
+      for (float z = front - 0.9f; z > back + 0.5f; z -= 1.35f)
+        b.box(Vec3(0.0f, kTrailerDeck + 0.98f, z), Vec3(2.52f, 1.98f, 0.06f), 0.02f);
+      break;
+    }
+    case 4: {  // a low loader's well with a small crawler machine on it
+      b.slot(kDetailSlot).colour(pal::kWoodDeck);
+      b.box(Vec3(0.0f, kTrailerDeck + 0.01f, middle), Vec3(2.44f, 0.04f, length - 0.1f));
+      const Vec4 yellow = pal::kMachineYellow;
+      const float base = kTrailerDeck + 0.02f, z = middle + 0.4f;
+      b.colour(pal::kTrimBlack);
+      for (float side : {-1.0f, 1.0f})
+        b.box(Vec3(side * 0.8f, base + 0.3f, z), Vec3(0.55f, 0.6f, 3.0f), 0.25f);
+      b.colour(yellow);
+      b.box(Vec3(0.0f, base + 0.95f, z - 0.3f), Vec3(1.7f, 0.7f, 2.2f), 0.08f);
+      b.box(Vec3(0.0f, base + 1.8f, z - 0.7f), Vec3(1.3f, 1.0f, 1.2f), 0.06f);
+      b.wedge(Vec3(0.0f, base + 0.55f, z + 1.85f), Vec3(2.2f, 0.9f, 0.3f), 0.6f);
+      b.colour(pal::kGlass);
+      b.box(Vec3(0.0f, base + 1.9f, z - 0.09f), Vec3(1.1f, 0.6f, 0.03f));
+      for (float side : {-1.0f, 1.0f}) b.box(Vec3(side * 0.66f, base + 1.9f, z - 0.7f), Vec3(0.03f, 0.6f, 0.9f));
+      b.colour(pal::kTrimBlack);
+      b.cylinder(Vec3(0.5f, base + 1.2f, z + 0.3f), Vec3(0.5f, base + 2.1f, z + 0.3f), 0.12f);
+      for (float side : {-1.0f, 1.0f})
+        b.cylinder(Vec3(side * 0.7f, base + 0.9f, z + 0.7f), Vec3(side * 0.9f, base + 0.6f, z + 1.7f), 0.12f);
+      break;
+    }
+    default: {  // a box van with a cooling unit on its front and a stripe along its sides
+      const float h = 2.8f;
+      b.slot(kPaintSlot).colour(pal::kVanWhite);
+      b.box(Vec3(0.0f, kTrailerDeck + h * 0.5f, middle), Vec3(2.5f, h, length - 0.2f), 0.1f);
+      b.slot(kDetailSlot).colour(pal::kPaintBlue);
+      for (float side : {-1.0f, 1.0f})
+        b.box(Vec3(side * 1.255f, kTrailerDeck + h * 0.35f, middle), Vec3(0.02f, 0.35f, length - 0.8f));
+      b.colour(pal::kTrimGrey);
+      b.box(Vec3(0.0f, kTrailerDeck + h - 0.8f, front - 0.05f), Vec3(1.8f, 1.2f, 0.4f), 0.06f);
+      b.colour(pal::kTrimBlack);
+      b.box(Vec3(0.0f, kTrailerDeck + h * 0.5f, back + 0.095f), Vec3(0.03f, h - 0.3f, 0.02f));
+      for (float x : {-0.6f, 0.6f})
+        b.cylinder(Vec3(x, kTrailerDeck + 0.3f, back + 0.1f), Vec3(x, kTrailerDeck + h - 0.3f, back + 0.1f), 0.05f, 1.0f, 6);
+      b.slot(kChassisSlot).colour(kShade);
+      for (float side : {-1.0f, 1.0f})
+        b.box(Vec3(side * 1.2f, kTrailerDeck - 0.5f, (front - 2.0f + axles.front() + 0.7f) * 0.5f),
+              Vec3(0.04f, 0.6f, front - 2.0f - axles.front() - 0.7f));
+      break;
+    }
+  }
+  return b.finish();
+}
+
+// ---------------------------------------------------------------- cars
+
+struct CarShape {
+  float length, width, front_axle, rear_axle, wheel_radius;
+};
+
+CarShape car_shape(CarBody body) {
+  switch (body) {
+    case CarBody::Hatch:
+      return {3.9f, 1.8f, 1.25f, -1.2f, 0.33f};
+    case CarBody::Van:
+      return {4.8f, 1.95f, 1.55f, -1.5f, 0.36f};
+    case CarBody::Saloon:
+      break;
+  }
+  return {4.6f, 1.85f, 1.45f, -1.4f, 0.34f};
+}
+
+// A cabin of glass with a roof on it, between z `front` and `back`: `rake_front` and `rake_back` are the
+// shares of its length its windscreen and rear window lean over.
+void greenhouse(PartModelBuilder& b, float half_width, float bottom, float top, float front, float back, float rake_front,
+                float rake_back) {
+  const float length = front - back;
+  const float middle = back + length * (rake_back + (1.0f - rake_front - rake_back) * 0.5f);
+  b.slot(kDetailSlot).colour(pal::kGlass);
+  const float front_part = front - middle, back_part = middle - back;
+  b.wedge(Vec3(0.0f, (bottom + top) * 0.5f, middle + front_part * 0.5f), Vec3(half_width * 2.0f, top - bottom, front_part),
+          1.0f - rake_front * length / std::max(front_part, 0.01f), 0.0f);
+  b.push(Vec3(0.0f, (bottom + top) * 0.5f, middle - back_part * 0.5f), Vec3(0.0f, 180.0f, 0.0f));
+  b.wedge(Vec3(0.0f), Vec3(half_width * 2.0f, top - bottom, back_part),
+          1.0f - rake_back * length / std::max(back_part, 0.01f), 0.0f);
+  b.pop();
+  // Roof and pillars in the paint.
+  b.slot(kPaintSlot).colour(kWhite);
+  const float roof_front = front - rake_front * length, roof_back = back + rake_back * length;
+  b.box(Vec3(0.0f, top + 0.03f, (roof_front + roof_back) * 0.5f), Vec3(half_width * 2.0f + 0.04f, 0.07f,
+                                                                      roof_front - roof_back + 0.06f),
+        0.03f);
+  for (float side : {-1.0f, 1.0f})
+    b.box(Vec3(side * (half_width + 0.005f), (bottom + top) * 0.5f, (roof_front + roof_back) * 0.5f),
+          Vec3(0.04f, top - bottom, 0.12f));
+}
+
+PartModelRef build_car(CarBody body, bool with_wheels) {
+  const CarShape s = car_shape(body);
+  const float half = s.width * 0.5f;
+  const float front = s.length * 0.5f, back = -s.length * 0.5f;
+  const float r = s.wheel_radius;
+  PartModelBuilder b(std::string(body == CarBody::Hatch ? "Hatch" : body == CarBody::Van ? "Van" : "Saloon") +
+                     (with_wheels ? " with wheels" : ""));
+  const float sill = 0.3f;
+  const float belt = body == CarBody::Van ? 1.0f : 0.9f;
+  b.slot(kPaintSlot).colour(kWhite);
+  if (body == CarBody::Van) {
+    // A tall box behind a short bonnet, the windscreen leaning back from the bonnet's end.
+    const float nose = front - 0.75f;
+    b.box(Vec3(0.0f, (sill + 2.0f) * 0.5f, (back + nose - 0.5f) * 0.5f), Vec3(s.width, 2.0f - sill, nose - 0.5f - back), 0.12f);
+    b.box(Vec3(0.0f, (sill + belt) * 0.5f, (nose + front) * 0.5f - 0.25f), Vec3(s.width, belt - sill, front - nose + 0.5f),
+          0.12f);
+    greenhouse(b, half - 0.02f, belt, 1.96f, nose, nose - 1.2f, 0.6f, 0.0f);
+    b.slot(kDetailSlot).colour(pal::kGlass);
+    for (float side : {-1.0f, 1.0f})
+      b.box(Vec3(side * (half + 0.005f), 1.5f, back + 1.9f), Vec3(0.02f, 0.55f, 1.6f));
+    b.colour(pal::kTrimBlack);
+    for (float side : {-1.0f, 1.0f})
+      b.box(Vec3(side * (half + 0.006f), 1.15f, nose - 2.0f), Vec3(0.02f, 1.5f, 0.03f));
+  } else {
+    b.box(Vec3(0.0f, (sill + belt) * 0.5f, 0.0f), Vec3(s.width, belt - sill, s.length), 0.16f);
+    if (body == CarBody::Hatch)
+      greenhouse(b, half - 0.1f, belt, 1.45f, front - 1.1f, back + 0.1f, 0.3f, 0.08f);
+    else
+      greenhouse(b, half - 0.1f, belt, 1.42f, front - 1.45f, back + 1.0f, 0.3f, 0.22f);
+  }
+  // Bumpers, lamps, grille, mirrors, door seams, wheel arches.
+  b.slot(kDetailSlot).colour(pal::kTrimGrey);
+  b.box(Vec3(0.0f, sill + 0.12f, front - 0.02f), Vec3(s.width + 0.02f, 0.22f, 0.14f), 0.05f);
+  b.box(Vec3(0.0f, sill + 0.12f, back + 0.02f), Vec3(s.width + 0.02f, 0.22f, 0.14f), 0.05f);
+  b.colour(pal::kTrimBlack);
+  b.box(Vec3(0.0f, belt - 0.25f, front + 0.005f), Vec3(s.width * 0.4f, 0.14f, 0.02f));
+  for (float side : {-1.0f, 1.0f}) {
+    lamp(b, Vec3(side * (half - 0.28f), belt - 0.18f, front + 0.005f), 0.34f, 0.12f, 1.0f, pal::kHeadlight);
+    lamp(b, Vec3(side * (half - 0.22f), belt - 0.15f, back - 0.005f), 0.26f, 0.14f, -1.0f, pal::kTailLight);
+    b.slot(kDetailSlot).colour(pal::kTrimBlack);
+    const float mirror_z = body == CarBody::Van ? front - 0.8f : front - 1.15f;
+    b.box(Vec3(side * (half + 0.1f), belt + 0.1f, mirror_z), Vec3(0.14f, 0.12f, 0.08f), 0.02f);
+    b.box(Vec3(side * (half + 0.005f), (sill + belt) * 0.5f + 0.05f, 0.1f), Vec3(0.02f, belt - sill - 0.1f, 0.03f));
+    for (float z : {s.front_axle, s.rear_axle})
+      b.box(Vec3(side * (half - 0.12f), 2.0f * r + 0.04f, z), Vec3(0.26f, 0.06f, 2.0f * r + 0.2f), 0.02f);
+  }
+  if (with_wheels) {
+    b.colour(kWhite);
+    for (float z : {s.front_axle, s.rear_axle})
+      for (float side : {-1.0f, 1.0f}) b.wheel(Vec3(side * (half - 0.14f), r, z), 0.24f, 2.0f * r);
+  }
+  return b.finish();
+}
+
+// ---------------------------------------------------------------- the excavator
+
+// Its frame: origin where the car controller holds it, ground at kGround, +z forward.
+PartModelRef build_excavator_body() {
+  PartModelBuilder b("Excavator");
+  // Undercarriage between the tracks and the slewing ring.
+  b.slot(kChassisSlot).colour(kWhite);
+  b.box(Vec3(0.0f, 0.1f, 0.0f), Vec3(1.9f, 0.45f, 3.6f), 0.08f);
+  b.cylinder(Vec3(0.0f, 0.32f, 0.0f), Vec3(0.0f, 0.5f, 0.0f), 2.2f, 1.0f, 20);
+  // The house: body, engine cover, counterweight, cab on the left, boom foot on the right.
+  b.slot(kPaintSlot).colour(kWhite);
+  b.box(Vec3(0.0f, 1.05f, -0.35f), Vec3(2.8f, 1.1f, 3.3f), 0.1f);
+  b.box(Vec3(0.35f, 1.75f, -1.1f), Vec3(2.0f, 0.3f, 1.6f), 0.1f);
+  b.slot(kDetailSlot).colour(pal::kTrimGrey);
+  b.box(Vec3(0.0f, 1.15f, -2.25f), Vec3(2.8f, 1.0f, 0.7f), 0.28f);
+  b.colour(pal::kTrimBlack);
+  for (int i = 0; i < 5; ++i) b.box(Vec3(0.35f, 1.91f, -1.6f + 0.25f * static_cast<float>(i)), Vec3(1.6f, 0.02f, 0.08f));
+  b.slot(kPaintSlot).colour(kWhite);
+  b.box(Vec3(-0.75f, 2.35f, 0.55f), Vec3(1.1f, 1.5f, 1.6f), 0.08f);
+  b.box(Vec3(-0.75f, 3.12f, 0.5f), Vec3(1.2f, 0.06f, 1.8f), 0.02f);
+  b.box(Vec3(0.45f, 1.9f, 1.05f), Vec3(0.8f, 0.6f, 0.9f), 0.08f);
+  b.slot(kDetailSlot).colour(pal::kGlass);
+  b.box(Vec3(-0.75f, 2.5f, 1.36f), Vec3(0.95f, 1.05f, 0.03f));
+  b.box(Vec3(-1.31f, 2.55f, 0.6f), Vec3(0.03f, 0.9f, 1.3f));
+  b.box(Vec3(-0.19f, 2.55f, 0.75f), Vec3(0.03f, 0.9f, 1.0f));
+  b.colour(pal::kIndicator);
+  b.cylinder(Vec3(-0.5f, 3.15f, 0.0f), Vec3(-0.5f, 3.3f, 0.0f), 0.16f, 0.8f, 8);
+  b.colour(pal::kTrimBlack);
+  b.cylinder(Vec3(1.0f, 1.9f, -1.4f), Vec3(1.0f, 2.6f, -1.4f), 0.12f, 1.0f, 8);
+  // Hand rails along the right-hand side of the house.
+  b.colour(pal::kTrimBlack);
+  for (float z : {-1.6f, 0.4f}) b.box(Vec3(1.35f, 1.95f, z), Vec3(0.05f, 0.7f, 0.05f));
+  b.box(Vec3(1.35f, 2.3f, -0.6f), Vec3(0.05f, 0.05f, 2.1f));
+  return b.finish();
+}
+
+// One track: a belt round a sprocket and an idler, with rollers. The belt takes the track material, whose
+// scrolled texture shows the links moving.
+PartModelRef build_track() {
+  PartModelBuilder b("Excavator track");
+  b.slot(kPaintSlot).colour(kWhite);
+  b.box(Vec3(0.0f, 0.0f, 0.0f), Vec3(0.8f, 0.9f, 5.0f), 0.3f);
+  b.slot(kDetailSlot).colour(pal::kTrimGrey);
+  for (float z : {-2.1f, 2.1f}) b.cylinder(Vec3(-0.43f, 0.0f, z), Vec3(0.43f, 0.0f, z), 0.62f, 1.0f, 12);
+  b.colour(pal::kTrimBlack);
+  for (float z : {-1.1f, -0.35f, 0.35f, 1.1f}) b.cylinder(Vec3(-0.42f, -0.2f, z), Vec3(0.42f, -0.2f, z), 0.34f, 1.0f, 10);
+  b.colour(pal::kMachineYellow);
+  b.box(Vec3(0.0f, 0.33f, 0.0f), Vec3(0.84f, 0.08f, 3.4f), 0.02f);
+  return b.finish();
+}
+
+// The digging arm parked on the first yard's excavator: a boom rising from its foot, the stick and the
+// bucket resting in front. Its frame is the boom foot's pin.
+PartModelRef build_bucket_arm() {
+  PartModelBuilder b("Excavator bucket arm");
+  b.slot(kPaintSlot).colour(kWhite);
+  b.push(Vec3(0.0f), Vec3(-35.0f, 0.0f, 0.0f));
+  b.box(Vec3(0.0f, 0.0f, 1.6f), Vec3(0.45f, 0.55f, 3.4f), 0.08f);
+  b.slot(kDetailSlot).colour(pal::kTrimChrome);
+  b.cylinder(Vec3(0.0f, -0.4f, 0.3f), Vec3(0.0f, -0.15f, 2.2f), 0.16f);
+  b.pop();
+  b.push(Vec3(0.0f, 1.95f, 2.8f), Vec3(40.0f, 0.0f, 0.0f));
+  b.slot(kPaintSlot).colour(kWhite);
+  b.box(Vec3(0.0f, 0.0f, 1.2f), Vec3(0.35f, 0.45f, 2.5f), 0.06f);
+  b.slot(kDetailSlot).colour(pal::kTrimGrey);
+  b.box(Vec3(0.0f, -0.2f, 2.55f), Vec3(0.9f, 0.7f, 0.6f), 0.1f);
+  b.pop();
+  return b.finish();
+}
+
+// The saw arm's hanging boom, from its pivot down to the blade's axle at (0, -1.8, 1.0).
+PartModelRef build_saw_boom() {
+  PartModelBuilder b("Saw boom");
+  b.slot(kPaintSlot).colour(kWhite);
+  b.cylinder(Vec3(-0.35f, 0.0f, 0.0f), Vec3(0.35f, 0.0f, 0.0f), 0.4f, 1.0f, 10);
+  b.push(Vec3(0.0f, 0.0f, 0.0f), Vec3(-29.0f, 0.0f, 0.0f));
+  b.box(Vec3(0.0f, -1.0f, 0.0f), Vec3(0.4f, 2.1f, 0.45f), 0.06f);
+  b.slot(kDetailSlot).colour(pal::kTrimChrome);
+  b.cylinder(Vec3(0.0f, -0.2f, -0.32f), Vec3(0.0f, -1.5f, -0.32f), 0.12f);
+  b.pop();
+  b.slot(kDetailSlot).colour(pal::kTrimGrey);
+  b.box(Vec3(0.0f, -1.8f, 1.0f), Vec3(0.5f, 0.3f, 0.3f), 0.05f);
+  b.cylinder(Vec3(-0.3f, -1.8f, 1.0f), Vec3(0.3f, -1.8f, 1.0f), 0.16f, 1.0f, 8);
+  return b.finish();
+}
+
+// The saw excavator's fixed boom from the house's boom foot to the arm's bearing at (0, 2, 2.5).
+PartModelRef build_saw_main_boom() {
+  PartModelBuilder b("Saw main boom");
+  b.slot(kPaintSlot).colour(kWhite);
+  b.cylinder(Vec3(0.45f, 1.9f, 1.0f), Vec3(0.0f, 2.0f, 2.3f), 0.5f, 0.85f, 10);
+  b.slot(kDetailSlot).colour(pal::kTrimChrome);
+  b.cylinder(Vec3(0.45f, 1.55f, 1.2f), Vec3(0.05f, 1.75f, 2.2f), 0.14f);
+  return b.finish();
+}
+
+// The arm that rolls about its bearing (its z axis) and carries the hanging boom at (0, 0, 1.5).
+PartModelRef build_saw_arm() {
+  PartModelBuilder b("Saw arm");
+  b.slot(kChassisSlot).colour(kWhite);
+  b.cylinder(Vec3(0.0f, 0.0f, -0.2f), Vec3(0.0f, 0.0f, 0.2f), 0.6f, 1.0f, 14);
+  b.slot(kPaintSlot).colour(kWhite);
+  b.box(Vec3(0.0f, 0.0f, 0.8f), Vec3(0.42f, 0.5f, 1.5f), 0.06f);
+  return b.finish();
+}
+
+// ---------------------------------------------------------------- the walker
+
+// Feet at y = 0, facing +z. The limbs' models hang from their pivots (hips, shoulders) at their origin.
+constexpr float kHipY = kWalkerHipY;
+constexpr float kShoulderY = kWalkerShoulderY;
+
+PartModelRef build_walker_torso(const Vec4& clothes) {
+  PartModelBuilder b("Walker torso");
+  b.slot(kDetailSlot).colour(pal::kWorkTrousers);
+  b.box(Vec3(0.0f, kHipY + 0.02f, 0.0f), Vec3(0.36f, 0.2f, 0.22f), 0.05f);
+  b.colour(clothes);
+  b.box(Vec3(0.0f, 1.22f, 0.0f), Vec3(0.4f, 0.48f, 0.24f), 0.07f);
+  b.sphere(Vec3(0.0f, kShoulderY - 0.02f, 0.0f), Vec3(0.56f, 0.16f, 0.26f), 10);
+  // The hi-vis vest with its reflective bands.
+  b.colour(pal::kHiVis);
+  b.box(Vec3(0.0f, 1.24f, 0.0f), Vec3(0.43f, 0.42f, 0.27f), 0.07f);
+  b.colour(pal::kReflectiveBand);
+  for (float y : {1.1f, 1.3f}) b.box(Vec3(0.0f, y, 0.0f), Vec3(0.44f, 0.04f, 0.28f), 0.015f);
+  // Neck, head, hard hat.
+  b.colour(pal::kSkin);
+  b.cylinder(Vec3(0.0f, kShoulderY, 0.0f), Vec3(0.0f, 1.55f, 0.0f), 0.11f, 1.0f, 8);
+  b.sphere(Vec3(0.0f, 1.66f, 0.01f), Vec3(0.22f, 0.26f, 0.24f), 12);
+  b.colour(pal::kHair);
+  b.sphere(Vec3(0.0f, 1.68f, -0.03f), Vec3(0.22f, 0.22f, 0.2f), 10);
+  b.colour(pal::kHardHat);
+  b.sphere(Vec3(0.0f, 1.76f, 0.0f), Vec3(0.26f, 0.2f, 0.28f), 12);
+  b.cylinder(Vec3(0.0f, 1.73f, 0.0f), Vec3(0.0f, 1.75f, 0.0f), 0.34f, 1.0f, 12);
+  b.colour(pal::kTrimBlack);
+  for (float x : {-0.06f, 0.06f}) b.box(Vec3(x, 1.67f, 0.12f), Vec3(0.03f, 0.03f, 0.02f));
+  return b.finish();
+}
+
+PartModelRef build_walker_leg() {
+  PartModelBuilder b("Walker leg");
+  b.slot(kDetailSlot).colour(pal::kWorkTrousers);
+  b.box(Vec3(0.0f, -0.42f, 0.0f), Vec3(0.15f, 0.84f, 0.17f), 0.04f);
+  b.colour(pal::kReflectiveBand);
+  b.box(Vec3(0.0f, -0.6f, 0.0f), Vec3(0.155f, 0.04f, 0.175f));
+  b.colour(pal::kBoots);
+  b.box(Vec3(0.0f, -kHipY + 0.06f, 0.04f), Vec3(0.15f, 0.12f, 0.28f), 0.04f);
+  return b.finish();
+}
+
+PartModelRef build_walker_arm(const Vec4& clothes) {
+  PartModelBuilder b("Walker arm");
+  b.slot(kDetailSlot).colour(clothes);
+  b.box(Vec3(0.0f, -0.27f, 0.0f), Vec3(0.11f, 0.56f, 0.12f), 0.035f);
+  b.colour(pal::kSkin);
+  b.sphere(Vec3(0.0f, -0.6f, 0.0f), Vec3(0.1f, 0.13f, 0.1f), 8);
+  return b.finish();
+}
+
 }  // namespace
 
 std::vector<engine::WheelSetup> truck_wheel_setup(std::size_t truck) {
@@ -350,6 +811,87 @@ PartModelRef truck_parts(std::size_t truck, bool with_wheels) {
   const TruckEntry& entry = entry_at(truck);
   auto& model = made[{truck, with_wheels}];
   if (!model) model = build_truck(entry, with_wheels);
+  return model;
+}
+
+PartModelRef trailer_parts(int index, bool drawbar, bool with_wheels) {
+  static std::map<std::tuple<int, bool, bool>, PartModelRef> made;
+  const int kind = std::clamp(index, 0, 5);
+  auto& model = made[{kind, drawbar, with_wheels}];
+  if (!model) model = build_trailer(kind, drawbar, with_wheels);
+  return model;
+}
+
+PartModelRef car_parts(CarBody body, bool with_wheels) {
+  static std::map<std::pair<CarBody, bool>, PartModelRef> made;
+  auto& model = made[{body, with_wheels}];
+  if (!model) model = build_car(body, with_wheels);
+  return model;
+}
+
+CarWheels car_wheels(CarBody body) {
+  const CarShape s = car_shape(body);
+  return {s.width * 0.5f - 0.14f, s.wheel_radius, s.front_axle, s.rear_axle};
+}
+
+PartModelRef excavator_body_parts() {
+  static const PartModelRef model = build_excavator_body();
+  return model;
+}
+
+PartModelRef excavator_track_parts() {
+  static const PartModelRef model = build_track();
+  return model;
+}
+
+PartModelRef excavator_bucket_arm_parts() {
+  static const PartModelRef model = build_bucket_arm();
+  return model;
+}
+
+PartModelRef saw_boom_parts() {
+  static const PartModelRef model = build_saw_boom();
+  return model;
+}
+
+PartModelRef saw_main_boom_parts() {
+  static const PartModelRef model = build_saw_main_boom();
+  return model;
+}
+
+PartModelRef saw_arm_parts() {
+  static const PartModelRef model = build_saw_arm();
+  return model;
+}
+
+engine::math::Vec3 traffic_paint(const engine::math::Vec3& wanted) {
+  Vec3 best(pal::kCarPaints[0]);
+  for (const Vec4& paint : pal::kCarPaints)
+    if (glm::distance(Vec3(paint), wanted) < glm::distance(best, wanted)) best = Vec3(paint);
+  return best;
+}
+
+CarBody traffic_body(std::size_t index) {
+  constexpr CarBody kBodies[] = {CarBody::Saloon, CarBody::Hatch, CarBody::Van};
+  return kBodies[index % 3];
+}
+
+PartModelRef walker_torso_parts(const Vec4& clothes) {
+  static std::map<std::tuple<float, float, float>, PartModelRef> made;
+  auto& model = made[{clothes.r, clothes.g, clothes.b}];
+  if (!model) model = build_walker_torso(clothes);
+  return model;
+}
+
+PartModelRef walker_leg_parts() {
+  static const PartModelRef model = build_walker_leg();
+  return model;
+}
+
+PartModelRef walker_arm_parts(const Vec4& clothes) {
+  static std::map<std::tuple<float, float, float>, PartModelRef> made;
+  auto& model = made[{clothes.r, clothes.g, clothes.b}];
+  if (!model) model = build_walker_arm(clothes);
   return model;
 }
 

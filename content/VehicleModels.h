@@ -34,4 +34,39 @@ bool truck_tows_by_drawbar(std::size_t truck);
 // for still copies. Throws std::out_of_range for an index past the catalogue.
 PartModelRef truck_parts(std::size_t truck, bool with_wheels);
 
+// A trailer of kind `index` (0 logs, 1 container, 2 tank, 3 flatbed with crates, 4 low loader with a
+// machine, 5 box van) in a frame whose z = 0 is its hitch: a kingpin over a fifth wheel, or a drawbar's eye.
+PartModelRef trailer_parts(int index, bool drawbar, bool with_wheels = true);
+
+enum class CarBody { Hatch, Saloon, Van };
+PartModelRef car_parts(CarBody body, bool with_wheels);
+// Where a car's wheels are (ground at y = 0, +z forward): x, radius and the front and rear axles' z.
+struct CarWheels {
+  float x, radius, front, rear;
+};
+CarWheels car_wheels(CarBody body);
+
+// The excavator's house on its undercarriage, one of its tracks, the first yard's digging arm, and the saw
+// excavator's fixed boom, its rolling arm and the boom that hangs from it down to the blade.
+PartModelRef excavator_body_parts();
+PartModelRef excavator_track_parts();
+PartModelRef excavator_bucket_arm_parts();
+PartModelRef saw_boom_parts();
+PartModelRef saw_main_boom_parts();
+PartModelRef saw_arm_parts();
+
+// Traffic takes the palette's car paint nearest to the colour its level asks for, and a body by its index.
+engine::math::Vec3 traffic_paint(const engine::math::Vec3& wanted);
+CarBody traffic_body(std::size_t index);
+
+// The walker: the torso with head, vest and hard hat (feet at y = 0), and a leg and an arm that hang from
+// their pivots (hips at kWalkerHipY, shoulders at kWalkerShoulderY, kWalkerShoulderX to the side).
+inline constexpr float kWalkerHipY = 0.92f;
+inline constexpr float kWalkerHipX = 0.1f;
+inline constexpr float kWalkerShoulderY = 1.45f;
+inline constexpr float kWalkerShoulderX = 0.27f;
+PartModelRef walker_torso_parts(const engine::math::Vec4& clothes);
+PartModelRef walker_leg_parts();
+PartModelRef walker_arm_parts(const engine::math::Vec4& clothes);
+
 }  // namespace content
