@@ -657,11 +657,26 @@ void build_shop(MenuParts& m) {
         main_panel->set_active(true);
       },
       c::kButtonQuiet);
+  const auto open = [screen, cars, main_panel] {
+    main_panel->set_active(false);
+    cars->set_active(true);
+    screen->set_active(true);
+  };
+  const Handle<ShopUpgradeSystem::ShopUI> shop_screen(shop);
   m.main_panel->find_child("Shop")->get_component<engine::Button>()->on_click().add_listener(
-      [screen, cars, main_panel] {
-        main_panel->set_active(false);
-        cars->set_active(true);
-        screen->set_active(true);
+      [open, shop_screen] {
+        if (!shop_screen->IsClosed()) return open();
+        // A save file that cannot be read is never saved over behind the player's back: they choose.
+        AlertMessage::Instance->ShowAlert_YesNo(
+            "The shop is closed",
+            "Its save file cannot be read (" + shop_screen->ClosedReason() +
+                "). Reset the shop? Its cars and upgrades start over; the damaged file is kept beside it "
+                "under a dated name. NO leaves everything as it is.",
+            [open, shop_screen] {
+              shop_screen->ResetShop();
+              open();
+            },
+            {});
       });
 }
 

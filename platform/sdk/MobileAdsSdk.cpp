@@ -12,7 +12,9 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/PlayerInputLog.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/SavedFile.h"
 #include "platform/storage/TextFile.h"
 
 namespace engine {
@@ -217,20 +219,30 @@ void MobileAdsSdk::read_consent_file() {
   std::filesystem::path file = kConsentFileName;
   try {
     file = DataFolder::current() / kConsentFileName;
-    if (!TextFile::exists(file)) return;
   } catch (const std::exception& e) {
     Log::error(fmt::format("ads: the consent state cannot be looked for: {}", e.what()));
     return;
   }
-  std::string problem;
-  try {
-    const auto state = nlohmann::json::parse(TextFile::read(file));
+  ConsentStatus status = ConsentStatus::Unknown;
+  const SavedFile::Loaded loaded = SavedFile::load(file, [&status](const std::string& text) {
+    const auto state = nlohmann::json::parse(text);
     const int value = state.at("consent_status").get<int>();
     if (value < 0 || value > 3) throw std::out_of_range(fmt::format("consent status {} is unknown", value));
-    consent_status_ = static_cast<ConsentStatus>(value);
-    return;
-  } catch (const std::exception& e) {
-    problem = e.what();
+    status = static_cast<ConsentStatus>(value);
+  });
+  switch (loaded.state) {
+    case SavedFile::State::absent:
+      return;
+    case SavedFile::State::loaded:
+      consent_status_ = status;
+      return;
+    case SavedFile::State::restored:
+      consent_status_ = status;
+      Log::error(fmt::format("ads: the consent state in {} cannot be read ({}){}", file.string(), loaded.problem,
+                             SavedFile::restored_text(loaded)));
+      return;
+    case SavedFile::State::damaged:
+      break;
   }
   // Nothing is lost: the damaged file is kept beside, and the flow will ask again.
   std::string kept = "it could not be moved aside";
@@ -239,8 +251,9 @@ void MobileAdsSdk::read_consent_file() {
   } catch (const std::exception& e) {
     kept += std::string(": ") + e.what();
   }
+  if (!loaded.detail.empty()) kept += "; " + loaded.detail;
   Log::error(fmt::format("ads: the consent state in {} cannot be read ({}); {}; consent status is unknown",
-                         file.string(), problem, kept));
+                         file.string(), loaded.problem, kept));
 }
 
 void MobileAdsSdk::write_consent_file() {
@@ -249,7 +262,7 @@ void MobileAdsSdk::write_consent_file() {
     file = DataFolder::ensure_current() / kConsentFileName;
     nlohmann::ordered_json state;
     state["consent_status"] = static_cast<int>(consent_status_);
-    TextFile::write(file, state.dump() + "\n");
+    TextFile::write_keeping_previous(file, state.dump() + "\n");
   } catch (const std::exception& e) {
     Log::error(fmt::format("ads: the consent state was not saved to {}: {}", file.string(), e.what()));
   }
@@ -437,6 +450,8 @@ void MobileAdsSdk::close_ad(const std::shared_ptr<FullScreenAd>& ad) {
 
 bool MobileAdsSdk::close_current() {
   record("close_current()");
+  // Only the player closes an ad (its close control, Esc): a replay closes it at the same moment.
+  if (auto* log = engine_.find_service<PlayerInputLog>(); log && log->listening()) log->report({"adclose", {}});
   if (!current_) return false;
   // After the pending open, if the ad has not opened yet: both are due now, the open was scheduled first.
   schedule(0.0, [this, ad = current_] { close_ad(ad); });

@@ -304,7 +304,10 @@ TEST_F(BadInput, RefusedScriptLinesChangeNothingAndTheScriptGoesOn) {
 // What a run through the menu writes to a fresh data folder besides the store.
 std::vector<Change> menu_run(std::vector<Change> more) {
   std::vector<Change> changes{
-      {.path = "data/haulroute.log"}, {.path = "data/analytics.jsonl"}, {.path = "data/ads_consent.json"}};
+      {.path = "data/haulroute.log"},
+      {.path = "data/analytics.jsonl"},
+      {.path = "data/ads_consent.json"},
+      {.path = "data/prefs.json.previous"}};
   changes.insert(changes.end(), more.begin(), more.end());
   return changes;
 }
@@ -385,7 +388,7 @@ TEST_F(BadInput, DamagedFilesAreReportedKeptAndPlayedPast) {
         .files = {{"data/prefs.json", R"({"version":1,"ints":{"GameStartFirstTime":1},"floats":{}})"},
                   {"data/ShopData.json", bytes}},
         .stderr_has = {"the shop's save file", "ShopData.json cannot be loaded",
-                       "it is kept as it is and the shop stays closed for this run"},
+                       "it is kept as it is and the shop stays closed until it is reset"},
         .error_lines = 2,  // the shop's own line, and the engine's about the screen's set-up
         .answers = std::vector<Answer>(16, Answer{true}),
         .changes = menu_run({{.path = "data/prefs.json", .kind = Change::Modified, .holds = "\"After\": 1"}})};
