@@ -280,6 +280,7 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
     const engine::GameObject& object = renderer.object();
     GpuMesh* mesh_of_renderer = nullptr;
     glm::vec2 uv(1.0f);
+    bool casts = true;
     if (const std::shared_ptr<const engine::PartModel>& parts = renderer.model()) {
       mesh_of_renderer = &mesh_for(parts);
     } else {
@@ -292,6 +293,7 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
       }
       mesh_of_renderer = &mesh_for(kind, with_wheels);
       uv = uv_scale(kind, renderer.size());
+      casts = kind.tiling == UvTiling::Stretch;
     }
     GpuMesh& mesh = *mesh_of_renderer;
     const glm::mat4 model = glm::scale(worlds.of(object), renderer.size());
@@ -313,8 +315,7 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
       std::size_t j = i + 1;
       while (j < slots.size() && material_for_slot(slots[j].slot) == material) count += slots[j++].count;
       // Ground and road surfaces only receive shadows; casting them would shade themselves.
-      add_draw(mesh, slots[i].first, count, material, *instance, model, object.layer(), false,
-               kind.tiling == UvTiling::Stretch);
+      add_draw(mesh, slots[i].first, count, material, *instance, model, object.layer(), false, casts);
       i = j;
     }
   }
