@@ -183,7 +183,8 @@ GameObject& drivable_excavator(GameObject& parent, const std::string& name, cons
   ex.set_rotation(yaw_rotation(pose.yaw));
   ex.add_component<engine::RigidBody>();
   ex.add_component<engine::BoxCollider>(Vec3(2.8f, 1.6f, 5.0f), Vec3(0.0f, 1.3f, 0.0f));
-  ex.add_component<engine::CarController>();
+  // It drives on the controller's wheels; its tracks are what is seen of them.
+  ex.add_component<engine::CarController>().wheels_drawn = false;
   ex.add_component<excuvator_collision>();
   ex.add_component<Vehicle_collision>();
   const ExcavatorParts parts = excavator_model(ex, palette, with_bucket_arm);

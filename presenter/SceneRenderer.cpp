@@ -350,6 +350,7 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
   for (const engine::Handle<engine::CarController>& handle :
        engine.find_components<engine::CarController>()) {
     const engine::CarController& car = *handle;
+    if (!car.wheels_drawn) continue;
     const int wheels = car.wheel_count();
     const float radius = std::max(car.wheel_radius, 0.01f);
     for (int i = 0; i < wheels; ++i) {

@@ -75,6 +75,8 @@ class CarController : public Behaviour {
   float roll_influence = 0.1f;  // 0..1: how much cornering forces roll the body
   // Six wheels: a steered front axle and two driven rear axles. Changing them rebuilds the wheels.
   Array<WheelSetup> wheels;
+  // Whether the renderer draws a tyre at each wheel; a tracked machine rolls on its wheels unseen.
+  bool wheels_drawn = true;
 
   // Wheel poses for the renderer, in world space. A bad index throws std::out_of_range.
   int wheel_count() const;

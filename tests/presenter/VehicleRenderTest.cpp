@@ -1,5 +1,5 @@
 // Offscreen frames of a simulated truck seen from cameras riding on it: its wheel meshes turn as the wheels
-// roll, and only the steered ones turn with the steering.
+// roll, only the steered ones turn with the steering, and a machine on tracks draws none.
 
 #include <gtest/gtest.h>
 
@@ -94,6 +94,19 @@ TEST_F(VehicleRender, OnlyTheSteeredWheelsTurnWithTheSteering) {
   const Pixels steered = draw(engine());
   EXPECT_GT(changed_share(straight, steered, kFrontWheel), 0.1f) << "the front wheel turned";
   EXPECT_LT(changed_share(straight, steered, kRearWheel), 0.02f) << "the rear wheel did not";
+}
+
+// A machine that rolls on unseen wheels (the excavator on its tracks) keeps its wheels but draws no tyres.
+TEST_F(VehicleRender, UndrawnWheelsLeaveNoTyres) {
+  engine::CarController& car = build();
+  h.run_seconds(1.0);
+  const Pixels with_tyres = draw(engine());
+  const int instances = presenter().stats().instances;
+  car.wheels_drawn = false;
+  const Pixels without = draw(engine());
+  EXPECT_EQ(presenter().stats().instances, instances - 2 * car.wheel_count()) << "six tyres in each of two views";
+  EXPECT_GT(changed_share(with_tyres, without, kFrontWheel), 0.2f) << "the front tyre is still drawn";
+  EXPECT_LT(changed_share(with_tyres, without, kFrontBody), 0.02f) << "only the tyres went";
 }
 
 }  // namespace
