@@ -83,6 +83,8 @@ engine::AudioSource& sound(GameObject& parent, const std::string& name, float se
   auto& source = o.add_component<engine::AudioSource>(engine::AudioClip::create(name, seconds, tone_hz));
   source.set_loop(loop);
   source.set_play_on_awake(play_on_awake);
+  // Added to an active object, the source was enabled, and started, before it was told to wait.
+  if (!play_on_awake) source.stop();
   return source;
 }
 

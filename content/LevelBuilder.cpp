@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "behaviours/BladeSpin.h"
 #include "behaviours/CheckpointGate.h"
 #include "behaviours/CueScript.h"
 #include "content/TruckFactory.h"
@@ -361,7 +362,7 @@ void build_timber(GameObject& root, const Level& level, Palette& palette, LevelP
   with_model(boom.create_child("Boom_Model"), saw_boom_parts());
   GameObject& blade = boom.create_child("Blade");
   blade.set_local_position(Vec3(0.0f, -1.8f, 1.0f));
-  shape(blade, "Blade_Model", Vec3(0.0f), Vec3(0.3f, 1.0f, 1.0f), steel, "saw");
+  GameObject& disc = shape(blade, "Blade_Model", Vec3(0.0f), Vec3(0.3f, 1.0f, 1.0f), steel, "saw");
   std::vector<Vec3> corners;
   for (float x : {-0.3f, 0.3f})
     for (float y : {-0.3f, 0.3f})
@@ -369,6 +370,9 @@ void build_timber(GameObject& root, const Level& level, Palette& palette, LevelP
   blade.add_component<engine::ConvexMeshCollider>(corners, true).set_enabled(false);
   auto& saw = blade.add_component<SAW>();
   saw.saw_cuttr = sound(blade, "Saw_Sound", 3.0f, 420.0f, true);
+  auto& spin = blade.add_component<behaviours::BladeSpin>();
+  spin.blade = disc.handle();
+  spin.motor = saw.saw_cuttr;
   saw.excuvtr_lvl3 = ex.handle();
   saw.jaw_main = boom.handle();
   parts.saw = &saw;

@@ -11,12 +11,14 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "behaviours/BladeSpin.h"
 #include "behaviours/WalkCycle.h"
 #include "behaviours/WheelSpin.h"
 #include "content/GameplayKit.h"
 #include "content/TruckCatalog.h"
 #include "content/TruckFactory.h"
 #include "content/VehicleModels.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/render/ArtPalette.h"
 #include "tests/support/Harness.h"
 
@@ -183,6 +185,31 @@ TEST(VehicleModels, TowedTrailerWheelsRollWithTheDistanceTowed) {
   truck.set_position(truck.position() + Vec3(0.0f, 0.0f, 3.0f));
   h.run_frames(1);
   EXPECT_NEAR(spin.angle(), expected * 0.5f, 0.1f);
+}
+
+// The saw's blade turns while its running sound plays and stays put once the sound is paused.
+TEST(VehicleModels, SawBladeTurnsOnlyWhileTheSawRuns) {
+  engine::testing::Harness h;
+  engine::GameObject& saw = h.engine().create_object("Blade");
+  engine::AudioSource& motor = content::play::sound(saw, "Saw_Sound", 3.0f, 420.0f, true);
+  engine::GameObject& disc = saw.create_child("Blade_Model");
+  auto& spin = saw.add_component<behaviours::BladeSpin>();
+  spin.blade = disc.handle();
+  spin.motor = &motor;
+  const auto turned = [&] { return glm::degrees(glm::angle(disc.local_rotation())); };
+  h.run_seconds(0.5);
+  EXPECT_NEAR(turned(), 0.0f, 0.01f) << "a silent saw turned";
+
+  motor.play();
+  h.run_seconds(0.1);
+  EXPECT_NEAR(spin.angle(), spin.speed * 0.1f, spin.speed * 0.03f);
+  EXPECT_NEAR(turned(), spin.angle(), 0.1f);
+
+  motor.pause();
+  const float stopped = spin.angle();
+  h.run_seconds(0.5);
+  EXPECT_FLOAT_EQ(spin.angle(), stopped);
+  EXPECT_NEAR(turned(), stopped, 0.1f);
 }
 
 }  // namespace
