@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/UiBindings.h"
+#include "app/autopilot/Controls.h"
 #include "app/autopilot/Autopilot.h"
 #include "platform/core/ConsoleLogSink.h"
 #include "platform/core/Engine.h"
@@ -23,13 +24,9 @@
 #include "platform/input/InputState.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/replay/BuildId.h"
-#include "platform/replay/ObjectAddress.h"
 #include "platform/replay/ReplayPlayer.h"
 #include "platform/replay/ReplayRecorder.h"
 #include "platform/sdk/PlatformServices.h"
-#include "platform/ui/Button.h"
-#include "platform/vehicle/CarController.h"
-#include "platform/vehicle/FootController.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/TextFile.h"
 #include "platform/ui/UiScreen.h"
@@ -287,33 +284,7 @@ void ReplayLoop::attach(engine::Engine& engine) {
       console_->execute(event[1].get_ref<const std::string&>());
       return true;
     }
-    if (kind == "tap") {
-      auto* object = engine::ObjectAddress::find(engine, event[1].get_ref<const std::string&>());
-      if (auto button = object ? object->get_component<engine::Button>() : engine::Handle<engine::Button>())
-        button->click();
-      else
-        engine::Log::error("replay: no button at " + event[1].get<std::string>());
-      return true;
-    }
-    if (kind == "car" || kind == "walk") {
-      auto* object = engine::ObjectAddress::find(engine, event[1].get_ref<const std::string&>());
-      auto car = object && kind == "car" ? object->get_component<engine::CarController>()
-                                         : engine::Handle<engine::CarController>();
-      auto walker = object && kind == "walk" ? object->get_component<engine::FootController>()
-                                             : engine::Handle<engine::FootController>();
-      if (car) {
-        car->set_throttle(event[2].get<float>());
-        car->set_steering(event[3].get<float>());
-        car->set_brake(event[4].get<float>());
-      } else if (walker) {
-        walker->set_move(event[2].get<float>());
-        walker->set_turn(event[3].get<float>());
-      } else {
-        engine::Log::error("replay: nothing to " + kind + " at " + event[1].get<std::string>());
-      }
-      return true;
-    }
-    return false;
+    return Controls::replay(engine, event);
   });
 }
 
