@@ -88,6 +88,11 @@ AppOptions replay_options(const AppOptions& given, const engine::ReplayHeader& h
     const auto it = sdk.find(key);
     return it != sdk.end() && it->is_boolean() && it->get<bool>();
   };
+  o.quality.reset();
+  if (header.quality) {
+    o.quality = engine::parse_quality(*header.quality);
+    if (!o.quality) throw engine::ReplayError("the recorded quality \"" + *header.quality + "\" is not one this build has");
+  }
   o.real_ad_ids = flag("real_ad_ids");
   o.debug = flag("debug");
   o.ram_mb.reset();
@@ -115,6 +120,7 @@ engine::ReplayHeader GameApp::replay_header(const std::filesystem::path& folder,
   h.window_width = options_.width;
   h.window_height = options_.height;
   h.mode = mode_name(options_.mode());
+  if (options_.quality) h.quality = engine::quality_name(*options_.quality);
   h.sdk = replay_settings(options_);
   for (const char* name : kDurableFiles) h.files[name] = bytes_of(folder / name);
   return h;
