@@ -14,6 +14,7 @@
 #include "behaviours/LoadingProgress.h"
 #include "behaviours/ShowroomCaption.h"
 #include "content/TruckCatalog.h"
+#include "content/TruckFactory.h"
 #include "content/TruckMaterials.h"
 #include "content/UiFactory.h"
 #include "content/VehicleModels.h"
@@ -625,11 +626,13 @@ void build_shop(MenuParts& m) {
        flat_material("Garage floor", {0.30f, 0.31f, 0.34f, 1.0f}));
   const std::array<Vec4, 4> paint{Vec4{0.85f, 0.20f, 0.15f, 1.0f}, Vec4{0.20f, 0.45f, 0.85f, 1.0f},
                                   Vec4{0.95f, 0.75f, 0.15f, 1.0f}, Vec4{0.25f, 0.65f, 0.35f, 1.0f}};
+  // The same bodies the roads' traffic has, the van for the van.
+  const std::array<CarBody, 3> bodies{CarBody::Hatch, CarBody::Van, CarBody::Saloon};
+  play::Palette palette;
   for (int i = 0; i < shop.shopData.shopItems.Length(); ++i) {
-    const auto& item = shop.shopData.shopItems[i];
-    GameObject& car =
-        prop(garage, "Car" + std::to_string(i + 1), "car", {2.0f, 1.6f, 4.6f}, {0.0f, 0.0f, 0.0f},
-             flat_material(item.carName + " paint", paint[static_cast<std::size_t>(i) % paint.size()]));
+    const auto at = static_cast<std::size_t>(i);
+    GameObject& car = play::car_model(garage, "Car" + std::to_string(i + 1), Vec3(paint[at % paint.size()]),
+                                      palette, bodies[at % bodies.size()]);
     car.set_active(false);
     shop.carList.push_back(car);
   }

@@ -10,10 +10,12 @@
 #include "content/Scenes.h"
 #include "content/TruckCatalog.h"
 #include "content/TruckMaterials.h"
+#include "content/VehicleModels.h"
 #include "frontend/Main_Menu.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/sdk/MobileAdsSdk.h"
 #include "platform/sdk/PlatformServices.h"
+#include "platform/render/Renderer.h"
 #include "platform/storage/TextFile.h"
 #include "platform/ui/ShineEffect.h"
 #include "platform/ui/Slider.h"
@@ -230,6 +232,14 @@ TEST(MenuSceneTest, ShopWritesItsAuthoredCatalogueOnTheFirstRunAndShowsIt) {
   EXPECT_EQ(text_at(run, "/Shop/Canvas/Coins"), std::to_string(content::kShopStartingCoins));
   EXPECT_EQ(text_at(run, "/Shop/Canvas/Level"), "Level:1");
   EXPECT_FALSE(run.button("/Shop/Canvas/Previous").interactable());
+  // The garage shows the roads' car bodies on their wheels, the van as a van.
+  for (std::size_t i = 0; i < cars.size(); ++i) {
+    const auto renderer = run.at("/Shop/Garage/Car" + std::to_string(i + 1)).get_component<engine::Renderer>();
+    ASSERT_TRUE(renderer);
+    EXPECT_TRUE(renderer->model()) << cars[i].at("carName") << " is a plain block";
+  }
+  EXPECT_EQ(run.at("/Shop/Garage/Car2").get_component<engine::Renderer>()->model(),
+            content::car_parts(content::CarBody::Van, true));
   EXPECT_EQ(run.errors(), std::vector<std::string>{});
 }
 
