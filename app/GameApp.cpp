@@ -67,7 +67,7 @@ int GameApp::run(AppLoop& loop, std::ostream& errors) {
   if (file_log->is_open())
     engine::Log::add_sink(file_log);
   else
-    errors << "haulroute: cannot write " << (folder / kLogFileName).string()
+    errors << "error: cannot write " << (folder / kLogFileName).string() << ": " << file_log->error()
            << "; logging to standard error only\n";
   // The autopilot's table stays readable, and the terminal behind the window quiet: their debug lines go to
   // the log file only.
