@@ -16,12 +16,15 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/MemoryLogSink.h"
+#include "platform/core/PlayerInputLog.h"
 #include "platform/input/InputState.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/replay/ReplayRecorder.h"
 #include "platform/sdk/AnalyticsSdk.h"
 #include "platform/sdk/MobileAdsSdk.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/TextFile.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Slider.h"
@@ -96,6 +99,19 @@ Json expected_json(const ExpectedValue& value) {
       value);
 }
 
+bool acts_as_player(const Command& command) {
+  return std::visit(
+      [](const auto& c) {
+        using C = std::decay_t<decltype(c)>;
+        return std::is_same_v<C, ClickButton> || std::is_same_v<C, MoveSlider> || std::is_same_v<C, CallMethod> ||
+               std::is_same_v<C, Drive> || std::is_same_v<C, Teleport> || std::is_same_v<C, Pointer> ||
+               std::is_same_v<C, AppControl> || std::is_same_v<C, PrefsSet> || std::is_same_v<C, PrefsFlush> ||
+               std::is_same_v<C, SdkFill> || std::is_same_v<C, SdkLatency> || std::is_same_v<C, SdkConsent> ||
+               std::is_same_v<C, SdkDeps> || std::is_same_v<C, SdkCloseAfter>;
+      },
+      command);
+}
+
 // The size of the canvas that takes the pointer (the topmost), in canvas pixels.
 engine::math::Vec2 input_canvas_size(engine::Engine& engine) {
   const auto canvases = engine.service<engine::UiInput>().canvases();
@@ -134,6 +150,11 @@ std::optional<Console::Reply> Console::execute(std::string_view line) {
     // An expect that cannot be read holds no more than one that is false.
     if (parsed.name == "expect") expectation_failed_ = true;
   } else {
+    // A command that acts as the player is the input itself: a replay runs the same line at the same
+    // frame, so what it feeds on the way (pointer, pause) is not reported again.
+    auto& log = engine_.service<engine::PlayerInputLog>();
+    if (acts_as_player(parsed.command) && log.listening()) log.report({"cmd", {std::string(line)}});
+    const engine::PlayerInputLog::Quiet quiet(log);
     try {
       answer = dispatch(parsed.command);
     } catch (const std::exception& e) {
@@ -715,6 +736,32 @@ JsonAnswer Console::handle(const Screenshot& c) {
     return JsonAnswer::failure(line);
   }
   return JsonAnswer::success().with("file", file.string()).with("frame", engine_.clock().frame);
+}
+
+// ------------------------------------------------------------------ recording
+
+JsonAnswer Console::handle(const Record& c) {
+  auto* recorder = engine_.find_service<engine::ReplayRecorder>();
+  if (!recorder || !recorder->recording()) return JsonAnswer::failure("this run is not being recorded");
+  const std::filesystem::path file = engine::DataFolder::current() / (c.start ? c.file : std::string());
+  if (c.start) {
+    if (record_file_)
+      return JsonAnswer::failure(fmt::format("already recording to {}", record_file_->string()));
+    record_file_ = file;
+    return JsonAnswer::success().with("file", file.string()).with("frame", engine_.clock().frame);
+  }
+  if (!record_file_) return JsonAnswer::failure("no recording was started");
+  const engine::ReplayFile replay = recorder->replay();
+  try {
+    std::filesystem::create_directories(record_file_->parent_path());
+    engine::TextFile::write(*record_file_, replay.file_bytes());
+  } catch (const std::exception& e) {
+    return JsonAnswer::failure(fmt::format("cannot write {}: {}", record_file_->string(), e.what()));
+  }
+  JsonAnswer a = JsonAnswer::success();
+  a.with("file", record_file_->string()).with("frames", replay.end_frame);
+  record_file_.reset();
+  return a;
 }
 
 }  // namespace haulroute

@@ -84,6 +84,7 @@ class Console {
   JsonAnswer handle(const SdkDeps& c);
   JsonAnswer handle(const SdkCloseAfter& c);
   JsonAnswer handle(const Screenshot& c);
+  JsonAnswer handle(const Record& c);
   JsonAnswer handle(const ShowLayout& c);
 
   // Runs up to `count` frames, fewer when the app quits; returns how many ran.
@@ -100,6 +101,7 @@ class Console {
   std::size_t ad_events_read_ = 0;
   bool expectation_failed_ = false;
   ScreenshotWriter screenshot_writer_;
+  std::optional<std::filesystem::path> record_file_;  // between `record start` and `record stop`
 };
 
 }  // namespace haulroute

@@ -46,6 +46,8 @@ class PreferenceStore {
   // Whether there are changes not yet on disk.
   bool dirty() const { return dirty_; }
   const std::filesystem::path& file() const { return file_; }
+  // Every value held, in key order.
+  const PreferenceFile::Values& values() const { return values_; }
 
   // The store game code uses. current() throws std::logic_error when none is installed. A store that is
   // destroyed while installed uninstalls itself.

@@ -12,6 +12,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/PlayerInputLog.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/SavedFile.h"
 #include "platform/storage/TextFile.h"
@@ -449,6 +450,8 @@ void MobileAdsSdk::close_ad(const std::shared_ptr<FullScreenAd>& ad) {
 
 bool MobileAdsSdk::close_current() {
   record("close_current()");
+  // Only the player closes an ad (its close control, Esc): a replay closes it at the same moment.
+  if (auto* log = engine_.find_service<PlayerInputLog>(); log && log->listening()) log->report({"adclose", {}});
   if (!current_) return false;
   // After the pending open, if the ad has not opened yet: both are due now, the open was scheduled first.
   schedule(0.0, [this, ad = current_] { close_ad(ad); });

@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/PlayerInputLog.h"
 #include "platform/ui/Canvas.h"
 
 namespace engine {
@@ -32,6 +33,9 @@ void lay_out(const GameObject& object, const UiLayout& area) {
 void UiScreen::set_size(const math::Vec2& pixels) {
   if (!(pixels.x > 0.0f && pixels.y > 0.0f) || !std::isfinite(pixels.x) || !std::isfinite(pixels.y)) return;
   if (pixels == size_) return;
+  // The window's size is the player's to change: a replay resizes at the same moment.
+  if (auto* log = engine_->find_service<PlayerInputLog>(); log && log->listening())
+    log->report({"ui", {pixels.x, pixels.y}});
   size_ = pixels;
   refresh();
 }
