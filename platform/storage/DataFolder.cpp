@@ -86,10 +86,20 @@ std::filesystem::path DataFolder::ensure_current() {
       break;
   }
   std::filesystem::create_directories(folder, ec);
-  if (ec) throw StorageError("create", folder, ec.message(), ec);
   // Some standard libraries report success when a regular file already sits at the path.
-  if (!std::filesystem::is_directory(folder, ec)) throw StorageError::from_errno("create", folder, ENOTDIR);
-  return folder;
+  if (!ec && std::filesystem::is_directory(folder, ec)) return folder;
+  // A file where a folder is needed is the usual cause; say which, in those words.
+  std::filesystem::path part;
+  for (const auto& name : folder) {
+    part /= name;
+    std::error_code status_error;
+    if (std::filesystem::exists(part, status_error) && !std::filesystem::is_directory(part, status_error))
+      throw StorageError("create", folder,
+                         part == folder ? "it is a file, not a folder" : part.string() + " is a file, not a folder",
+                         std::make_error_code(std::errc::not_a_directory));
+  }
+  if (ec) throw StorageError("create", folder, ec.message(), ec);
+  throw StorageError::from_errno("create", folder, ENOTDIR);
 }
 
 std::filesystem::path DataFolder::file_inside(const std::filesystem::path& relative) {
