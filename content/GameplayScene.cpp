@@ -34,6 +34,7 @@
 #include "gameplay/Game_Manager.h"
 #include "gameplay/Line_Controll.h"
 #include "gameplay/Lr_Testing.h"
+#include "gameplay/ProgressKeys.h"
 #include "gameplay/SAW.h"
 #include "gameplay/Saw_Controller.h"
 #include "gameplay/Timer.h"
@@ -577,7 +578,7 @@ void build_cut_scenes(engine::Engine& e, Game_Manager& gm, const std::vector<Lev
 }  // namespace
 
 void build_gameplay_scene(engine::Engine& e) {
-  const int level_index = engine::PreferenceStore::current().get_int("level");
+  const int level_index = engine::PreferenceStore::current().get_int(ProgressKeys::kLevel);
   const LoadedLevels files = load_levels();
   const std::optional<Level>* current = level_index >= 0 && level_index < kLevelCount
                                             ? &files.levels[static_cast<std::size_t>(level_index)]

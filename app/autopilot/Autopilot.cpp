@@ -15,6 +15,7 @@
 #include "frontend/Main_Menu.h"
 #include "gameplay/GP_Manager.h"
 #include "gameplay/Game_Manager.h"
+#include "gameplay/ProgressKeys.h"
 #include "gameplay/Timer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -83,7 +84,7 @@ bool camera_inside_collider(engine::Engine& engine) {
 }
 
 std::int32_t stored_points() {
-  return engine::PreferenceStore::has_current() ? engine::PreferenceStore::current().get_int("Points") : 0;
+  return engine::PreferenceStore::has_current() ? engine::PreferenceStore::current().get_int(ProgressKeys::kPoints) : 0;
 }
 
 // Plays the chosen levels in order: through the menu to each one (by way of the open levels before it when it
