@@ -1,6 +1,8 @@
 #include "app/AppOptions.h"
 
 #include <charconv>
+
+#include <fmt/format.h>
 #include <ostream>
 #include <system_error>
 
@@ -149,6 +151,12 @@ ParsedOptions AppOptions::parse(int argc, const char* const* argv, std::ostream&
     if (!fixed && o.autoplay) throw CLI::ValidationError("--autoplay needs --headless or --offscreen");
     if (screenshots->count() > 0 && !o.autoplay && o.replay.empty())
       throw CLI::ValidationError("--screenshots needs --autoplay or --replay");
+    if (o.autoplay && o.fps < kMinAutoplayFps)
+      throw CLI::ValidationError(
+          "--fps", fmt::format("--autoplay needs at least {} frames a second (--fps {}): the autopilot moves its "
+                               "controls once a frame, and at a slower rate it cannot stop the excavator where a "
+                               "tree can be cut",
+                               kMinAutoplayFps, o.fps));
     if (fixed && !driven)
       throw CLI::ValidationError(std::string(o.offscreen ? "--offscreen" : "--headless") +
                                  " needs --script FILE, --autoplay or --replay FILE");
