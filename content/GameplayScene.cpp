@@ -49,6 +49,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/ArtPalette.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
@@ -296,10 +297,7 @@ void build_on_foot_components(engine::Engine& e, Game_Manager& gm, DrivingContro
   character.set_rotation(yaw_rotation(start.yaw));
   character.add_component<engine::FootController>();
   character.add_component<third_person_collision>();
-  auto overalls = palette.get("Driver Overalls", Vec3(0.9f, 0.45f, 0.1f));
-  shape(character, "Body", Vec3(0.0f, 1.0f, 0.0f), Vec3(0.55f, 1.2f, 0.35f), overalls);
-  shape(character, "Head", Vec3(0.0f, 1.8f, 0.0f), Vec3(0.35f), palette.get("Skin", Vec3(0.85f, 0.65f, 0.5f)),
-        "sphere");
+  walker_model(character, engine::palette::kOveralls, palette);
 
   GameObject& camera = components.create_child("TPS_Camera");
   auto& follow = camera.add_component<engine::VehicleCamera>();

@@ -16,6 +16,7 @@
 #include "content/TruckCatalog.h"
 #include "content/TruckMaterials.h"
 #include "content/UiFactory.h"
+#include "content/VehicleModels.h"
 #include "dialogs/AlertMessage.h"
 #include "effects/ParticlePresets.h"
 #include "effects/Rotate.h"
@@ -67,6 +68,9 @@ constexpr int kAlertCanvasOrder = 50;
 
 // Showroom trucks with paint choices: the scenery controller repaints the first three.
 constexpr std::size_t kPaintedTrucks = 3;
+// The truck models' road level below their origin, and how far their front bumper is ahead of it.
+constexpr float kTruckGround = -0.45f;
+constexpr float kFrontToCentre = 3.45f;
 
 const std::array<const char*, 6> kAvatars{"Ace", "Blaze", "Chase", "Dusty", "Echo", "Flint"};
 const std::array<const char*, 8> kCountries{"Canada", "Mexico", "Brazil", "Germany",
@@ -154,11 +158,12 @@ void build_scenery(MenuParts& m) {
 
   GameObject& camera1 = root.create_child("Camera1");
   camera1.add_component<engine::Camera>();
-  camera1.set_position({0.0f, 3.2f, 14.0f});
-  camera1.look_at({0.0f, 1.6f, 0.0f});
+  // Both cameras frame the truck on the turntable, about half the picture wide.
+  camera1.set_position({0.0f, 3.0f, 12.0f});
+  camera1.look_at({0.0f, 1.5f, 0.0f});
   GameObject& camera2 = root.create_child("Camera2");
   camera2.add_component<engine::Camera>();
-  camera2.set_position({11.0f, 5.0f, 8.0f});
+  camera2.set_position({8.0f, 3.4f, 7.0f});
   camera2.look_at({0.0f, 1.4f, 0.0f});
   camera2.set_active(false);
 
@@ -183,7 +188,8 @@ void build_scenery(MenuParts& m) {
        flat_material("Menu ground", {0.32f, 0.42f, 0.26f, 1.0f}));
   prop(root, "Road", "box", {12.0f, 0.05f, 160.0f}, {-16.0f, 0.02f, 0.0f},
        flat_material("Menu road", {0.18f, 0.18f, 0.20f, 1.0f}));
-  prop(root, "Depot", "box", {26.0f, 9.0f, 12.0f}, {0.0f, 4.5f, -22.0f},
+  // Far behind the turntable, so the yard has a back without anything large between camera and truck.
+  prop(root, "Depot", "box", {26.0f, 9.0f, 12.0f}, {-54.0f, 4.5f, -40.0f},
        flat_material("Menu depot", {0.55f, 0.50f, 0.46f, 1.0f}));
   GameObject& trees = root.create_child("Trees");
   const auto leaves = flat_material("Menu trees", {0.16f, 0.36f, 0.18f, 1.0f});
@@ -248,6 +254,7 @@ void build_showroom(MenuParts& m) {
   s.truck_tx->set_main_texture(s.trucktx2);
   s.container_tex->set_main_texture(s.trailertx2);
 
+  const auto details = flat_material("Showroom details", {1.0f, 1.0f, 1.0f, 1.0f});
   const auto trucks = truck_catalog();
   const auto stored = engine::PreferenceStore::current().get_int(ProgressKeys::kVehicle, 0);
   // Browsing starts at the truck the gameplay scene would drive, so what the showroom shows, what the paint
@@ -256,15 +263,16 @@ void build_showroom(MenuParts& m) {
   for (std::size_t i = 0; i < trucks.size(); ++i) {
     const TruckEntry& entry = trucks[i];
     GameObject& truck = turntable.create_child(entry.name);
-    truck.set_local_position({0.0f, 0.3f, 1.5f});
-    auto& body = truck.add_component<engine::Renderer>("truck", entry.body_size);
-    body.set_shared_materials({truck_body_material(i), s.truck_tx});
+    // On the turntable's top, centred on it.
+    truck.set_local_position({0.0f, 0.15f - kTruckGround, entry.body_size.z * 0.5f - kFrontToCentre});
+    auto& body = truck.add_component<engine::Renderer>("truck", Vec3{1.0f, 1.0f, 1.0f});
+    body.set_model(truck_parts(i, true));
+    body.set_shared_materials({truck_body_material(i), s.truck_tx, details});
     truck.add_component<VehicleProperty>().Price = entry.price;
     truck.set_active(static_cast<std::int32_t>(i) == on_show);
     menu.Vehicles.push_back(truck);
   }
   menu.Selected_Car_No_Int = on_show;
-  prop(turntable, "Trailer", "box", {2.6f, 3.4f, 10.0f}, {0.0f, 2.0f, -7.2f}, s.container_tex);
 
   for (std::size_t i = 0; i < kPaintedTrucks && i < trucks.size(); ++i)
     s.TRUCK_M.push_back(truck_body_material(i));

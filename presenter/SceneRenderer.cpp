@@ -24,6 +24,7 @@
 #include "platform/render/RoadRenderer.h"
 #include "platform/vehicle/CarController.h"
 #include "presenter/MeshKinds.h"
+#include "presenter/PartMesh.h"
 #include "presenter/RoadMesh.h"
 #include "presenter/Shaders.h"
 
@@ -202,6 +203,15 @@ GpuMesh& SceneRenderer::mesh_for(const MeshKind& kind, bool with_wheels) {
   return *it->second;
 }
 
+GpuMesh& SceneRenderer::mesh_for(const std::shared_ptr<const engine::PartModel>& model) {
+  auto it = part_meshes_.find(model.get());
+  if (it == part_meshes_.end())
+    it = part_meshes_
+             .emplace(model.get(), PartModelMesh{model, std::make_unique<GpuMesh>(build_part_mesh(*model))})
+             .first;
+  return *it->second.mesh;
+}
+
 void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
   WorldMatrices worlds;
   // Objects are batched per layer, so that each camera can leave out the layers it does not draw.
@@ -240,16 +250,24 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
     const engine::Renderer& renderer = *handle;
     if (!renderer.visible()) continue;
     const engine::GameObject& object = renderer.object();
-    const MeshKind& kind = find_mesh_kind(renderer.mesh());
-    bool with_wheels = true;
-    if (kind.has_wheels) {
-      const auto controller = kind.driven_body ? object.get_component_in_parent<engine::CarController>()
-                                               : object.get_component<engine::CarController>();
-      with_wheels = !(controller && controller->wheel_count() > 0);
+    GpuMesh* mesh_of_renderer = nullptr;
+    glm::vec2 uv(1.0f);
+    if (const std::shared_ptr<const engine::PartModel>& parts = renderer.model()) {
+      mesh_of_renderer = &mesh_for(parts);
+    } else {
+      const MeshKind& kind = find_mesh_kind(renderer.mesh());
+      bool with_wheels = true;
+      if (kind.has_wheels) {
+        const auto controller = kind.driven_body ? object.get_component_in_parent<engine::CarController>()
+                                                 : object.get_component<engine::CarController>();
+        with_wheels = !(controller && controller->wheel_count() > 0);
+      }
+      mesh_of_renderer = &mesh_for(kind, with_wheels);
+      uv = uv_scale(kind, renderer.size());
     }
-    GpuMesh& mesh = mesh_for(kind, with_wheels);
+    GpuMesh& mesh = *mesh_of_renderer;
     const glm::mat4 model = glm::scale(worlds.of(object), renderer.size());
-    const auto instance = add_instance(model, uv_scale(kind, renderer.size()));
+    const auto instance = add_instance(model, uv);
     if (!instance) continue;
 
     const std::vector<std::shared_ptr<engine::Material>> materials = renderer.shared_materials();
@@ -724,6 +742,8 @@ void SceneRenderer::render(engine::Engine& engine, int width, int height, FrameS
   for (const engine::Handle<engine::Camera>& camera : engine::Camera::drawing_order(engine))
     draw_camera(engine, *camera, scene, width, height, stats);
   textures_.end_frame();
+  // Meshes of part models that only this cache still holds are let go.
+  std::erase_if(part_meshes_, [](const auto& entry) { return entry.second.model.use_count() == 1; });
   // Meshes of roads that are gone (their scene was unloaded) are let go.
   for (auto it = roads_.begin(); it != roads_.end();) {
     if (!it->second.used)

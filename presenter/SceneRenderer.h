@@ -26,6 +26,7 @@ class Camera;
 class Engine;
 class GameObject;
 class Material;
+class PartModel;
 }  // namespace engine
 
 namespace presenter {
@@ -56,6 +57,7 @@ class SceneRenderer {
   struct FrameScene;
 
   GpuMesh& mesh_for(const MeshKind& kind, bool with_wheels);
+  GpuMesh& mesh_for(const std::shared_ptr<const engine::PartModel>& model);
   void gather(engine::Engine& engine, FrameScene& scene);
   void draw_camera(engine::Engine& engine, const engine::Camera& camera, const FrameScene& scene, int width,
                    int height, FrameStats& stats);
@@ -79,6 +81,12 @@ class SceneRenderer {
   std::unique_ptr<GlProgram> sky_;
   std::unique_ptr<GlProgram> flat_;  // lines and particles
   std::map<std::string, std::unique_ptr<GpuMesh>> meshes_;
+  // Renderers' part models: the model is held with its mesh, so that its address stays its own.
+  struct PartModelMesh {
+    std::shared_ptr<const engine::PartModel> model;
+    std::unique_ptr<GpuMesh> mesh;
+  };
+  std::map<const engine::PartModel*, PartModelMesh> part_meshes_;
   struct RoadMeshEntry {
     std::uint64_t revision = 0;
     std::unique_ptr<GpuMesh> mesh;
