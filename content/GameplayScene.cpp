@@ -14,6 +14,7 @@
 #include "content/CutSceneBuilder.h"
 #include "content/GameplayKit.h"
 #include "content/LevelBuilder.h"
+#include "content/LevelCache.h"
 #include "content/LevelData.h"
 #include "content/TruckCatalog.h"
 #include "content/TruckFactory.h"
@@ -91,14 +92,10 @@ struct LoadedLevels {
 LoadedLevels load_levels() {
   LoadedLevels out;
   for (int i = 0; i < kLevelCount; ++i) {
-    try {
-      out.levels.emplace_back(load_level(i));
-      out.errors.emplace_back();
-    } catch (const LevelError& e) {
-      engine::Log::error(e.what());
-      out.levels.emplace_back(std::nullopt);
-      out.errors.emplace_back(e.what());
-    }
+    const LevelCache::Entry& file = LevelCache::shared().get(i);
+    if (!file.level) engine::Log::error(file.error);
+    out.levels.push_back(file.level);
+    out.errors.push_back(file.error);
   }
   return out;
 }

@@ -158,13 +158,14 @@ void build_scenery(MenuParts& m) {
 
   GameObject& camera1 = root.create_child("Camera1");
   camera1.add_component<engine::Camera>();
-  // Both cameras frame the truck on the turntable, about half the picture wide.
+  // The opening camera frames the truck on the turntable from the front, about half the picture wide.
   camera1.set_position({0.0f, 3.0f, 12.0f});
   camera1.look_at({0.0f, 1.5f, 0.0f});
   GameObject& camera2 = root.create_child("Camera2");
   camera2.add_component<engine::Camera>();
-  camera2.set_position({8.0f, 3.4f, 7.0f});
-  camera2.look_at({0.0f, 1.4f, 0.0f});
+  // The showroom's camera: the truck in the band between the truck's name and its price and buttons.
+  camera2.set_position({9.8f, 3.9f, 8.6f});
+  camera2.look_at({0.0f, 1.3f, 0.0f});
   camera2.set_active(false);
 
   GameObject& sun = root.create_child("Sun");
@@ -188,8 +189,8 @@ void build_scenery(MenuParts& m) {
        flat_material("Menu ground", {0.32f, 0.42f, 0.26f, 1.0f}));
   prop(root, "Road", "box", {12.0f, 0.05f, 160.0f}, {-16.0f, 0.02f, 0.0f},
        flat_material("Menu road", {0.18f, 0.18f, 0.20f, 1.0f}));
-  // Far behind the turntable, so the yard has a back without anything large between camera and truck.
-  prop(root, "Depot", "box", {26.0f, 9.0f, 12.0f}, {-54.0f, 4.5f, -40.0f},
+  // Far off to the side, at the edge of the showroom camera's view: nothing large stands behind the truck.
+  prop(root, "Depot", "box", {26.0f, 9.0f, 12.0f}, {-70.0f, 4.5f, 14.0f},
        flat_material("Menu depot", {0.55f, 0.50f, 0.46f, 1.0f}));
   GameObject& trees = root.create_child("Trees");
   const auto leaves = flat_material("Menu trees", {0.16f, 0.36f, 0.18f, 1.0f});

@@ -610,7 +610,8 @@ PartModelRef build_car(CarBody body, bool with_wheels) {
     lamp(b, Vec3(side * (half - 0.28f), belt - 0.18f, front + 0.005f), 0.34f, 0.12f, 1.0f, pal::kHeadlight);
     lamp(b, Vec3(side * (half - 0.22f), belt - 0.15f, back - 0.005f), 0.26f, 0.14f, -1.0f, pal::kTailLight);
     b.slot(kDetailSlot).colour(pal::kTrimBlack);
-    const float mirror_z = body == CarBody::Van ? front - 0.8f : front - 1.15f;
+    // At the windscreen's foot.
+    const float mirror_z = body == CarBody::Van ? front - 0.85f : body == CarBody::Hatch ? front - 1.2f : front - 1.55f;
     b.box(Vec3(side * (half + 0.1f), belt + 0.1f, mirror_z), Vec3(0.14f, 0.12f, 0.08f), 0.02f);
     b.box(Vec3(side * (half + 0.005f), (sill + belt) * 0.5f + 0.05f, 0.1f), Vec3(0.02f, belt - sill - 0.1f, 0.03f));
     for (float z : {s.front_axle, s.rear_axle})

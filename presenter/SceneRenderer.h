@@ -19,6 +19,7 @@
 #include "presenter/Gl.h"
 #include "presenter/GlProgram.h"
 #include "presenter/GpuMesh.h"
+#include "platform/render/GraphicsQuality.h"
 #include "presenter/TextureCache.h"
 
 namespace engine {
@@ -71,10 +72,20 @@ class SceneRenderer {
   void draw_particles(engine::Engine& engine, const engine::Camera& camera, const glm::mat4& view_projection,
                       const FrameScene& scene, int viewport_height, FrameStats& stats);
 
+  // The shadow map of the frame's main light, fitted around what the main camera looks at.
+  void draw_shadow_map(engine::Engine& engine, FrameScene& scene, FrameStats& stats);
+
   struct LitUniforms {
     GLint view_projection, uv_transform, texture, colour, ambient, light_count, light_position, light_colour,
-        light_spot, camera, fog, unlit, gloss;
+        light_spot, camera, fog, unlit, gloss, shadow_map, shadow_matrix, shadow;
   };
+
+  engine::RenderQuality quality_ = engine::RenderQuality::High;
+  std::unique_ptr<GlProgram> shadow_;
+  GLuint shadow_texture_ = 0;
+  GLuint shadow_framebuffer_ = 0;
+  int shadow_size_ = 0;
+  glm::mat4 shadow_matrix_{1.0f};
 
   std::unique_ptr<GlProgram> lit_;
   LitUniforms lit_at_{};

@@ -9,8 +9,13 @@
 #include <stdexcept>
 #include <utility>
 
+#include "behaviours/WalkCycle.h"
+#include "content/GameplayKit.h"
 #include "content/TruckCatalog.h"
+#include "content/TruckFactory.h"
 #include "content/VehicleModels.h"
+#include "platform/render/ArtPalette.h"
+#include "tests/support/Harness.h"
 
 namespace {
 
@@ -103,6 +108,49 @@ TEST(VehicleModels, TruckWheelsStandWhereTheControllersWheelsAre) {
   EXPECT_GT(axle_counts.size(), 1u) << "the catalogue has trucks with different axle counts";
   EXPECT_THROW(content::truck_parts(trucks.size(), true), std::out_of_range);
   EXPECT_THROW(content::truck_wheel_setup(trucks.size()), std::out_of_range);
+}
+
+// The walker's legs swing opposite each other while it moves, wider the faster it goes; standing, its limbs
+// settle and are then left to whatever else turns them (the wave of a talking man).
+TEST(VehicleModels, TheWalkersLimbsSwingWithItsPaceAndRestWhenItStands) {
+  engine::testing::Harness h;
+  content::play::Palette palette;
+  engine::GameObject& man = h.engine().create_object("Man");
+  content::play::walker_model(man, engine::palette::kOveralls, palette, "Arm");
+  auto& cycle = *man.get_component<behaviours::WalkCycle>();
+  engine::GameObject& left = *man.find_child("Leg_L");
+  engine::GameObject& right = *man.find_child("Leg_R");
+  engine::GameObject& arm = *man.find_child("Arm");
+  const auto pitch = [](const engine::GameObject& o) {
+    const float x = engine::math::euler_angles(o.local_rotation()).x;
+    return x > 180.0f ? x - 360.0f : x;
+  };
+  const auto walk = [&](float speed, double seconds) {
+    float widest = 0.0f;
+    for (int i = 0; i < static_cast<int>(seconds * 50.0); ++i) {
+      man.set_position(man.position() + Vec3(0.0f, 0.0f, speed * 0.02f));
+      h.run_frames(1);
+      widest = std::max(widest, std::fabs(pitch(left)));
+      EXPECT_NEAR(pitch(left), -pitch(right), 0.01f);
+    }
+    return widest;
+  };
+  h.run_frames(1);
+  const float slow = walk(0.8f, 2.0);
+  const float fast = walk(2.5f, 2.0);
+  EXPECT_GT(slow, 3.0f);
+  EXPECT_GT(fast, slow * 1.8f) << "a fast pace swings wider";
+  EXPECT_LE(fast, cycle.leg_swing + 0.01f);
+
+  walk(0.0f, 1.5);
+  EXPECT_NEAR(pitch(left), 0.0f, 0.5f) << "standing, the legs hang straight";
+  arm.set_local_rotation(engine::math::euler(0.0f, 0.0f, 120.0f));
+  h.run_frames(5);
+  EXPECT_NEAR(engine::math::euler_angles(arm.local_rotation()).z, 120.0f, 0.01f) << "a raised arm is left alone";
+  // A jump to another place is not a stride.
+  man.set_position(man.position() + Vec3(40.0f, 0.0f, 0.0f));
+  h.run_frames(1);
+  EXPECT_NEAR(engine::math::euler_angles(arm.local_rotation()).z, 120.0f, 0.01f);
 }
 
 }  // namespace
