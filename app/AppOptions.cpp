@@ -1,6 +1,7 @@
 #include "app/AppOptions.h"
 
 #include <charconv>
+#include <filesystem>
 
 #include <fmt/format.h>
 #include <ostream>
@@ -158,6 +159,13 @@ ParsedOptions AppOptions::parse(int argc, const char* const* argv, std::ostream&
     if (!fixed && o.autoplay) throw CLI::ValidationError("--autoplay needs --headless or --offscreen");
     if (screenshots->count() > 0 && !o.autoplay && o.replay.empty())
       throw CLI::ValidationError("--screenshots needs --autoplay or --replay");
+    if (!o.screenshots.empty()) {
+      // Said once, before the run, rather than once for every picture that cannot be saved.
+      std::error_code error;
+      const auto status = std::filesystem::status(o.screenshots, error);
+      if (std::filesystem::exists(status) && !std::filesystem::is_directory(status))
+        throw CLI::ValidationError("--screenshots", o.screenshots + " is a file, not a folder for the pictures");
+    }
     if (o.autoplay && o.fps < kMinAutoplayFps)
       throw CLI::ValidationError(
           "--fps", fmt::format("--autoplay needs at least {} frames a second (--fps {}): the autopilot moves its "
