@@ -214,11 +214,16 @@ Timer& build_driving_screen(GameObject& components, Game_Manager& gm, GP_Manager
   build_driving_controls(canvas_object, gm, gp, input);
 
   // The clock is part of the driving screen, so it stands still while a cut scene or the finish hides it.
+  // The HUD's texts sit on solid backdrops, so they read over any sky or ground.
+  ui_panel(canvas_object, "Timer_Backdrop", {{300.0f, 90.0f}, {0.5f, 0.0f}, {0.0f, 30.0f}}, kHudBackdrop,
+           false);
   engine::Text& clock_label =
       ui_label(canvas_object, "Timer", "", {{300.0f, 90.0f}, {0.5f, 0.0f}, {0.0f, 30.0f}}, 56.0f);
   auto& timer = clock_label.object().add_component<Timer>();
   timer.totalTimeSec = level ? level->timer_seconds : 60.0f;
   timer.TimeText = clock_label;
+  ui_panel(canvas_object, "Level_Name_Backdrop", {{620.0f, 70.0f}, {0.0f, 0.0f}, {20.0f, 25.0f}},
+           kHudBackdrop, false);
   ui_label(canvas_object, "Level_Name",
            level ? fmt::format("Level {}: {}", level_index + 1, level->name)
                  : fmt::format("Level {}", level_index + 1),
@@ -318,6 +323,7 @@ void build_on_foot_components(engine::Engine& e, Game_Manager& gm, DrivingContro
           hold(Control::Left));
   ui_hold(canvas_object, "Turn_Right", ">", {{180.0f, 180.0f}, {0.0f, 1.0f}, {270.0f, -60.0f}},
           hold(Control::Right));
+  ui_panel(canvas_object, "Hint_Backdrop", {{760.0f, 80.0f}, {0.5f, 0.0f}, {0.0f, 30.0f}}, kHudBackdrop, false);
   ui_label(canvas_object, "Hint", "Walk to the excavator", {{700.0f, 60.0f}, {0.5f, 0.0f}, {0.0f, 40.0f}},
            40.0f);
   components.set_active(false);

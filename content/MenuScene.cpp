@@ -294,6 +294,8 @@ void build_showroom(MenuParts& m) {
 
 void build_intro(MenuParts& m) {
   GameObject& intro = ui::element(m.canvas, "Intro", ui::full_screen());
+  // The title reads over whatever the showroom shows behind it.
+  ui::image(intro, "TitleBackdrop", ui::top({0.0f, 120.0f}, {1400.0f, 300.0f}), c::kPanel);
   ui::label(intro, "Title", "HAUL ROUTE", ui::top({0.0f, 140.0f}, {1400.0f, 200.0f}), 1.6f * ui::kTitleFont,
             c::kButton);
   ui::label(intro, "Subtitle", "Pick a truck, hook up and deliver", ui::top({0.0f, 330.0f}, {1400.0f, 60.0f}),
@@ -309,10 +311,15 @@ void build_main_panel(MenuParts& m) {
   panel.set_active(false);
   m.main_panel = panel;
 
-  ui::label(panel, "Title", "HAUL ROUTE", ui::top_left({80.0f, 60.0f}, {700.0f, 120.0f}), ui::kTitleFont,
+  ui::image(panel, "TitleBackdrop", ui::top_left({60.0f, 30.0f}, {740.0f, 110.0f}), c::kPanel);
+  ui::label(panel, "Title", "HAUL ROUTE", ui::top_left({80.0f, 30.0f}, {700.0f, 110.0f}), ui::kTitleFont,
             c::kButton, engine::HorizontalAlign::Left);
-  const Vec2 size{460.0f, 110.0f};
-  const auto column = [&](int row) { return ui::top_left({80.0f, 260.0f + 140.0f * row}, size); };
+  // Two rows of two thumb-sized buttons, 8 dp apart, fit between banners at the top and the bottom.
+  const Vec2 size{460.0f, ui::kMinTarget};
+  const auto column = [&](int slot) {
+    return ui::top_left({80.0f + 484.0f * static_cast<float>(slot % 2), 170.0f + 168.0f * static_cast<float>(slot / 2)},
+                        size);
+  };
   ui::button(panel, "Play", "PLAY", column(0), command(menu, "PLAY"));
   ui::button(panel, "Shop", "SHOP", column(1), {}, c::kButtonQuiet);
   ui::button(panel, "Settings", "SETTINGS", column(2), {}, c::kButtonQuiet);
@@ -353,6 +360,8 @@ void build_truck_selection(MenuParts& m) {
   GameObject& panel = ui::element(m.canvas, "TruckSelection", ui::full_screen());
   panel.set_active(false);
 
+  // The captions over the showroom get solid backdrops.
+  ui::image(panel, "TitleBackdrop", ui::top({0.0f, 60.0f}, {1000.0f, 180.0f}), c::kPanel);
   ui::label(panel, "Title", "CHOOSE YOUR TRUCK", ui::top({0.0f, 60.0f}, {1000.0f, 90.0f}), ui::kHeadingFont);
   auto& name =
       ui::label(panel, "TruckName", "", ui::top({0.0f, 160.0f}, {800.0f, 80.0f}), ui::kTitleFont, c::kButton);
@@ -382,6 +391,7 @@ void build_truck_selection(MenuParts& m) {
                                });
 
   GameObject& paints = ui::element(panel, "Paints", ui::bottom_left({60.0f, -60.0f}, {420.0f, 200.0f}));
+  ui::image(paints, "TitleBackdrop", ui::top_left({0.0f, 0.0f}, {420.0f, 60.0f}), c::kPanel);
   ui::label(paints, "Title", "PAINT", ui::top_left({0.0f, 0.0f}, {420.0f, 60.0f}), ui::kBodyFont, c::kText,
             engine::HorizontalAlign::Left);
   const auto trucks = truck_catalog();
@@ -625,6 +635,7 @@ void build_shop(MenuParts& m) {
 
   GameObject& canvas = ui::canvas(root, "Canvas", kShopCanvasOrder);
   canvas.set_active(false);
+  ui::image(canvas, "TitleBackdrop", ui::top({0.0f, 50.0f}, {900.0f, 100.0f}), c::kPanel);
   ui::label(canvas, "Title", "GARAGE SHOP", ui::top({0.0f, 50.0f}, {900.0f, 100.0f}), ui::kTitleFont,
             c::kButton);
   ui::image(canvas, "CoinsBackground", ui::top_right({-60.0f, 50.0f}, {420.0f, 90.0f}), c::kPanel);
