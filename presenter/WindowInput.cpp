@@ -116,7 +116,8 @@ void WindowInput::gamepad_keys(engine::Engine& engine) {
   const auto axis = [](SDL_GameController* pad, SDL_GameControllerAxis a) {
     return static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f;
   };
-  for (const auto& [id, pad] : pads_) {
+  for (const auto& entry : pads_) {
+    SDL_GameController* const pad = entry.second;  // a plain name: older compilers cannot capture bindings
     const auto button = [&](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(pad, b) != 0; };
     const float x = axis(pad, SDL_CONTROLLER_AXIS_LEFTX), y = axis(pad, SDL_CONTROLLER_AXIS_LEFTY);
     if (x < -kStickDeadZone || button(SDL_CONTROLLER_BUTTON_DPAD_LEFT)) wanted.insert("left");
