@@ -90,12 +90,13 @@ ParsedOptions AppOptions::parse(int argc, const char* const* argv, std::ostream&
                      "Offscreen: draw every Nth frame; 0 draws only the frames that are saved (default: 1 "
                      "with --script, 0 with --autoplay)")
           ->check(CLI::Range(0, kMaxRenderEvery));
-  app.add_option("--data-dir", o.data_dir, "Data folder (preferences, saves, logs); created when missing")
+  CLI::Option* data_dir = app.add_option("--data-dir", o.data_dir, "Data folder (preferences, saves, logs); created when missing")
       ->type_name("DIR")
       ->check(kNotEmpty);
-  app.add_option("--fps", o.fps, "Frames per second of the --headless and --offscreen step")
-      ->check(CLI::Range(1, 1000))
-      ->capture_default_str();
+  CLI::Option* fps =
+      app.add_option("--fps", o.fps, "Frames per second of the --headless and --offscreen step")
+          ->check(CLI::Range(1, 1000))
+          ->capture_default_str();
   CLI::Option* seed_option = app.add_option("--seed", seed, "Seed of the game's random source")
                                  ->check(CLI::Range(std::int64_t{0}, kMaxSeed));
   app.add_flag("--debug", o.debug, "Status lines of the ads and analytics classes on the debug log");
@@ -104,10 +105,22 @@ ParsedOptions AppOptions::parse(int argc, const char* const* argv, std::ostream&
   CLI::Option* ram_option =
       app.add_option("--ram-mb", ram_mb, "Device memory in MiB, as the low-memory rule sees it")
           ->check(CLI::Range(1, kMaxRamMb));
+  CLI::Option* record =
+      app.add_option("--record", o.record, "Write a replay of the whole run to FILE when it ends")
+          ->type_name("FILE")
+          ->check(kNotEmpty);
+  CLI::Option* replay =
+      app.add_option("--replay", o.replay,
+                     "Play a recorded replay and check its digests (with --headless, --offscreen or a window)")
+          ->type_name("FILE")
+          ->check(kNotEmpty);
+  // A replay brings its own seed, step and device, and plays in a scratch data folder of its own.
+  replay->excludes(script)->excludes(autoplay)->excludes(record)->excludes(seed_option)->excludes(fps)->excludes(
+      ram_option)->excludes(data_dir)->excludes(window);
   headless->excludes(offscreen);
   script->excludes(autoplay);
   levels_option->needs(autoplay);
-  screenshots->needs(autoplay)->needs(offscreen);
+  screenshots->needs(offscreen);
   window->excludes(headless);
   fullscreen->excludes(headless)->excludes(offscreen);
   mute->excludes(headless)->excludes(offscreen);
@@ -116,12 +129,14 @@ ParsedOptions AppOptions::parse(int argc, const char* const* argv, std::ostream&
   try {
     app.parse(argc, argv);
     const bool fixed = o.headless || o.offscreen;
-    const bool driven = !o.script.empty() || o.autoplay;
+    const bool driven = !o.script.empty() || o.autoplay || !o.replay.empty();
     if (!fixed && script->count() > 0) throw CLI::ValidationError("--script needs --headless or --offscreen");
     if (!fixed && o.autoplay) throw CLI::ValidationError("--autoplay needs --headless or --offscreen");
+    if (screenshots->count() > 0 && !o.autoplay && o.replay.empty())
+      throw CLI::ValidationError("--screenshots needs --autoplay or --replay");
     if (fixed && !driven)
       throw CLI::ValidationError(std::string(o.offscreen ? "--offscreen" : "--headless") +
-                                 " needs --script FILE or --autoplay");
+                                 " needs --script FILE, --autoplay or --replay FILE");
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e, out, err);
     return {std::nullopt, code == 0 ? 0 : kBadArguments};

@@ -39,6 +39,8 @@ struct AppOptions {
   bool debug = false;         // the ads facade's status lines on the debug log
   bool real_ad_ids = false;   // the ads facade's own unit ids instead of the test ones
   std::optional<int> ram_mb;  // the device memory the low-memory rule sees
+  std::string record;         // write the run's replay to this file when it ends; empty: not asked
+  std::string replay;         // play this replay instead of a script, the autopilot or a player
 
   Mode mode() const { return offscreen ? Mode::Offscreen : headless ? Mode::Headless : Mode::Window; }
   bool fixed_step() const { return mode() != Mode::Window; }

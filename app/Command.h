@@ -90,6 +90,7 @@ struct PrefsHas {
 struct PrefsFlush {};
 
 struct ReadLog {};
+struct ShowLayout {};
 struct ReadEvents {};
 struct ReadAds {};
 
@@ -116,9 +117,17 @@ struct Screenshot {
   std::string file;
 };
 
+// `record start FILE` names the file the session's replay goes to (relative to the data folder, as for
+// Screenshot, ending in ".jsonl"); `record stop` writes it.
+struct Record {
+  bool start = true;
+  std::string file;
+};
+
 using Command = std::variant<RunFrames, Wait, ShowTime, ShowScene, GetObject, ListChildren, FindTag,
                              ClickButton, MoveSlider, CallMethod, Expect, Drive, Teleport, Pointer,
                              AppControl, PrefsGet, PrefsSet, PrefsHas, PrefsFlush, ReadLog, ReadEvents,
-                             ReadAds, SdkFill, SdkLatency, SdkConsent, SdkDeps, SdkCloseAfter, Screenshot>;
+                             ReadAds, SdkFill, SdkLatency, SdkConsent, SdkDeps, SdkCloseAfter, Screenshot,
+                             ShowLayout, Record>;
 
 }  // namespace haulroute

@@ -305,7 +305,8 @@ Command read_sdk(const Args& a) {
 }
 
 // A picture's file inside the data folder: a relative path that does not climb out of it, ending in .png.
-std::string picture_file(const std::string& text) {
+// A file in the data folder: relative, never leaving it, ending in `extension`.
+std::string data_file(const std::string& text, std::string_view extension) {
   if (text.empty()) refuse("FILE must not be empty");
   if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
     refuse("FILE must not contain control characters");
@@ -321,14 +322,24 @@ std::string picture_file(const std::string& text) {
   std::string tail = text.substr(name);
   std::transform(tail.begin(), tail.end(), tail.begin(),
                  [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
-  if (tail.size() <= 4 || !tail.ends_with(".png"))
-    refuse(fmt::format("FILE must name a .png file, not \"{}\"", text));
+  if (tail.size() <= extension.size() || !tail.ends_with(extension))
+    refuse(fmt::format("FILE must name a {} file, not \"{}\"", extension, text));
   return text;
 }
 
 Command read_screenshot(const Args& a) {
   want_count(a, 1, "screenshot FILE");
-  return Screenshot{picture_file(a[0])};
+  return Screenshot{data_file(a[0], ".png")};
+}
+
+constexpr std::string_view kRecordUsage = "record start FILE | record stop";
+
+Command read_record(const Args& a) {
+  if (a.size() == 2 && a[0] == "start") return Record{true, data_file(a[1], ".jsonl")};
+  if (a.size() == 1 && a[0] == "stop") return Record{false, {}};
+  if (!a.empty() && a[0] != "start" && a[0] != "stop")
+    refuse(fmt::format("a recording can start or stop, not \"{}\"", a[0]));
+  refuse(fmt::format("wrong number of arguments; usage: {}", kRecordUsage));
 }
 
 struct Syntax {
@@ -359,6 +370,8 @@ constexpr Syntax kCommands[] = {
     {"ads", "ads", [](const Args& a) { return read_bare<ReadAds>(a, "ads"); }},
     {"sdk", kSdkUsage, read_sdk},
     {"screenshot", "screenshot FILE", read_screenshot},
+    {"layout", "layout", [](const Args& a) { return read_bare<ShowLayout>(a, "layout"); }},
+    {"record", kRecordUsage, read_record},
 };
 
 // The first word of a line that could not be split, so that a refused `expect` is still known as one.

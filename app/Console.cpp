@@ -16,18 +16,23 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/MemoryLogSink.h"
+#include "platform/core/PlayerInputLog.h"
 #include "platform/input/InputState.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/replay/ReplayRecorder.h"
 #include "platform/sdk/AnalyticsSdk.h"
 #include "platform/sdk/MobileAdsSdk.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/TextFile.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiInput.h"
 #include "platform/ui/UiRect.h"
+#include "platform/ui/UiScreen.h"
+#include "platform/ui/UiSnapshot.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/FootController.h"
 #include "platform/vehicle/VehicleRegistry.h"
@@ -94,6 +99,37 @@ Json expected_json(const ExpectedValue& value) {
       value);
 }
 
+bool acts_as_player(const Command& command) {
+  return std::visit(
+      [](const auto& c) {
+        using C = std::decay_t<decltype(c)>;
+        return std::is_same_v<C, ClickButton> || std::is_same_v<C, MoveSlider> || std::is_same_v<C, CallMethod> ||
+               std::is_same_v<C, Drive> || std::is_same_v<C, Teleport> || std::is_same_v<C, Pointer> ||
+               std::is_same_v<C, AppControl> || std::is_same_v<C, PrefsSet> || std::is_same_v<C, PrefsFlush> ||
+               std::is_same_v<C, SdkFill> || std::is_same_v<C, SdkLatency> || std::is_same_v<C, SdkConsent> ||
+               std::is_same_v<C, SdkDeps> || std::is_same_v<C, SdkCloseAfter>;
+      },
+      command);
+}
+
+// The size of the canvas that takes the pointer (the topmost), in canvas pixels.
+engine::math::Vec2 input_canvas_size(engine::Engine& engine) {
+  const auto canvases = engine.service<engine::UiInput>().canvases();
+  if (canvases.empty()) return engine::Canvas::kDefaultSize;
+  const engine::math::Vec2 size = canvases.front()->size();
+  return size.x > 0.0f && size.y > 0.0f ? size : engine::Canvas::kDefaultSize;
+}
+
+Json rect_json(const engine::CanvasRect& r) {
+  return Json::array({JsonAnswer::number(r.min.x), JsonAnswer::number(r.min.y), JsonAnswer::number(r.size.x),
+                      JsonAnswer::number(r.size.y)});
+}
+
+std::string hex_colour(const engine::math::Vec3& c) {
+  auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  return fmt::format("#{:02x}{:02x}{:02x}", byte(c.r), byte(c.g), byte(c.b));
+}
+
 }  // namespace
 
 Console::Console(engine::Engine& engine, const MethodBindings& bindings)
@@ -114,6 +150,11 @@ std::optional<Console::Reply> Console::execute(std::string_view line) {
     // An expect that cannot be read holds no more than one that is false.
     if (parsed.name == "expect") expectation_failed_ = true;
   } else {
+    // A command that acts as the player is the input itself: a replay runs the same line at the same
+    // frame, so what it feeds on the way (pointer, pause) is not reported again.
+    auto& log = engine_.service<engine::PlayerInputLog>();
+    if (acts_as_player(parsed.command) && log.listening()) log.report({"cmd", {std::string(line)}});
+    const engine::PlayerInputLog::Quiet quiet(log);
     try {
       answer = dispatch(parsed.command);
     } catch (const std::exception& e) {
@@ -312,6 +353,8 @@ JsonAnswer Console::handle(const ClickButton& c) {
   if (!button->enabled()) return JsonAnswer::failure(fmt::format("the button {} is disabled", c.path));
   if (!button->interactable())
     return JsonAnswer::failure(fmt::format("the button {} is not interactable", c.path));
+  if (const auto cover = engine::UiSnapshot::cover_of(engine_, *object, full_screen_ad()))
+    return JsonAnswer::failure(fmt::format("the button {} is covered by {}", c.path, *cover));
   button->click();
   return JsonAnswer::success().with("path", c.path);
 }
@@ -324,6 +367,8 @@ JsonAnswer Console::handle(const MoveSlider& c) {
   if (!slider->is_active_and_enabled() || !slider->interactable())
     return JsonAnswer::failure(
         fmt::format("the slider {} cannot be moved (inactive, disabled or not interactable)", c.path));
+  if (const auto cover = engine::UiSnapshot::cover_of(engine_, *object, full_screen_ad()))
+    return JsonAnswer::failure(fmt::format("the slider {} is covered by {}", c.path, *cover));
   if (c.value < slider->min_value() || c.value > slider->max_value())
     return JsonAnswer::failure(fmt::format("slider: VALUE must be from {} to {} for {}, not {}",
                                            slider->min_value(), slider->max_value(), c.path, c.value));
@@ -433,11 +478,22 @@ JsonAnswer Console::handle(const Pointer& c) {
   auto& ui = engine_.service<engine::UiInput>();
   // The UI takes canvas points as given; the input state wants screen pixels from the bottom-left corner.
   const engine::math::Vec2 point{c.x, c.y};
-  const engine::math::Vec2 screen{
-      c.x * static_cast<float>(input.screen_width()) / engine::Canvas::kDefaultSize.x,
-      static_cast<float>(input.screen_height()) * (1.0f - c.y / engine::Canvas::kDefaultSize.y)};
+  const engine::math::Vec2 canvas_size = input_canvas_size(engine_);
+  const engine::math::Vec2 screen{c.x * static_cast<float>(input.screen_width()) / canvas_size.x,
+                                  static_cast<float>(input.screen_height()) * (1.0f - c.y / canvas_size.y)};
   const bool touch = input.mobile_platform();
   JsonAnswer a = JsonAnswer::success();
+  if (c.phase == PointerPhase::Down) {
+    // A press on an ad never reaches the game's UI.
+    auto& screen = engine_.service<engine::UiScreen>();
+    screen.refresh();
+    if (const auto ad = full_screen_ad())
+      return JsonAnswer::failure(fmt::format("the point {} {} is covered by {}", c.x, c.y, *ad));
+    const engine::math::Vec2 in_window = point * (screen.size() / canvas_size);
+    for (const engine::ScreenCover& banner : screen.covers())
+      if (banner.rect.contains(in_window))
+        return JsonAnswer::failure(fmt::format("the point {} {} is covered by {}", c.x, c.y, banner.name));
+  }
   switch (c.phase) {
     case PointerPhase::Down: {
       if (touch) {
@@ -670,6 +726,68 @@ JsonAnswer Console::handle(const Screenshot& c) {
   if (!screenshot_writer_(file, &error))
     return JsonAnswer::failure(fmt::format("screenshot {} failed: {}", c.file, error));
   return JsonAnswer::success().with("file", file.string()).with("frame", engine_.clock().frame);
+}
+
+// ------------------------------------------------------------------ recording
+
+JsonAnswer Console::handle(const Record& c) {
+  auto* recorder = engine_.find_service<engine::ReplayRecorder>();
+  if (!recorder || !recorder->recording()) return JsonAnswer::failure("this run is not being recorded");
+  const std::filesystem::path file = engine::DataFolder::current() / (c.start ? c.file : std::string());
+  if (c.start) {
+    if (record_file_)
+      return JsonAnswer::failure(fmt::format("already recording to {}", record_file_->string()));
+    record_file_ = file;
+    return JsonAnswer::success().with("file", file.string()).with("frame", engine_.clock().frame);
+  }
+  if (!record_file_) return JsonAnswer::failure("no recording was started");
+  const engine::ReplayFile replay = recorder->replay();
+  try {
+    std::filesystem::create_directories(record_file_->parent_path());
+    engine::TextFile::write(*record_file_, replay.file_bytes());
+  } catch (const std::exception& e) {
+    return JsonAnswer::failure(fmt::format("cannot write {}: {}", record_file_->string(), e.what()));
+  }
+  JsonAnswer a = JsonAnswer::success();
+  a.with("file", record_file_->string()).with("frames", replay.end_frame);
+  record_file_.reset();
+  return a;
+}
+
+}  // namespace haulroute
+
+namespace haulroute {
+
+std::optional<std::string> Console::full_screen_ad() const {
+  if (const auto* ads = engine_.find_service<engine::MobileAdsSdk>())
+    if (const auto ad = ads->showing()) return ad->label();
+  return std::nullopt;
+}
+
+JsonAnswer Console::handle(const ShowLayout&) {
+  const engine::UiSnapshot shot = engine::UiSnapshot::take(engine_, full_screen_ad());
+  Json banners = Json::array();
+  for (const engine::ScreenCover& banner : shot.banners) banners.push_back(rect_json(banner.rect));
+  Json elements = Json::array();
+  for (const engine::UiSnapshot::Element& e : shot.elements) {
+    Json element = Json::object();
+    element["path"] = e.path;
+    element["kind"] = e.kind;
+    element["rect"] = rect_json(e.rect);
+    element["text"] = e.text;
+    element["fg"] = e.fg ? Json(hex_colour(*e.fg)) : Json(nullptr);
+    element["bg"] = hex_colour(e.bg);
+    if (e.fg) element["fontSize"] = JsonAnswer::number(e.font_px);
+    element["interactive"] = e.interactive;
+    element["covered"] = e.covered;
+    if (e.covered) element["coveredBy"] = e.covered_by;
+    elements.push_back(std::move(element));
+  }
+  return JsonAnswer::success()
+      .with("window", Json::array({JsonAnswer::number(shot.window.x), JsonAnswer::number(shot.window.y)}))
+      .with("safe", rect_json(shot.safe))
+      .with("banners", std::move(banners))
+      .with("elements", std::move(elements));
 }
 
 }  // namespace haulroute

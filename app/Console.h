@@ -84,10 +84,14 @@ class Console {
   JsonAnswer handle(const SdkDeps& c);
   JsonAnswer handle(const SdkCloseAfter& c);
   JsonAnswer handle(const Screenshot& c);
+  JsonAnswer handle(const Record& c);
+  JsonAnswer handle(const ShowLayout& c);
 
   // Runs up to `count` frames, fewer when the app quits; returns how many ran.
   std::int64_t run_frames(std::int64_t count);
   JsonAnswer describe(const engine::GameObject& object) const;
+  // The name of the full-screen ad on screen, if one is up.
+  std::optional<std::string> full_screen_ad() const;
 
   engine::Engine& engine_;
   const MethodBindings& bindings_;
@@ -97,6 +101,7 @@ class Console {
   std::size_t ad_events_read_ = 0;
   bool expectation_failed_ = false;
   ScreenshotWriter screenshot_writer_;
+  std::optional<std::filesystem::path> record_file_;  // between `record start` and `record stop`
 };
 
 }  // namespace haulroute

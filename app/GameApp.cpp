@@ -4,7 +4,11 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <istream>
+#include <map>
+#include <optional>
+#include <sstream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -14,11 +18,21 @@
 #include "platform/core/ConsoleLogSink.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FileLogSink.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputState.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/replay/BuildId.h"
+#include "platform/replay/ObjectAddress.h"
+#include "platform/replay/ReplayPlayer.h"
+#include "platform/replay/ReplayRecorder.h"
 #include "platform/sdk/PlatformServices.h"
+#include "platform/ui/Button.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/vehicle/FootController.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/TextFile.h"
+#include "platform/ui/UiScreen.h"
 
 namespace haulroute {
 
@@ -35,7 +49,76 @@ class ErrorsOnStandardError : public engine::LogSink {
   engine::ConsoleLogSink console_;
 };
 
+// A file's bytes, or nothing when it is not there (or cannot be read: the run then starts without it too).
+std::optional<std::string> bytes_of(const std::filesystem::path& file) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+const char* mode_name(AppOptions::Mode mode) {
+  switch (mode) {
+    case AppOptions::Mode::Headless: return "headless";
+    case AppOptions::Mode::Offscreen: return "offscreen";
+    case AppOptions::Mode::Window: break;
+  }
+  return "window";
+}
+
 }  // namespace
+
+engine::ReplayJson replay_settings(const AppOptions& options) {
+  engine::ReplayJson sdk = {{"real_ad_ids", options.real_ad_ids}, {"debug", options.debug}};
+  sdk["ram_mb"] = options.ram_mb ? engine::ReplayJson(*options.ram_mb) : engine::ReplayJson(nullptr);
+  return sdk;
+}
+
+AppOptions replay_options(const AppOptions& given, const engine::ReplayHeader& header) {
+  AppOptions o = given;
+  o.seed = header.seed;
+  o.fps = header.fps;
+  o.width = header.window_width;
+  o.height = header.window_height;
+  const engine::ReplayJson& sdk = header.sdk;
+  const auto flag = [&](const char* key) {
+    const auto it = sdk.find(key);
+    return it != sdk.end() && it->is_boolean() && it->get<bool>();
+  };
+  o.real_ad_ids = flag("real_ad_ids");
+  o.debug = flag("debug");
+  o.ram_mb.reset();
+  if (const auto it = sdk.find("ram_mb"); it != sdk.end() && it->is_number_integer()) {
+    const auto mb = it->get<std::int64_t>();
+    if (mb < 1 || mb > 16 * 1024 * 1024) throw engine::ReplayError("the recorded device memory is out of range");
+    o.ram_mb = static_cast<int>(mb);
+  }
+  return o;
+}
+
+void lay_starting_files(const engine::ReplayHeader& header, const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  for (const auto& [name, bytes] : header.files)
+    if (bytes) engine::TextFile::write(folder / name, *bytes);
+}
+
+engine::ReplayHeader GameApp::replay_header(const std::filesystem::path& folder,
+                                             const engine::Engine& engine) const {
+  engine::ReplayHeader h;
+  h.format = engine::ReplayFile::kFormatVersion;
+  h.build = engine::build_id();
+  h.seed = engine.config().seed;
+  h.fps = options_.fps;
+  h.window_width = options_.width;
+  h.window_height = options_.height;
+  h.mode = mode_name(options_.mode());
+  h.sdk = replay_settings(options_);
+  for (const char* name : kDurableFiles) h.files[name] = bytes_of(folder / name);
+  return h;
+}
 
 engine::EngineConfig engine_config(const AppOptions& options) {
   engine::EngineConfig config;
@@ -72,12 +155,24 @@ int GameApp::run(AppLoop& loop, std::ostream& errors) {
   // the log file only.
   std::shared_ptr<engine::LogSink> errors_only;
   const bool was_console = engine::Log::console_enabled();
-  const bool quiet_console = options_.autoplay || options_.mode() == AppOptions::Mode::Window;
+  const bool quiet_console =
+      options_.autoplay || recorded_ || options_.mode() == AppOptions::Mode::Window;
   if (quiet_console && file_log->is_open()) {
     errors_only = std::make_shared<ErrorsOnStandardError>();
     engine::Log::set_console_enabled(false);
     engine::Log::add_sink(errors_only);
   }
+
+  // A replay's engine steps as the recorded run's did; its own mode only decides what is shown.
+  AppOptions as_recorded = options_;
+  if (recorded_) {
+    as_recorded.headless = recorded_->mode != "window";
+    as_recorded.offscreen = false;
+  }
+  // Read before the store opens them: the bytes the run starts from.
+  std::map<std::string, std::optional<std::string>> starting_files;
+  if (!recorded_)
+    for (const char* name : kDurableFiles) starting_files[name] = bytes_of(folder / name);
 
   int exit_code = 0;
   {
@@ -85,13 +180,21 @@ int GameApp::run(AppLoop& loop, std::ostream& errors) {
     engine::PreferenceStore prefs(folder / kPrefsFileName);
     engine::PreferenceStore::set_current(&prefs);
     {
-      engine::Engine engine(engine_config(options_));
+      engine::Engine engine(engine_config(as_recorded));
       engine::PreferenceStore::flush_on_engine_events(engine);
       auto& platform = engine.service<engine::PlatformServices>();
       if (options_.ram_mb) platform.set_device_memory_mb(*options_.ram_mb);
-      // Nobody is at the screen of a fixed-step run: links are checked and recorded, no browser is started.
-      if (options_.fixed_step()) platform.set_dry_run(true);
+      // Nobody is at the screen of a fixed-step run or a replay: links are checked and recorded, no browser
+      // is started.
+      if (options_.fixed_step() || recorded_) platform.set_dry_run(true);
       engine.service<engine::InputState>().set_screen_size(kHeadlessWidth, kHeadlessHeight);
+      engine.service<engine::UiScreen>().set_size({kHeadlessWidth, kHeadlessHeight});
+      // Every run but a replay keeps its own (for --record, `record stop`, the window's bug report).
+      if (!recorded_) {
+        engine::ReplayHeader h = replay_header(folder, engine);
+        h.files = starting_files;
+        engine.service<engine::ReplayRecorder>().start(std::move(h));
+      }
 
       loop.attach(engine);
       if (register_scenes_) register_scenes_(engine, options_);
@@ -101,6 +204,15 @@ int GameApp::run(AppLoop& loop, std::ostream& errors) {
         engine::Log::error("this build has no scenes; the world is empty");
 
       exit_code = loop.run(engine);
+      if (!options_.record.empty() && !recorded_) {
+        const engine::ReplayFile replay = engine.service<engine::ReplayRecorder>().replay();
+        try {
+          engine::TextFile::write(std::filesystem::absolute(options_.record), replay.file_bytes());
+        } catch (const std::exception& e) {
+          errors << "haulroute: cannot write the replay " << options_.record << ": " << e.what() << '\n';
+          if (exit_code == 0) exit_code = 2;
+        }
+      }
       // The end of the loop is the app quitting (if the game has not quit already): the quit hooks flush
       // the store.
       if (!engine.quit_requested()) engine.quit();
@@ -152,6 +264,80 @@ int AutoplayLoop::run(engine::Engine& engine) {
   autoplay.seed = options_.seed;
   autoplay.hooks = hooks_;
   return run_autoplay(engine, autoplay, out_);
+}
+
+// ------------------------------------------------------------------ replays
+
+ReplayLoop::ReplayLoop(engine::ReplayFile replay, std::ostream& out) : replay_(std::move(replay)), out_(out) {
+  register_ui_bindings(bindings_);
+}
+
+ReplayLoop::~ReplayLoop() = default;
+
+engine::ReplayPlayer& ReplayLoop::player() { return engine_->service<engine::ReplayPlayer>(); }
+
+void ReplayLoop::attach(engine::Engine& engine) {
+  engine_ = &engine;
+  // The recorded console commands run through a console of their own, its answers unread.
+  console_ = std::make_unique<Console>(engine, bindings_);
+  auto& player = engine.service<engine::ReplayPlayer>();
+  player.play(std::move(replay_), [this, &engine](const engine::ReplayJson& event) {
+    const auto& kind = event[0].get_ref<const std::string&>();
+    if (kind == "cmd") {
+      console_->execute(event[1].get_ref<const std::string&>());
+      return true;
+    }
+    if (kind == "tap") {
+      auto* object = engine::ObjectAddress::find(engine, event[1].get_ref<const std::string&>());
+      if (auto button = object ? object->get_component<engine::Button>() : engine::Handle<engine::Button>())
+        button->click();
+      else
+        engine::Log::error("replay: no button at " + event[1].get<std::string>());
+      return true;
+    }
+    if (kind == "car" || kind == "walk") {
+      auto* object = engine::ObjectAddress::find(engine, event[1].get_ref<const std::string&>());
+      auto car = object && kind == "car" ? object->get_component<engine::CarController>()
+                                         : engine::Handle<engine::CarController>();
+      auto walker = object && kind == "walk" ? object->get_component<engine::FootController>()
+                                             : engine::Handle<engine::FootController>();
+      if (car) {
+        car->set_throttle(event[2].get<float>());
+        car->set_steering(event[3].get<float>());
+        car->set_brake(event[4].get<float>());
+      } else if (walker) {
+        walker->set_move(event[2].get<float>());
+        walker->set_turn(event[3].get<float>());
+      } else {
+        engine::Log::error("replay: nothing to " + kind + " at " + event[1].get<std::string>());
+      }
+      return true;
+    }
+    return false;
+  });
+}
+
+int ReplayLoop::run(engine::Engine& engine) {
+  auto& p = player();
+  while (p.step())
+    if (after_frame_) after_frame_(p.frames_run());
+  return finish(engine);
+}
+
+int ReplayLoop::finish(engine::Engine& engine) {
+  auto& p = player();
+  p.feed_last_inputs();
+  if (const auto& m = p.mismatch()) {
+    out_ << "replay: mismatch at frame " << m->frame << ": " << m->what << std::endl;
+    return 1;
+  }
+  if (p.frames_run() < p.end_frame()) {
+    out_ << "replay: the game " << (engine.quit_requested() ? "quit" : "stopped") << " at frame "
+         << p.frames_run() << ", the recording goes on to frame " << p.end_frame() << std::endl;
+    return 1;
+  }
+  out_ << "replay: " << p.frames_run() << " frames, " << p.digests_checked() << " digests match" << std::endl;
+  return 0;
 }
 
 }  // namespace haulroute

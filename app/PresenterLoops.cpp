@@ -1,7 +1,11 @@
 #include "app/PresenterLoops.h"
 
+#include <SDL2/SDL.h>
+#include <sys/utsname.h>
+
 #include <chrono>
 #include <ctime>
+#include <exception>
 #include <ostream>
 #include <thread>
 
@@ -12,8 +16,12 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputState.h"
+#include "platform/replay/BuildId.h"
+#include "platform/replay/ReplayPlayer.h"
+#include "platform/replay/ReplayRecorder.h"
 #include "platform/sdk/MobileAdsSdk.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/TextFile.h"
 #include "presenter/Presenter.h"
 
 namespace haulroute {
@@ -21,6 +29,7 @@ namespace haulroute {
 namespace {
 
 constexpr const char* kPictureKey = "f12";
+constexpr const char* kBugReportKey = "f9";
 // The loop's pace while the app is in the background: enough to notice the window coming back.
 constexpr auto kBackgroundPause = std::chrono::milliseconds(50);
 
@@ -46,6 +55,10 @@ int WindowLoop::run(engine::Engine& engine) {
     if (engine.quit_requested()) break;
     presenter_.render(engine);
     if (engine.service<engine::InputState>().key_down(kPictureKey)) save_picture();
+    if (engine.service<engine::InputState>().key_down(kBugReportKey)) {
+      const std::filesystem::path report = save_bug_report(engine, presenter_);
+      if (!report.empty()) out_ << "haulroute: bug report saved in " << report.string() << std::endl;
+    }
     if (engine.app_paused()) std::this_thread::sleep_for(kBackgroundPause);
   }
   return 0;
@@ -62,6 +75,81 @@ void WindowLoop::save_picture() {
   } else {
     engine::Log::error(fmt::format("cannot save {}: {}", file.string(), error));
   }
+}
+
+std::filesystem::path WindowLoop::save_bug_report(engine::Engine& engine, presenter::Presenter& presenter) {
+  const std::time_t now = std::time(nullptr);
+  const std::filesystem::path reports = engine::DataFolder::current() / "reports";
+  std::filesystem::path folder = reports / fmt::format("{:%Y%m%d-%H%M%S}", fmt::localtime(now));
+  // Two reports in one second get folders of their own.
+  for (int n = 2; std::filesystem::exists(folder); ++n)
+    folder = reports / fmt::format("{:%Y%m%d-%H%M%S}-{}", fmt::localtime(now), n);
+  try {
+    std::filesystem::create_directories(folder);
+    if (auto* recorder = engine.find_service<engine::ReplayRecorder>(); recorder && recorder->recording())
+      engine::TextFile::write(folder / "replay.jsonl", recorder->replay().file_bytes());
+    const std::filesystem::path log = engine::DataFolder::current() / GameApp::kLogFileName;
+    std::error_code error;
+    if (std::filesystem::exists(log, error))
+      std::filesystem::copy_file(log, folder / GameApp::kLogFileName);
+    std::string picture_error;
+    if (!presenter.screenshot(folder / "screenshot.png", &picture_error))
+      engine::Log::error(fmt::format("bug report: no screenshot: {}", picture_error));
+    utsname system{};
+    const std::string os = uname(&system) == 0 ? fmt::format("{} {} {}", system.sysname, system.release,
+                                                             system.machine)
+                                               : std::string("unknown");
+    engine::TextFile::write(folder / "system.txt",
+                            fmt::format("build: {}\nos: {}\nrenderer: {}\nwindow: {}x{}\nframe: {}\n",
+                                        engine::build_id(), os, presenter.renderer_description(),
+                                        presenter.width(), presenter.height(), engine.clock().frame));
+  } catch (const std::exception& e) {
+    engine::Log::error(fmt::format("cannot save the bug report in {}: {}", folder.string(), e.what()));
+    return {};
+  }
+  return folder;
+}
+
+// ------------------------------------------------------------------ a replay in the window
+
+WindowReplayLoop::WindowReplayLoop(presenter::Presenter& presenter, ReplayLoop& replay)
+    : presenter_(presenter), replay_(replay) {}
+
+void WindowReplayLoop::attach(engine::Engine& engine) {
+  replay_.attach(engine);
+  presenter_.attach(engine);
+}
+
+int WindowReplayLoop::run(engine::Engine& engine) {
+  using Clock = std::chrono::steady_clock;
+  engine::ReplayPlayer& player = replay_.player();
+  bool paused = false, step = false, open = true, over = false;
+  auto due = Clock::now();
+  while (open) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+      if (event.type == SDL_QUIT) open = false;
+      if (event.type != SDL_KEYDOWN) continue;
+      switch (event.key.keysym.sym) {
+        case SDLK_ESCAPE: open = false; break;
+        case SDLK_SPACE:
+        case SDLK_p: paused = !paused; break;
+        case SDLK_RIGHT:
+        case SDLK_n: paused = step = true; break;
+        default: break;
+      }
+    }
+    if (!over && (!paused || step)) {
+      step = false;
+      over = !player.step();
+      // The recorded pace: each frame shows for the time it took.
+      due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(engine.clock().real_delta));
+    }
+    presenter_.render(engine);
+    if (over || paused || Clock::now() > due + std::chrono::milliseconds(250)) due = Clock::now();
+    std::this_thread::sleep_until(over || paused ? Clock::now() + kBackgroundPause / 5 : due);
+  }
+  return replay_.finish(engine);
 }
 
 // ------------------------------------------------------------------ offscreen

@@ -19,13 +19,18 @@ class Presenter;
 namespace haulroute {
 
 // Poll events, run a frame of the real time that passed, draw; until the window closes or the game quits.
-// F12 saves the window's picture under screenshots/ in the data folder. While the app is in the background
-// (the window minimised or out of focus) the loop slows down instead of spinning.
+// F12 saves the window's picture under screenshots/ in the data folder; F9 saves a bug report under
+// reports/<date>-<time>/ (the replay of the session so far, the log, a picture, a system summary). While the
+// app is in the background (the window minimised or out of focus) the loop slows down instead of spinning.
 class WindowLoop : public AppLoop {
  public:
   WindowLoop(presenter::Presenter& presenter, std::ostream& out);
   void attach(engine::Engine& engine) override;
   int run(engine::Engine& engine) override;
+
+  // Writes a bug report folder in the data folder and returns its path; empty (the reason on the error
+  // log) when it could not be written.
+  static std::filesystem::path save_bug_report(engine::Engine& engine, presenter::Presenter& presenter);
 
  private:
   void save_picture();
@@ -33,6 +38,20 @@ class WindowLoop : public AppLoop {
   presenter::Presenter& presenter_;
   std::ostream& out_;
   int pictures_ = 0;
+};
+
+// A replay shown in the window at the pace it was recorded: Space (or P) pauses and resumes, Right (or N)
+// steps one frame while paused, Esc or closing the window ends it. The player's own input does not reach
+// the game; the last frame stays on screen until the window is closed.
+class WindowReplayLoop : public AppLoop {
+ public:
+  WindowReplayLoop(presenter::Presenter& presenter, ReplayLoop& replay);
+  void attach(engine::Engine& engine) override;
+  int run(engine::Engine& engine) override;
+
+ private:
+  presenter::Presenter& presenter_;
+  ReplayLoop& replay_;
 };
 
 // Another loop (the console, the autopilot) with the renderer attached: every `render_every`th frame is

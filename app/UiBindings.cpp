@@ -4,8 +4,8 @@
 #include "ads/AdsController.h"
 #include "ads/Testingads.h"
 #include "app/MethodBindings.h"
+#include "dialogs/AlertMessage.h"
 #include "effects/EditorPath.h"
-#include "effects/MAN.h"
 #include "effects/fade_image_controller.h"
 #include "frontend/AudioManager_BG.h"
 #include "frontend/Control_Sound.h"
@@ -16,12 +16,12 @@
 #include "gameplay/GP_Manager.h"
 #include "gameplay/Game_Manager.h"
 #include "gameplay/Line_Controll.h"
+#include "gameplay/MAN.h"
 #include "gameplay/SAW.h"
 #include "gameplay/Saw_Controller.h"
 #include "gameplay/Vehicle_collision.h"
 #include "services/FirebaseAnalyticsHandler.h"
 #include "shop/SaveLoadData.h"
-#include "ui/AlertMessage.h"
 
 namespace haulroute {
 

@@ -2,6 +2,8 @@
 // a fixed step for the automation console or the autopilot, without a display.
 
 #include <SDL2/SDL.h>
+#include <fmt/format.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -16,6 +18,8 @@
 #include "app/GameApp.h"
 #include "app/PresenterLoops.h"
 #include "platform/core/Engine.h"
+#include "platform/replay/BuildId.h"
+#include "platform/replay/ReplayFile.h"
 #include "presenter/Presenter.h"
 
 #ifdef __EMSCRIPTEN__
@@ -124,6 +128,93 @@ int run_fixed_step(haulroute::GameApp& app, const AppOptions& options) {
   return app.run(offscreen, std::cerr);
 }
 
+// A scratch data folder for a replay, never the player's own: removed again when the replay is over.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    const auto base = std::filesystem::temp_directory_path();
+    for (int n = 0;; ++n) {
+      path_ = base / ("haulroute-replay-" + std::to_string(::getpid()) + "-" + std::to_string(n));
+      if (std::filesystem::create_directory(path_)) break;
+    }
+  }
+  ~ScratchFolder() {
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+int run_replay(const AppOptions& given) {
+  engine::ReplayFile replay;
+  AppOptions options;
+  std::unique_ptr<ScratchFolder> scratch;
+  try {
+    replay = engine::ReplayFile::load(given.replay, engine::build_id());
+    options = haulroute::replay_options(given, replay.header);
+    scratch = std::make_unique<ScratchFolder>();
+    haulroute::lay_starting_files(replay.header, scratch->path());
+  } catch (const engine::ReplayError& e) {
+    std::cerr << "haulroute: cannot replay: " << e.what() << '\n';
+    return 2;
+  } catch (const std::exception& e) {
+    std::cerr << "haulroute: cannot set up the replay's data folder: " << e.what() << '\n';
+    return 2;
+  }
+  options.data_dir = scratch->path().string();
+  const std::string pictures = options.screenshots;
+  options.screenshots.clear();  // those are the autopilot's level pictures
+
+  haulroute::GameApp app(options, register_game_scenes);
+  app.set_replay(replay.header);
+  haulroute::ReplayLoop loop(std::move(replay), std::cout);
+  std::string error;
+  if (options.mode() == AppOptions::Mode::Headless) return app.run(loop, std::cerr);
+  if (options.mode() == AppOptions::Mode::Window) {
+    presenter::WindowOptions window;
+    window.width = options.width;
+    window.height = options.height;
+    window.sound = false;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland,KMSDRM");
+    const auto presenter = presenter::Presenter::create_window(window, &error);
+    if (!presenter) {
+      std::cerr << "haulroute: cannot open the game's window: " << error << '\n'
+                << "haulroute: --headless or --offscreen replay without a display\n";
+      return 2;
+    }
+    haulroute::WindowReplayLoop shown(*presenter, loop);
+    return app.run(shown, std::cerr);
+  }
+  const auto presenter = presenter::Presenter::create_offscreen(options.width, options.height, &error);
+  if (!presenter) {
+    std::cerr << "haulroute: no offscreen renderer: " << error
+              << "\nhaulroute: --headless runs the game without one\n";
+    return 2;
+  }
+  haulroute::OffscreenLoop offscreen(*presenter, loop, options, std::cout, std::cerr);
+  int failed_pictures = 0;
+  if (!pictures.empty()) {
+    // A picture after every digest's frame: two replays that agree draw the same pictures there.
+    const auto folder = std::filesystem::absolute(pictures);
+    loop.set_after_frame([&, writer = offscreen.screenshot_writer(), folder](std::int64_t frame) {
+      if (frame % engine::ReplayFile::kDigestEvery != 0) return;
+      std::string why;
+      const auto file = folder / fmt::format("frame-{:06}.png", frame);
+      if (!writer(file, &why)) {
+        std::cerr << "haulroute: cannot save " << file.string() << ": " << why << '\n';
+        ++failed_pictures;
+      }
+    });
+  }
+  const int exit_code = app.run(offscreen, std::cerr);
+  return exit_code == 0 && failed_pictures > 0 ? 1 : exit_code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,6 +222,7 @@ int main(int argc, char** argv) {
   if (!parsed.options) return parsed.exit_code;
   const AppOptions& options = *parsed.options;
 
+  if (!options.replay.empty()) return run_replay(options);
   haulroute::GameApp app(options, register_game_scenes);
   if (options.mode() == AppOptions::Mode::Window) return run_window(app, options);
   return run_fixed_step(app, options);

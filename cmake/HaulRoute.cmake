@@ -1,6 +1,85 @@
 # Shared helpers for the module libraries, test binaries and benchmarks.
 
 set(HR_ROOT "${CMAKE_SOURCE_DIR}")
+set(HR_INCLUDE_ROOTS "${CMAKE_BINARY_DIR}/include-roots")
+
+# Include folders per target. A target compiles against an include root of its own in the build tree,
+# include-roots/<target>/, holding links to the source folders of its own module and of the modules it links,
+# directly or through them. Include lines keep their form ("platform/core/Handle.h"), and one that names a
+# module the target does not depend on fails to compile. Tests, benchmarks and fuzz targets also see the
+# whole of tests/ for the harness and the helpers the test folders share.
+
+# hr_include_root(<target> <folder>): the target compiles the module in <folder> (relative to the root).
+function(hr_include_root target folder)
+  set_property(TARGET ${target} PROPERTY HR_FOLDER "${folder}")
+  set_property(GLOBAL APPEND PROPERTY HR_ROOTED_TARGETS ${target})
+endfunction()
+
+# The folders whose headers the users of <target> see through it: its own and those it passes on.
+function(hr_folders_passed_on target out)
+  get_property(cached TARGET ${target} PROPERTY HR_PASSED_ON SET)
+  if(cached)
+    get_property(folders TARGET ${target} PROPERTY HR_PASSED_ON)
+    set(${out} "${folders}" PARENT_SCOPE)
+    return()
+  endif()
+  get_property(folders TARGET ${target} PROPERTY HR_FOLDER)
+  get_property(deps TARGET ${target} PROPERTY INTERFACE_LINK_LIBRARIES)
+  foreach(dep ${deps})
+    if(TARGET ${dep})
+      get_property(rooted TARGET ${dep} PROPERTY HR_FOLDER SET)
+      if(rooted)
+        hr_folders_passed_on(${dep} more)
+        list(APPEND folders ${more})
+      endif()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  set_property(TARGET ${target} PROPERTY HR_PASSED_ON "${folders}")
+  set(${out} "${folders}" PARENT_SCOPE)
+endfunction()
+
+# Builds every registered target's include root; called once, after all targets exist.
+function(hr_make_include_roots)
+  file(REMOVE_RECURSE "${HR_INCLUDE_ROOTS}")
+  get_property(targets GLOBAL PROPERTY HR_ROOTED_TARGETS)
+  foreach(target ${targets})
+    get_property(folders TARGET ${target} PROPERTY HR_FOLDER)
+    if(folders MATCHES "^(tests|bench|fuzz)(/|$)")
+      list(APPEND folders tests)
+    endif()
+    get_property(deps TARGET ${target} PROPERTY LINK_LIBRARIES)
+    foreach(dep ${deps})
+      if(TARGET ${dep})
+        get_property(rooted TARGET ${dep} PROPERTY HR_FOLDER SET)
+        if(rooted)
+          hr_folders_passed_on(${dep} more)
+          list(APPEND folders ${more})
+        endif()
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES folders)
+    set(root "${HR_INCLUDE_ROOTS}/${target}")
+    foreach(folder ${folders})
+      # A folder inside one that is linked already (app/autopilot in app) comes with it.
+      set(covered FALSE)
+      foreach(other ${folders})
+        string(FIND "${folder}" "${other}/" at)
+        if(at EQUAL 0)
+          set(covered TRUE)
+        endif()
+      endforeach()
+      if(NOT covered)
+        get_filename_component(parent "${root}/${folder}" DIRECTORY)
+        file(MAKE_DIRECTORY "${parent}")
+        file(CREATE_LINK "${HR_ROOT}/${folder}" "${root}/${folder}" SYMBOLIC)
+      endif()
+    endforeach()
+    target_include_directories(${target} PRIVATE "${root}")
+    # Debug information and __FILE__ name the headers by their place in the source tree.
+    target_compile_options(${target} PRIVATE "-ffile-prefix-map=${root}/=${HR_ROOT}/")
+  endforeach()
+endfunction()
 
 function(hr_apply_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
@@ -9,8 +88,8 @@ function(hr_apply_warnings target)
   endif()
 endfunction()
 
-# hr_target(<target> LIBRARY|EXECUTABLE SOURCES ... [DEPS ...]): a static library (sources root and
-# dependencies passed on to its users) or a program, with the project's warnings. Without sources nothing is
+# hr_target(<target> LIBRARY|EXECUTABLE SOURCES ... [DEPS ...]): a static library (dependencies passed on
+# to its users) or a program, with the project's warnings and the include root of its folder. Without sources nothing is
 # made, so a folder can exist before its code.
 function(hr_target target kind)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
@@ -20,13 +99,13 @@ function(hr_target target kind)
   endif()
   if(kind STREQUAL "LIBRARY")
     add_library(${target} STATIC ${ARG_SOURCES})
-    target_include_directories(${target} PUBLIC "${HR_ROOT}")
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   else()
     add_executable(${target} ${ARG_SOURCES})
-    target_include_directories(${target} PRIVATE "${HR_ROOT}")
     target_link_libraries(${target} PRIVATE ${ARG_DEPS})
   endif()
+  file(RELATIVE_PATH folder "${HR_ROOT}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  hr_include_root(${target} "${folder}")
   hr_apply_warnings(${target})
 endfunction()
 

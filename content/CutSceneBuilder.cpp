@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "content/CutScene.h"
+#include "behaviours/CutScene.h"
 #include "content/TruckCatalog.h"
 #include "content/TruckFactory.h"
 #include "platform/render/Animator.h"
@@ -11,6 +11,7 @@
 namespace content::play {
 
 namespace math = engine::math;
+using behaviours::CutScene;
 
 GameObject& cut_scene(GameObject& parent, const std::string& name, const CutSceneLayout& layout,
                       Palette& palette) {

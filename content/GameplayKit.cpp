@@ -94,6 +94,7 @@ engine::UiRect& place(GameObject& o, const Placement& at) {
   rect.set_anchor(at.anchor);
   rect.set_pivot(at.anchor);
   rect.set_anchored_position(at.position);
+  rect.set_fills_parent(at.fill);
   return rect;
 }
 

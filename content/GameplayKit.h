@@ -63,7 +63,9 @@ struct Placement {
   Vec2 size{200.0f, 80.0f};
   Vec2 anchor{0.5f, 0.5f};
   Vec2 position{0.0f, 0.0f};
+  bool fill = false;  // spans the parent whatever the size (a backdrop, a layer of controls)
 };
+inline constexpr Placement kWholeScreen{{1920.0f, 1080.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, true};
 GameObject& ui_panel(GameObject& parent, const std::string& name, const Placement& at, const Vec4& colour,
                      bool blocks_input = true);
 engine::Text& ui_label(GameObject& parent, const std::string& name, const std::string& text,

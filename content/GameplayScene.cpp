@@ -6,20 +6,21 @@
 
 #include <fmt/format.h>
 
-#include "content/CueScript.h"
+#include "behaviours/CueScript.h"
+#include "behaviours/DrivingControls.h"
+#include "behaviours/FollowTarget.h"
+#include "behaviours/KeyboardShortcuts.h"
+#include "behaviours/Lightning.h"
 #include "content/CutSceneBuilder.h"
-#include "content/DrivingControls.h"
-#include "content/KeyboardShortcuts.h"
-#include "content/FollowTarget.h"
 #include "content/GameplayKit.h"
 #include "content/LevelBuilder.h"
 #include "content/LevelData.h"
-#include "content/Lightning.h"
 #include "content/TruckCatalog.h"
 #include "content/TruckFactory.h"
 #include "effects/Firecracker1.h"
 #include "effects/Firecracker2.h"
 #include "effects/Firecracker3.h"
+#include "effects/ParticlePresets.h"
 #include "effects/Rocket1.h"
 #include "effects/Rocket2.h"
 #include "effects/Rocket3.h"
@@ -65,6 +66,7 @@
 
 using namespace content;
 using namespace content::play;
+using namespace behaviours;
 namespace math = engine::math;
 
 namespace {
@@ -159,7 +161,7 @@ void build_driving_controls(GameObject& canvas_object, Game_Manager& gm, GP_Mana
     if (down && Game_Manager::_Instance) Game_Manager::_Instance->BARKE_SOUND_CONTROL();
   };
   GameObject& buttons = ui_panel(canvas_object, "ALL_Buttons_Torq",
-                                 {{1920.0f, 1080.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}}, Vec4(0.0f), false);
+                                 kWholeScreen, Vec4(0.0f), false);
   gm.ALL_Buttons_Torq = buttons.handle();
 
   const Placement gas{{180.0f, 260.0f}, {1.0f, 1.0f}, {-60.0f, -kAboveBanner}};
@@ -170,20 +172,20 @@ void build_driving_controls(GameObject& canvas_object, Game_Manager& gm, GP_Mana
   };
   // Mode 0: arrows and pedals.
   GameObject& arrows =
-      ui_panel(buttons, "Buttons_Mode", {{1920.0f, 1080.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}}, Vec4(0.0f), false);
+      ui_panel(buttons, "Buttons_Mode", kWholeScreen, Vec4(0.0f), false);
   ui_hold(arrows, "Left", "<", {{200.0f, 200.0f}, {0.0f, 1.0f}, {60.0f, -kAboveBanner}}, hold(Control::Left));
   ui_hold(arrows, "Right", ">", {{200.0f, 200.0f}, {0.0f, 1.0f}, {290.0f, -kAboveBanner}},
           hold(Control::Right));
   pedals(arrows);
   // Mode 1: tilt the phone to steer; pedals only.
   GameObject& tilt =
-      ui_panel(buttons, "Tilt_Mode", {{1920.0f, 1080.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}}, Vec4(0.0f), false);
+      ui_panel(buttons, "Tilt_Mode", kWholeScreen, Vec4(0.0f), false);
   ui_label(tilt, "Hint", "Tilt to steer", {{400.0f, 60.0f}, {0.0f, 1.0f}, {60.0f, -kAboveBanner - 20.0f}},
            30.0f);
   pedals(tilt);
   // Mode 2: a steering wheel, turned by holding either half.
   GameObject& wheel =
-      ui_panel(buttons, "Wheel_Mode", {{1920.0f, 1080.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}}, Vec4(0.0f), false);
+      ui_panel(buttons, "Wheel_Mode", kWholeScreen, Vec4(0.0f), false);
   GameObject& rim = ui_panel(wheel, "Steering_Wheel", {{400.0f, 400.0f}, {0.0f, 1.0f}, {60.0f, -kAboveBanner + 20.0f}},
                              Vec4(0.1f, 0.1f, 0.1f, 0.5f), false);
   ui_hold(rim, "Wheel_Left", "", {{200.0f, 400.0f}, {0.0f, 0.5f}, {0.0f, 0.0f}}, hold(Control::Left),
@@ -193,7 +195,7 @@ void build_driving_controls(GameObject& canvas_object, Game_Manager& gm, GP_Mana
   pedals(wheel);
   // Mode 3: a joystick pad; up drives, down brakes.
   GameObject& stick =
-      ui_panel(buttons, "Joystick_Mode", {{1920.0f, 1080.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}}, Vec4(0.0f), false);
+      ui_panel(buttons, "Joystick_Mode", kWholeScreen, Vec4(0.0f), false);
   GameObject& pad = ui_panel(stick, "Joystick", {{360.0f, 360.0f}, {0.0f, 1.0f}, {60.0f, -kAboveBanner}},
                              Vec4(0.1f, 0.1f, 0.1f, 0.5f), false);
   ui_hold(pad, "Stick_Up", "^", {{120.0f, 120.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}}, hold(Control::Gas));
@@ -213,7 +215,7 @@ void build_driving_controls(GameObject& canvas_object, Game_Manager& gm, GP_Mana
 Timer& build_driving_screen(GameObject& components, Game_Manager& gm, GP_Manager& gp, DrivingControls& input,
                             const std::optional<Level>& level, int level_index) {
   GameObject& canvas_object = components.create_child("Torq_convas");
-  canvas_object.add_component<engine::Canvas>().set_sort_order(0);
+  canvas_object.add_component<engine::Canvas>().set_follows_screen(true);
   gm.Torq_convas = canvas_object.handle();
   build_driving_controls(canvas_object, gm, gp, input);
 
@@ -312,7 +314,7 @@ void build_on_foot_components(engine::Engine& e, Game_Manager& gm, DrivingContro
   camera.add_component<engine::Camera>().set_far_clip(3000.0f);
 
   GameObject& canvas_object = components.create_child("TPS_Canvas");
-  canvas_object.add_component<engine::Canvas>();
+  canvas_object.add_component<engine::Canvas>().set_follows_screen(true);
   DrivingControls* controls = &input;
   auto hold = [controls](Control c) {
     return [controls, c](engine::Handle<GameObject> button, bool down) { controls->press(button, c, down); };
@@ -335,7 +337,7 @@ void build_on_foot_components(engine::Engine& e, Game_Manager& gm, DrivingContro
 GameObject& panel_frame(GameObject& canvas, const std::string& name, const std::string& title,
                         const Vec4& colour) {
   GameObject& panel =
-      ui_panel(canvas, name, {{1920.0f, 1080.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}}, Vec4(0.0f, 0.0f, 0.0f, 0.55f));
+      ui_panel(canvas, name, kWholeScreen, Vec4(0.0f, 0.0f, 0.0f, 0.55f));
   GameObject& frame = ui_panel(panel, "Frame", {{900.0f, 640.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}}, colour);
   ui_label(frame, "Title", title, {{860.0f, 120.0f}, {0.5f, 0.0f}, {0.0f, 30.0f}}, 64.0f);
   return panel;
@@ -356,7 +358,9 @@ void build_keyboard_shortcuts(GameObject& owner, const Game_Manager& gm, const G
 
 void build_canvas(engine::Engine& e, Game_Manager& gm, GP_Manager& gp, SAW* saw) {
   GameObject& canvas_object = e.create_object("Canvas");
-  canvas_object.add_component<engine::Canvas>().set_sort_order(10);
+  auto& canvas = canvas_object.add_component<engine::Canvas>();
+  canvas.set_sort_order(10);
+  canvas.set_follows_screen(true);
   GP_Manager* outcome = &gp;
   auto command = [outcome](const char* text) { return [outcome, text] { outcome->GP_Buttons_Fun(text); }; };
   const Vec2 button_size{240.0f, 100.0f};
@@ -388,7 +392,7 @@ void build_canvas(engine::Engine& e, Game_Manager& gm, GP_Manager& gp, SAW* saw)
 
   // The excavator's arm buttons: hold to swing the saw arm; the cut button is the slow way through a tree.
   GameObject& arm = ui_panel(canvas_object, "excuvatr_controller_lvl3",
-                             {{1920.0f, 1080.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}}, Vec4(0.0f), false);
+                             kWholeScreen, Vec4(0.0f), false);
   auto swing = [](bool forward) {
     return [forward](engine::Handle<GameObject>, bool down) {
       if (!Saw_Controller::INS) return;
@@ -416,7 +420,7 @@ void build_canvas(engine::Engine& e, Game_Manager& gm, GP_Manager& gp, SAW* saw)
   gm.excuvatr_controller_lvl3 = arm.handle();
 
   // Shown for a moment when the walker reaches the excavator; it hides itself.
-  GameObject& fade = ui_panel(canvas_object, "Fade_Image", {{1920.0f, 1080.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}},
+  GameObject& fade = ui_panel(canvas_object, "Fade_Image", kWholeScreen,
                               Vec4(0.0f, 0.0f, 0.0f, 1.0f), false);
   auto& fader = fade.add_component<fade_image_controller>();
   fade.add_component<CueScript>().cues = {{0.8f, [&fader] { fader.fade(); }}};
@@ -441,7 +445,7 @@ void firework(GameObject& parent, const std::string& name, const char* burst, co
   piece.IsKinematic = o.handle();
   GameObject& mesh =
       shape(o, burst, Vec3(0.0f), Vec3(0.6f), palette.get(name + " Spark", colour, "unlit"), "sphere");
-  mesh.add_component<engine::ParticleEmitter>("fireworks");
+  effects::add_particles(mesh, "fireworks");
 }
 
 void build_effects(engine::Engine& e, Game_Manager& gm, GP_Manager& gp, Palette& palette) {
@@ -452,7 +456,7 @@ void build_effects(engine::Engine& e, Game_Manager& gm, GP_Manager& gp, Palette&
   for (int i = 0; i < 3; ++i) {
     GameObject& burst = finish.create_child(fmt::format("Burst_{}", i));
     burst.set_local_position(Vec3(-6.0f + 6.0f * static_cast<float>(i), 3.0f, 4.0f));
-    burst.add_component<engine::ParticleEmitter>("fireworks");
+    effects::add_particles(burst, "fireworks");
   }
   finish.set_active(false);
   gm.Finish_Particles = finish.handle();
@@ -484,8 +488,7 @@ void build_weather(engine::Engine& e, Game_Manager& gm, engine::AudioSource& thu
   auto falling = [&](const std::string& name, const std::string& kind) -> GameObject& {
     GameObject& o = weather.create_child(name);
     o.add_component<FollowTarget>().offset = Vec3(0.0f, 25.0f, 0.0f);
-    auto& emitter = o.add_component<engine::ParticleEmitter>(kind);
-    emitter.settings() = engine::ParticleSettings::for_kind(kind);
+    auto& emitter = effects::add_particles(o, kind);
     emitter.settings().shape_radius = 40.0f;
     o.set_active(false);
     return o;

@@ -6,14 +6,15 @@
 
 #include <fmt/format.h>
 
-#include "content/CheckpointGate.h"
-#include "content/CueScript.h"
+#include "behaviours/CheckpointGate.h"
+#include "behaviours/CueScript.h"
 #include "content/TruckFactory.h"
 #include "effects/EditorPath.h"
-#include "effects/MAN.h"
 #include "effects/MovePathScript.h"
+#include "effects/ParticlePresets.h"
 #include "effects/Rotate.h"
 #include "effects/RotateCheckpoint.h"
+#include "gameplay/MAN.h"
 #include "gameplay/SAW.h"
 #include "gameplay/Saw_Controller.h"
 #include "gameplay/excuvator_collision.h"
@@ -32,6 +33,8 @@
 namespace content::play {
 
 namespace math = engine::math;
+using behaviours::CheckpointGate;
+using behaviours::CueScript;
 
 namespace {
 
@@ -85,6 +88,7 @@ void error_label(GameObject& root, int index, const std::string& error) {
   GameObject& holder = root.create_child("Load_Error");
   auto& canvas = holder.add_component<engine::Canvas>();
   canvas.set_sort_order(20);
+  canvas.set_follows_screen(true);
   GameObject& panel = ui_panel(holder, "Panel", {{1400.0f, 360.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}},
                                Vec4(0.35f, 0.05f, 0.05f, 0.85f), false);
   ui_label(panel, "Message", fmt::format("Level {} could not be loaded.\n{}", index + 1, error),
@@ -361,8 +365,7 @@ void build_timber(GameObject& root, const Level& level, Palette& palette, LevelP
     zone.add_component<engine::BoxCollider>(Vec3(0.8f, 2.4f, 1.2f), Vec3(0.0f, 1.2f, 0.0f), true);
     GameObject& chips = zone.create_child("Chips");
     chips.set_local_position(Vec3(0.0f, 1.0f, 0.0f));
-    chips.add_component<engine::ParticleEmitter>("chips").settings() =
-        engine::ParticleSettings::for_kind("chips");
+    effects::add_particles(chips, "chips");
     chips.set_active(false);
   }
 }

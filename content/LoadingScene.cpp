@@ -7,7 +7,7 @@
 #include "ads/AdmobManager.h"
 #include "ads/AdsController.h"
 #include "ads/ConsentController.h"
-#include "content/LoadingProgress.h"
+#include "behaviours/LoadingProgress.h"
 #include "content/UiFactory.h"
 #include "frontend/PersistentObject.h"
 #include "frontend/PluginManager.h"
@@ -34,6 +34,7 @@ namespace content {
 namespace {
 
 namespace c = ui::colour;
+using behaviours::LoadingProgress;
 using engine::GameObject;
 using engine::Handle;
 using ui::Vec2;

@@ -11,11 +11,13 @@
 #include "ads/AdsController.h"
 #include "ads/RewardReadyCheck.h"
 #include "ads/Testingads.h"
-#include "content/LoadingProgress.h"
-#include "content/ShowroomCaption.h"
+#include "behaviours/LoadingProgress.h"
+#include "behaviours/ShowroomCaption.h"
 #include "content/TruckCatalog.h"
 #include "content/TruckMaterials.h"
 #include "content/UiFactory.h"
+#include "dialogs/AlertMessage.h"
+#include "effects/ParticlePresets.h"
 #include "effects/Rotate.h"
 #include "frontend/AudioManager_BG.h"
 #include "frontend/Control_Sound.h"
@@ -38,13 +40,14 @@
 #include "platform/ui/UiRect.h"
 #include "shop/SaveLoadData.h"
 #include "shop/ShopUI.h"
-#include "ui/AlertMessage.h"
 
 namespace content {
 
 namespace {
 
 namespace c = ui::colour;
+using behaviours::LoadingProgress;
+using behaviours::ShowroomCaption;
 using engine::GameObject;
 using engine::Handle;
 using engine::math::Vec3;
@@ -164,7 +167,7 @@ void build_scenery(MenuParts& m) {
 
   GameObject& rain = root.create_child("Rain");
   rain.set_position({0.0f, 14.0f, 0.0f});
-  rain.add_component<engine::ParticleEmitter>("rain");
+  effects::add_particles(rain, "rain");
   auto& rain_sound = rain.add_component<engine::AudioSource>(engine::AudioClip::create("rain", 12.0f));
   rain_sound.set_loop(true);
   m.rain_sound = rain_sound;
@@ -172,7 +175,7 @@ void build_scenery(MenuParts& m) {
 
   GameObject& snow = root.create_child("Snow");
   snow.set_position({0.0f, 14.0f, 0.0f});
-  snow.add_component<engine::ParticleEmitter>("snow");
+  effects::add_particles(snow, "snow");
   snow.set_active(false);
 
   prop(root, "Ground", "box", {160.0f, 0.2f, 160.0f}, {0.0f, -0.1f, 0.0f},
@@ -346,6 +349,7 @@ void build_truck_selection(MenuParts& m) {
   auto& caption = panel.add_component<ShowroomCaption>();
   caption.menu = menu;
   caption.label = name;
+  for (const TruckEntry& truck : truck_catalog()) caption.names.push_back(truck.display_name);
 
   ui::button(panel, "Previous", "<", ui::Place{{0.0f, 0.5f}, {80.0f, 0.0f}, {140.0f, 180.0f}},
              on(menu, [](Main_Menu& mm) { mm.Vehicle_Selection(-1); }), c::kButtonQuiet);
@@ -507,7 +511,7 @@ void build_profile(MenuParts& m) {
   ProfileManager& profile = m.profile;
   GameObject& canvas = m.profile_canvas;
   ui::panel(canvas, "Shade", ui::full_screen(), c::kShade);
-  const Vec2 card{1300.0f, 760.0f};
+  const Vec2 card{1300.0f, 740.0f};
   const Place save_place = ui::centre({360.0f, 110.0f}, {0.0f, 290.0f});
 
   GameObject& age = ui::panel(canvas, "AgePanel", ui::centre(card), c::kPanel);
@@ -653,11 +657,26 @@ void build_shop(MenuParts& m) {
         main_panel->set_active(true);
       },
       c::kButtonQuiet);
+  const auto open = [screen, cars, main_panel] {
+    main_panel->set_active(false);
+    cars->set_active(true);
+    screen->set_active(true);
+  };
+  const Handle<ShopUpgradeSystem::ShopUI> shop_screen(shop);
   m.main_panel->find_child("Shop")->get_component<engine::Button>()->on_click().add_listener(
-      [screen, cars, main_panel] {
-        main_panel->set_active(false);
-        cars->set_active(true);
-        screen->set_active(true);
+      [open, shop_screen] {
+        if (!shop_screen->IsClosed()) return open();
+        // A save file that cannot be read is never saved over behind the player's back: they choose.
+        AlertMessage::Instance->ShowAlert_YesNo(
+            "The shop is closed",
+            "Its save file cannot be read (" + shop_screen->ClosedReason() +
+                "). Reset the shop? Its cars and upgrades start over; the damaged file is kept beside it "
+                "under a dated name. NO leaves everything as it is.",
+            [open, shop_screen] {
+              shop_screen->ResetShop();
+              open();
+            },
+            {});
       });
 }
 

@@ -1,6 +1,6 @@
 #include "content/TruckFactory.h"
 
-#include "content/WheelSync.h"
+#include "behaviours/WheelSync.h"
 #include "effects/offset.h"
 #include "gameplay/Vehicle_collision.h"
 #include "gameplay/camera_angle.h"
@@ -16,6 +16,8 @@
 namespace content::play {
 
 namespace {
+
+using behaviours::WheelSync;
 
 // Wheel models at the car controller's wheels; WheelSync moves them with the suspension.
 void add_wheels(GameObject& vehicle, Palette& palette, bool visible) {

@@ -14,12 +14,14 @@ void place(engine::GameObject& o, const Place& where) {
   rect.set_pivot(where.anchor);
   rect.set_anchored_position(where.offset);
   rect.set_size(where.size);
+  rect.set_fills_parent(where.fill);
 }
 
 engine::GameObject& make_canvas(engine::GameObject& o, int sort_order) {
   auto& c = o.add_component<engine::Canvas>();
   c.set_size(kCanvasSize);
   c.set_sort_order(sort_order);
+  c.set_follows_screen(true);
   return o;
 }
 

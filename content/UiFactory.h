@@ -31,12 +31,13 @@ struct Place {
   Vec2 anchor{0.5f, 0.5f};
   Vec2 offset{0.0f, 0.0f};
   Vec2 size{200.0f, 80.0f};
+  bool fill = false;  // spans the parent whatever the size (a backdrop, a screen's layer)
 };
 
 // Centred on the parent, moved by `offset`.
 inline Place centre(Vec2 size, Vec2 offset = {0.0f, 0.0f}) { return {{0.5f, 0.5f}, offset, size}; }
 // The whole reference canvas.
-inline Place full_screen() { return centre(kCanvasSize); }
+inline Place full_screen() { return {{0.5f, 0.5f}, {0.0f, 0.0f}, kCanvasSize, true}; }
 inline Place top_left(Vec2 offset, Vec2 size) { return {{0.0f, 0.0f}, offset, size}; }
 inline Place top_right(Vec2 offset, Vec2 size) { return {{1.0f, 0.0f}, offset, size}; }
 inline Place top(Vec2 offset, Vec2 size) { return {{0.5f, 0.0f}, offset, size}; }

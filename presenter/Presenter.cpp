@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputState.h"
+#include "platform/ui/UiScreen.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/VehicleRegistry.h"
 #include "presenter/Gl.h"
@@ -190,6 +191,8 @@ std::unique_ptr<Presenter> Presenter::create_offscreen(int width, int height, st
 
 void Presenter::attach(engine::Engine& engine) {
   engine.service<engine::InputState>().set_screen_size(impl_->width, impl_->height);
+  engine.service<engine::UiScreen>().set_size(
+      {static_cast<float>(impl_->width), static_cast<float>(impl_->height)});
   if (!impl_->sound) return;
   std::string error;
   auto device = SdlAudioDevice::open(&error);
@@ -216,6 +219,8 @@ bool Presenter::poll_events(engine::Engine& engine) {
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
       impl_->refresh_drawable();
       engine.service<engine::InputState>().set_screen_size(impl_->width, impl_->height);
+      engine.service<engine::UiScreen>().set_size(
+          {static_cast<float>(impl_->width), static_cast<float>(impl_->height)});
     }
     if (!impl_->input.handle(engine, event)) open = false;
   }

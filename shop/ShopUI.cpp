@@ -21,13 +21,32 @@ void ShopUI::on_first_frame() {
   // A catalogue that could not be loaded or first written stops the set-up here: nothing is shown and the
   // buttons stay without handlers.
   saveLoadData->Initialize();
+  ShowCatalogue();
+}
 
+void ShopUI::ResetShop() {
+  saveLoadData->ResetDamagedData();
+  ShowCatalogue();
+}
+
+void ShopUI::ShowCatalogue() {
   currentIndex = engine::PreferenceStore::current().get_int("SelectedItem", 0);
   selectedIndex = currentIndex;
   totalCoinsText->set_text(number(totalCoins));
   SetCarInfo();
 
   // The buttons may outlive this screen, so the handlers reach it through a handle.
+  if (!handlersAttached) AttachHandlers();
+
+  if (currentIndex == 0) previousButton->set_interactable(false);
+  if (currentIndex == LastIndex()) nextBtn->set_interactable(false);
+  carList[currentIndex]->set_active(true);
+  UnlockButtonStatus();
+  UpgradeButtonStatus();
+}
+
+void ShopUI::AttachHandlers() {
+  handlersAttached = true;
   const engine::Handle<ShopUI> self(this);
   unlockBtn->on_click().add_listener([self] {
     if (self) self->UnlockSelectButton();
@@ -41,12 +60,6 @@ void ShopUI::on_first_frame() {
   previousButton->on_click().add_listener([self] {
     if (self) self->PreviousButton();
   });
-
-  if (currentIndex == 0) previousButton->set_interactable(false);
-  if (currentIndex == LastIndex()) nextBtn->set_interactable(false);
-  carList[currentIndex]->set_active(true);
-  UnlockButtonStatus();
-  UpgradeButtonStatus();
 }
 
 void ShopUI::SetCarInfo() {

@@ -5,6 +5,7 @@
 // the first time) before anything is shown; unlocks and upgrades stay in memory until the next save.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/core/Array.h"
 #include "platform/core/Behaviour.h"
@@ -20,6 +21,14 @@ namespace ShopUpgradeSystem {
 class ShopUI : public engine::Behaviour {
  public:
   void on_first_frame() override;
+
+  // Whether the shop is closed because its save file cannot be used (and is kept as it is).
+  bool IsClosed() const { return saveLoadData && saveLoadData->HasDamagedFile(); }
+  // Why it is closed; empty while it is open.
+  std::string ClosedReason() const { return IsClosed() ? saveLoadData->DamageReason() : std::string(); }
+  // The player's choice when the shop is closed: start it afresh (the damaged file is kept under a dated
+  // name) and show it. Raises, leaving the shop closed, when the reset cannot be saved.
+  void ResetShop();
 
   // Scene set-up for the values the screen keeps to itself.
   void set_totalCoins(std::int32_t coins) { totalCoins = coins; }
@@ -50,6 +59,12 @@ class ShopUI : public engine::Behaviour {
   // Catalogue index of the car on show, and of the selected car.
   std::int32_t currentIndex = 0;
   std::int32_t selectedIndex = 0;
+
+  bool handlersAttached = false;
+
+  // Shows the loaded catalogue and makes the buttons work: the set-up after the catalogue is in place.
+  void ShowCatalogue();
+  void AttachHandlers();
 
   // Button handlers.
   void UnlockSelectButton();

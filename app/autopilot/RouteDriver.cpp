@@ -1,5 +1,7 @@
 #include "app/autopilot/RouteDriver.h"
 
+#include "app/autopilot/Controls.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -282,18 +284,14 @@ float RouteDriver::look_ahead(engine::CarController& car, const Vec3& aim, float
 }
 
 void RouteDriver::release(engine::CarController& car) {
-  car.set_throttle(0.0f);
-  car.set_steering(0.0f);
-  car.set_brake(0.0f);
+  Controls::drive(car, 0.0f, 0.0f, 0.0f);
 }
 
 DriveInputs RouteDriver::drive(engine::CarController& car, float dt) {
   DriveInputs in;
   if (!has_route()) {
     in.brake = 1.0f;
-    car.set_throttle(0.0f);
-    car.set_steering(0.0f);
-    car.set_brake(1.0f);
+    Controls::drive(car, 0.0f, 0.0f, 1.0f);
     return in;
   }
   engine::GameObject& self = car.object();
@@ -374,9 +372,7 @@ DriveInputs RouteDriver::drive(engine::CarController& car, float dt) {
     stuck_for_ = 0.0f;
   }
 
-  car.set_throttle(in.throttle);
-  car.set_steering(in.steering);
-  car.set_brake(in.brake);
+  Controls::drive(car, in.throttle, in.steering, in.brake);
   return in;
 }
 

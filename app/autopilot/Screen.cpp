@@ -5,6 +5,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/PlayerInputLog.h"
+#include "platform/replay/ObjectAddress.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiInput.h"
@@ -66,6 +68,8 @@ engine::Handle<engine::Button> Screen::button_labelled(std::string_view label) c
 
 bool Screen::tap(engine::Button& button) const {
   if (!tappable(button)) return false;
+  if (auto* log = engine_->find_service<engine::PlayerInputLog>(); log && log->listening())
+    log->report({"tap", {engine::ObjectAddress::of(button.object())}});
   return button.click();
 }
 

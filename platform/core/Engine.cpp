@@ -17,10 +17,6 @@ Engine*& current_engine() {
   return engine;
 }
 
-// Scaled and real clocks are sums of float frame steps; compare them with a little slack so a wait of
-// exactly n frames ends on frame n, not n + 1.
-constexpr double kTimeSlack = 1e-6;
-
 // Makes `engine` current for the duration of a frame or a load.
 class CurrentScope {
  public:
@@ -38,7 +34,7 @@ void erase_value(std::vector<T*>& v, const T* value) {
 
 }  // namespace
 
-Engine::Engine(EngineConfig config) : config_(config) {
+Engine::Engine(EngineConfig config) : config_(config), time_base_(config.frame_delta, config.fixed_delta) {
   clock_.fixed_delta = config_.fixed_delta;
   Random::set_seed(config_.seed);
   previous_current_ = current_engine();
@@ -101,7 +97,7 @@ void Engine::destroy(Component& component) {
 }
 
 void Engine::destroy(GameObject& object, float delay_seconds) {
-  timed_destroys_.push_back({Handle<GameObject>(object), clock_.time + delay_seconds});
+  timed_destroys_.push_back({Handle<GameObject>(object), scaled_now_, time_base_.ticks(delay_seconds)});
 }
 
 namespace {
@@ -164,6 +160,18 @@ std::vector<Handle<GameObject>> Engine::find_all_with_tag(std::string_view tag) 
   };
   visit_active(roots_, collect);
   return out;
+}
+
+void Engine::take_moved_objects(std::vector<Handle<GameObject>>& out) {
+  out.clear();
+  out.swap(moved_objects_);
+  for (const auto& h : out) {
+    if (GameObject* o = h.get()) {
+      o->listed_moved_ = false;
+      // Settled now, so that its next change, or its parent's, lists it again.
+      (void)o->world();
+    }
+  }
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -317,9 +325,9 @@ bool Engine::sequence_due(const SequenceState& s) const {
     case WaitKind::NextFrame:
       return true;
     case WaitKind::ScaledSeconds:
-      return clock_.time - w.start + kTimeSlack >= w.seconds;
+      return TimeBase::reached(scaled_now_.since(w.start), w.ticks);
     case WaitKind::RealSeconds:
-      return clock_.real_time - w.start + kTimeSlack >= w.seconds;
+      return TimeBase::reached(real_now_.since(w.start), w.ticks);
     case WaitKind::Until:
       return !w.until || w.until();
   }
@@ -358,23 +366,23 @@ int Engine::running_sequence_count() const {
 }
 
 void NextFrame::await_suspend(Sequence::CoroutineHandle h) const {
-  const Clock& c = Engine::current().clock();
-  h.promise().wait = {WaitKind::NextFrame, c.time, 0.0, c.frame, {}};
+  const Engine& e = Engine::current();
+  h.promise().wait = {WaitKind::NextFrame, e.scaled_now_, 0.0, e.clock_.frame, {}};
 }
 
 void WaitSeconds::await_suspend(Sequence::CoroutineHandle h) const {
-  const Clock& c = Engine::current().clock();
-  h.promise().wait = {WaitKind::ScaledSeconds, c.time, seconds, c.frame, {}};
+  const Engine& e = Engine::current();
+  h.promise().wait = {WaitKind::ScaledSeconds, e.scaled_now_, e.time_base_.ticks(seconds), e.clock_.frame, {}};
 }
 
 void WaitRealSeconds::await_suspend(Sequence::CoroutineHandle h) const {
-  const Clock& c = Engine::current().clock();
-  h.promise().wait = {WaitKind::RealSeconds, c.real_time, seconds, c.frame, {}};
+  const Engine& e = Engine::current();
+  h.promise().wait = {WaitKind::RealSeconds, e.real_now_, e.time_base_.ticks(seconds), e.clock_.frame, {}};
 }
 
 void WaitUntil::await_suspend(Sequence::CoroutineHandle h) const {
-  const Clock& c = Engine::current().clock();
-  h.promise().wait = {WaitKind::Until, c.time, 0.0, c.frame, condition};
+  const Engine& e = Engine::current();
+  h.promise().wait = {WaitKind::Until, e.scaled_now_, 0.0, e.clock_.frame, condition};
 }
 
 // ---------------------------------------------------------------- delayed calls
@@ -391,8 +399,9 @@ void Engine::add_delayed_call(Behaviour& target, std::string_view method, float 
   dc->target_ptr = &target;
   dc->method = std::string(method);
   dc->call = *call;
-  dc->due = clock_.time + delay;
-  dc->period = period;
+  dc->origin = scaled_now_;
+  dc->delay = time_base_.ticks(delay);
+  dc->period = period < 0.0f ? -1.0 : time_base_.ticks(period);
   dc->frame = clock_.frame;
   delayed_.push_back(std::move(dc));
 }
@@ -420,14 +429,15 @@ void Engine::run_delayed_calls() {
     DelayedCall* dc = delayed_[i].get();
     // Delayed calls fire whether or not the object is active or the behaviour enabled.
     int fired = 0;
+    // The n-th call of a repeating call is due at delay + (n - 1) periods from the start, reckoned afresh
+    // each time so that it never drifts.
+    const double elapsed = scaled_now_.since(dc->origin);
     while (!dc->cancelled && ObjectRegistry::instance().alive(dc->target) && clock_.frame > dc->frame &&
-           clock_.time + kTimeSlack >= dc->due && fired < 1000) {
+           TimeBase::reached(elapsed, dc->delay + static_cast<double>(dc->calls) * std::max(dc->period, 0.0)) &&
+           fired < 1000) {
       ++fired;
-      if (dc->period < 0.0) {
-        dc->cancelled = true;
-      } else {
-        dc->due += dc->period;
-      }
+      ++dc->calls;
+      if (dc->period < 0.0) dc->cancelled = true;
       Behaviour& target = *dc->target_ptr;
       guarded(target, dc->method.c_str(), [&] { dc->call(target); });
     }
@@ -480,22 +490,29 @@ void Engine::run_start_calls() {
 void Engine::run_frame(float real_delta) {
   CurrentScope scope(this);
   real_delta = std::clamp(real_delta, 0.0f, config_.max_frame_delta);
+  // The configured frame is exactly its whole ticks; a host's measured frame is what it measured.
+  const double real_ticks = real_delta == config_.frame_delta ? time_base_.frame_ticks() : time_base_.ticks(real_delta);
+  const double scaled_ticks = clock_.scale == 1.0f ? real_ticks : real_ticks * static_cast<double>(clock_.scale);
   ++clock_.frame;
+  real_now_.advance(real_ticks);
+  scaled_now_.advance(scaled_ticks);
   clock_.real_delta = real_delta;
-  clock_.delta = real_delta * clock_.scale;
-  clock_.time += clock_.delta;
-  clock_.real_time += real_delta;
+  clock_.delta = static_cast<float>(time_base_.seconds(scaled_ticks));
+  clock_.time = time_base_.seconds(scaled_now_);
+  clock_.real_time = time_base_.seconds(real_now_);
   for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->frame_begin();
 
-  fixed_accumulator_ += clock_.delta;
+  fixed_accumulator_ += scaled_ticks;
+  const double step_ticks = time_base_.fixed_ticks();
   int steps = 0;
-  while (fixed_accumulator_ + kTimeSlack >= clock_.fixed_delta && clock_.fixed_delta > 0.0f) {
+  while (step_ticks > 0.0 && TimeBase::reached(fixed_accumulator_, step_ticks)) {
     if (steps == config_.max_fixed_steps_per_frame) {
       fixed_accumulator_ = 0.0;
       break;
     }
-    fixed_accumulator_ -= clock_.fixed_delta;
-    clock_.fixed_time += clock_.fixed_delta;
+    fixed_accumulator_ = std::max(0.0, fixed_accumulator_ - step_ticks);
+    ++fixed_steps_;
+    clock_.fixed_time = time_base_.seconds(static_cast<double>(fixed_steps_) * step_ticks);
     clock_.in_fixed_step = true;
     walk(fixed_list_, &Behaviour::on_fixed_step, "on_fixed_step");
     for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->fixed_step(clock_.fixed_delta);
@@ -532,7 +549,7 @@ void Engine::end_of_frame() {
   if (!timed_destroys_.empty()) {
     auto due = std::stable_partition(
         timed_destroys_.begin(), timed_destroys_.end(),
-        [&](const TimedDestroy& t) { return t.object && clock_.time + kTimeSlack < t.due; });
+        [&](const TimedDestroy& t) { return t.object && !TimeBase::reached(scaled_now_.since(t.start), t.ticks); });
     std::vector<TimedDestroy> now(due, timed_destroys_.end());
     timed_destroys_.erase(due, timed_destroys_.end());
     for (auto& t : now)

@@ -18,6 +18,7 @@
 #include "platform/core/Handle.h"
 #include "platform/core/SceneRegistry.h"
 #include "platform/core/Sequence.h"
+#include "platform/core/TimeBase.h"
 #include "platform/core/TweenRegistry.h"
 
 namespace engine {
@@ -119,6 +120,13 @@ class Engine {
 
   TweenRegistry& tweens() { return tweens_; }
 
+  // --- transform changes, for services that mirror poses ---
+  // Objects that called watch_transform() and whose world transform changed since the last call, each once,
+  // in the order they changed (destroyed ones read as empty). Clears the list.
+  void take_moved_objects(std::vector<Handle<GameObject>>& out);
+  // Changes whenever any object gets a new parent.
+  std::uint64_t hierarchy_version() const { return hierarchy_version_; }
+
   // --- services ---
   template <class T>
   T& service() {
@@ -176,14 +184,17 @@ class Engine {
     Behaviour* target_ptr = nullptr;
     std::string method;
     MethodTable::Call call;
-    double due = 0.0;
-    double period = -1.0;  // < 0: once
+    TickCount origin;       // scaled clock when the call was made
+    double delay = 0.0;     // ticks to the first call
+    double period = -1.0;   // ticks between calls; < 0: once
+    std::int64_t calls = 0;  // calls made so far
     std::int64_t frame = 0;
     bool cancelled = false;
   };
   struct TimedDestroy {
     Handle<GameObject> object;
-    double due = 0.0;
+    TickCount start;
+    double ticks = 0.0;
   };
 
   // Called by GameObject and Behaviour.
@@ -194,6 +205,8 @@ class Engine {
   void behaviour_enabled_changed(Behaviour& behaviour);
   void root_added(GameObject& object);
   void root_removed(GameObject& object);
+  void object_moved(GameObject& object) { moved_objects_.emplace_back(object); }
+  void reparented() { ++hierarchy_version_; }
   SequenceHandle start_sequence(Behaviour& owner, Sequence sequence, std::string name);
   void stop_sequences_where(const std::function<bool(const SequenceState&)>& predicate);
   bool sequence_running(SequenceHandle handle) const;
@@ -218,7 +231,11 @@ class Engine {
 
   EngineConfig config_;
   Clock clock_;
-  double fixed_accumulator_ = 0.0;
+  TimeBase time_base_;
+  TickCount scaled_now_;
+  TickCount real_now_;
+  double fixed_accumulator_ = 0.0;  // scaled ticks not yet simulated
+  std::int64_t fixed_steps_ = 0;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
@@ -244,6 +261,9 @@ class Engine {
   std::string active_scene_name_;
   bool building_ = false;
   std::vector<GameObject*> built_roots_;
+
+  std::vector<Handle<GameObject>> moved_objects_;
+  std::uint64_t hierarchy_version_ = 1;
 
   std::vector<GuiEvent> gui_events_;
   TweenRegistry tweens_;

@@ -71,6 +71,9 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
   } else {
     engine_->root_added(*this);
   }
+  // Stale whatever it was: the parent's transform now applies, even when the old one was stale.
+  mark_world_stale();
+  engine_->reparented();
   if (keep_world) {
     set_position(world_pos);
     set_rotation(world_rot);
@@ -150,51 +153,47 @@ void GameObject::set_layer(int layer) {
 
 // ---------------------------------------------------------------- transform
 
-namespace {
-
-struct WorldTransform {
-  math::Vec3 position;
-  math::Quat rotation;
-  math::Vec3 scale;
-};
-
-// Position, rotation and scale in the world in one walk up the parents, composed exactly as position(),
-// rotation() and lossy_scale() compose them (so the figures are the same to the bit).
-WorldTransform world_transform(const GameObject& o) {
-  if (!o.parent()) return {o.local_position(), o.local_rotation(), o.local_scale()};
-  const WorldTransform p = world_transform(*o.parent());
-  return {p.position + p.rotation * (p.scale * o.local_position()), p.rotation * o.local_rotation(),
-          p.scale * o.local_scale()};
+void GameObject::refresh_world() const {
+  // Composed as position, rotation and scale always were, so cached figures equal fresh ones to the bit.
+  if (!parent_) {
+    world_ = {local_position_, local_rotation_, local_scale_};
+  } else {
+    const WorldTransform& p = parent_->world();
+    world_ = {p.position + p.rotation * (p.scale * local_position_), p.rotation * local_rotation_,
+              p.scale * local_scale_};
+  }
+  world_stale_ = false;
 }
 
-}  // namespace
-
-math::Vec3 GameObject::position() const {
-  if (!parent_) return local_position_;
-  const WorldTransform p = world_transform(*parent_);
-  return p.position + p.rotation * (p.scale * local_position_);
+void GameObject::mark_world_stale() {
+  world_stale_ = true;
+  ++world_version_;
+  if (watched_ && !listed_moved_) {
+    listed_moved_ = true;
+    engine_->object_moved(*this);
+  }
+  for (GameObject* c : children_)
+    if (!c->world_stale_) c->mark_world_stale();
 }
 
-math::Quat GameObject::rotation() const {
-  if (!parent_) return local_rotation_;
-  return parent_->rotation() * local_rotation_;
-}
-
-math::Vec3 GameObject::lossy_scale() const {
-  if (!parent_) return local_scale_;
-  return parent_->lossy_scale() * local_scale_;
+void GameObject::watch_transform() {
+  watched_ = true;
+  (void)world();
 }
 
 void GameObject::set_position(const math::Vec3& world) {
   local_position_ = parent_ ? parent_->inverse_transform_point(world) : world;
+  world_changed();
 }
 
 void GameObject::set_rotation(const math::Quat& world) {
   local_rotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+  world_changed();
 }
 
 void GameObject::rotate_local(const math::Vec3& euler_degrees) {
   local_rotation_ = glm::normalize(local_rotation_ * math::euler(euler_degrees));
+  world_changed();
 }
 
 void GameObject::rotate_world(const math::Vec3& euler_degrees) {
@@ -206,7 +205,7 @@ void GameObject::look_at(const math::Vec3& world_point, const math::Vec3& up) {
 }
 
 math::Vec3 GameObject::transform_point(const math::Vec3& local) const {
-  const WorldTransform w = world_transform(*this);
+  const WorldTransform& w = world();
   return w.position + w.rotation * (w.scale * local);
 }
 

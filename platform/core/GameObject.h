@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,19 +66,38 @@ class GameObject : public Object {
   bool is_descendant_of(const GameObject& other) const;
   GameObject& root();
 
-  // --- transform: local values are stored, world values derived ---
+  // --- transform: local values are stored; world values are derived once and kept until this object or
+  // one of its ancestors changes ---
   const math::Vec3& local_position() const { return local_position_; }
   const math::Quat& local_rotation() const { return local_rotation_; }
   const math::Vec3& local_scale() const { return local_scale_; }
-  void set_local_position(const math::Vec3& p) { local_position_ = p; }
-  void set_local_rotation(const math::Quat& r) { local_rotation_ = glm::normalize(r); }
-  void set_local_scale(const math::Vec3& s) { local_scale_ = s; }
+  void set_local_position(const math::Vec3& p) {
+    local_position_ = p;
+    world_changed();
+  }
+  void set_local_rotation(const math::Quat& r) {
+    local_rotation_ = glm::normalize(r);
+    world_changed();
+  }
+  void set_local_scale(const math::Vec3& s) {
+    local_scale_ = s;
+    world_changed();
+  }
   math::Vec3 local_euler_angles() const { return math::euler_angles(local_rotation_); }
-  void set_local_euler_angles(const math::Vec3& e) { local_rotation_ = math::euler(e); }
+  void set_local_euler_angles(const math::Vec3& e) {
+    local_rotation_ = math::euler(e);
+    world_changed();
+  }
 
-  math::Vec3 position() const;
-  math::Quat rotation() const;
-  math::Vec3 lossy_scale() const;
+  math::Vec3 position() const { return world().position; }
+  math::Quat rotation() const { return world().rotation; }
+  math::Vec3 lossy_scale() const { return world().scale; }
+  // Changes whenever the world transform may have changed: a local change here or in any ancestor, or a new
+  // parent.
+  std::uint64_t world_version() const { return world_version_; }
+  // From now on the engine lists this object among its moved objects (Engine::take_moved_objects) once after
+  // each change of its world transform. For services that mirror poses (physics); cannot be undone.
+  void watch_transform();
   void set_position(const math::Vec3& world);
   void set_rotation(const math::Quat& world);
   math::Vec3 euler_angles() const { return math::euler_angles(rotation()); }
@@ -156,6 +176,23 @@ class GameObject : public Object {
   }
   void refresh_active_flags(std::vector<GameObject*>& changed);
 
+  struct WorldTransform {
+    math::Vec3 position{0.0f};
+    math::Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    math::Vec3 scale{1.0f};
+  };
+  const WorldTransform& world() const {
+    if (world_stale_) refresh_world();
+    return world_;
+  }
+  void refresh_world() const;
+  // This object's world transform and every descendant's are stale. A stale object's descendants are stale
+  // too, so the walk stops at the first one that already is.
+  void world_changed() {
+    if (!world_stale_) mark_world_stale();
+  }
+  void mark_world_stale();
+
   Engine* engine_;
   std::string name_;
   std::string tag_ = "Untagged";
@@ -169,6 +206,11 @@ class GameObject : public Object {
   math::Vec3 local_position_{0.0f};
   math::Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   math::Vec3 local_scale_{1.0f};
+  mutable WorldTransform world_;
+  mutable bool world_stale_ = true;
+  bool watched_ = false;
+  bool listed_moved_ = false;  // in the engine's moved objects now
+  std::uint64_t world_version_ = 1;
 };
 
 }  // namespace engine

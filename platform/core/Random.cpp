@@ -1,5 +1,7 @@
 #include "platform/core/Random.h"
 
+#include <sstream>
+
 namespace engine {
 
 std::uint32_t& Random::stored_seed() {
@@ -29,6 +31,12 @@ int Random::range(int min, int max) {
 }
 
 float Random::value() { return static_cast<float>(generator()() / 4294967295.0); }
+
+std::string Random::state() {
+  std::ostringstream out;
+  out << generator();
+  return out.str();
+}
 
 float Random::range(float min, float max) { return min + (max - min) * value(); }
 

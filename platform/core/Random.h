@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 
 namespace engine {
 
@@ -16,6 +17,8 @@ class Random {
   static float range(float min, float max);
   // Float in [0, 1].
   static float value();
+  // The generator's whole state as text: two sources with the same state draw the same numbers.
+  static std::string state();
 
  private:
   static std::mt19937& generator();

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/core/ObjectId.h"
+#include "platform/core/TimeBase.h"
 
 namespace engine {
 
@@ -28,8 +29,8 @@ enum class WaitKind { None, NextFrame, ScaledSeconds, RealSeconds, Until };
 
 struct SequenceWait {
   WaitKind kind = WaitKind::None;
-  double start = 0.0;  // scaled or real clock when the wait began
-  double seconds = 0.0;
+  TickCount start;     // scaled or real clock when the wait began
+  double ticks = 0.0;  // length of the wait
   std::int64_t frame = 0;  // frame in which the wait began; a wait never ends in that frame
   std::function<bool()> until;
 };

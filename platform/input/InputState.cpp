@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "platform/core/Engine.h"
+#include "platform/core/PlayerInputLog.h"
 
 namespace engine {
 
@@ -42,7 +43,19 @@ void InputState::pointer_event(GuiEventType type, const math::Vec2& position, co
 
 // ---------------------------------------------------------------- feeding
 
+// Reports a feed to the player input log once: the feeds one feed makes itself are part of it.
+template <typename MakeEntry>
+InputState::Reported::Reported(InputState& state, MakeEntry&& make) : state_(state) {
+  if (state_.feed_depth_++ > 0) return;
+  if (auto* log = state_.engine_.find_service<PlayerInputLog>(); log && log->listening()) log->report(make());
+}
+
+InputState::Reported::~Reported() { --state_.feed_depth_; }
+
+using Entry = PlayerInputLog::Entry;
+
 void InputState::set_mouse_position(const math::Vec2& pixels) {
+  const Reported reported(*this, [&] { return Entry{"mp", {pixels.x, pixels.y}}; });
   const math::Vec2 delta = pixels - mouse_position_;
   mouse_position_ = pixels;
   mouse_delta_ += delta;
@@ -50,12 +63,14 @@ void InputState::set_mouse_position(const math::Vec2& pixels) {
 }
 
 void InputState::add_mouse_motion(const math::Vec2& delta_pixels) {
+  const Reported reported(*this, [&] { return Entry{"mm", {delta_pixels.x, delta_pixels.y}}; });
   mouse_delta_ += delta_pixels;
   if (buttons_.held[0] && nonzero(delta_pixels))
     pointer_event(GuiEventType::PointerDragged, mouse_position_, delta_pixels);
 }
 
 void InputState::set_mouse_button(int button, bool down) {
+  const Reported reported(*this, [&] { return Entry{"mb", {std::int64_t{button}, down}}; });
   const std::size_t b = checked_button(button);
   if (buttons_.held[b] == down) return;
   buttons_.held[b] = down;
@@ -66,6 +81,7 @@ void InputState::set_mouse_button(int button, bool down) {
 }
 
 void InputState::set_key(std::string_view key, bool down) {
+  const Reported reported(*this, [&] { return Entry{"k", {std::string(key), down}}; });
   std::string name = lower(key);
   if (down) {
     if (keys_.held.insert(name).second) keys_.down.insert(std::move(name));
@@ -81,6 +97,7 @@ InputState::Finger* InputState::live_finger(int finger_id) {
 }
 
 void InputState::begin_touch(int finger_id, const math::Vec2& pixels) {
+  const Reported reported(*this, [&] { return Entry{"tb", {std::int64_t{finger_id}, pixels.x, pixels.y}}; });
   // A second begin without an end means the end was lost; close the old touch first.
   if (live_finger(finger_id)) end_touch(finger_id);
   fingers_.push_back(Finger{finger_id, pixels, pixels});
@@ -92,6 +109,7 @@ void InputState::begin_touch(int finger_id, const math::Vec2& pixels) {
 }
 
 bool InputState::move_touch(int finger_id, const math::Vec2& pixels) {
+  const Reported reported(*this, [&] { return Entry{"tm", {std::int64_t{finger_id}, pixels.x, pixels.y}}; });
   Finger* f = live_finger(finger_id);
   if (!f) return false;
   const math::Vec2 delta = pixels - f->position;
@@ -101,6 +119,7 @@ bool InputState::move_touch(int finger_id, const math::Vec2& pixels) {
 }
 
 bool InputState::end_touch(int finger_id, const math::Vec2& pixels) {
+  const Reported reported(*this, [&] { return Entry{"te", {std::int64_t{finger_id}, pixels.x, pixels.y}}; });
   if (!move_touch(finger_id, pixels)) return false;
   live_finger(finger_id)->ended = true;
   if (primary(finger_id)) {
@@ -111,13 +130,20 @@ bool InputState::end_touch(int finger_id, const math::Vec2& pixels) {
 }
 
 bool InputState::end_touch(int finger_id) {
+  const Reported reported(*this, [&] { return Entry{"tx", {std::int64_t{finger_id}}}; });
   const Finger* f = live_finger(finger_id);
   return f && end_touch(finger_id, f->position);
 }
 
 void InputState::set_screen_size(int width, int height) {
+  const Reported reported(*this, [&] { return Entry{"ss", {std::int64_t{width}, std::int64_t{height}}}; });
   screen_width_ = std::max(width, 1);
   screen_height_ = std::max(height, 1);
+}
+
+void InputState::set_mobile_platform(bool mobile) {
+  const Reported reported(*this, [&] { return Entry{"mob", {mobile}}; });
+  mobile_ = mobile;
 }
 
 // ---------------------------------------------------------------- the frame

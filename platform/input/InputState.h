@@ -27,7 +27,8 @@ struct Touch {
 // The input of the frame (engine.service<InputState>()). The window, the automation console and tests feed
 // it; game code reads it, through the Input facade.
 //
-// Screen positions are pixels from the bottom-left corner, y up.
+// Screen positions are pixels from the bottom-left corner, y up. Every feed is reported to the engine's
+// PlayerInputLog, so a replay can feed the same again.
 //
 // Timing: whatever is fed between two frames becomes visible at the next frame_begin and stays as it is for
 // that whole frame; the following frame_begin replaces it with what was fed since. So a mouse movement or a
@@ -67,7 +68,7 @@ class InputState : public EngineSystem {
   bool end_touch(int finger_id);
 
   void set_screen_size(int width, int height);
-  void set_mobile_platform(bool mobile) { mobile_ = mobile; }
+  void set_mobile_platform(bool mobile);
 
   // ---- reading: the current frame ----
   math::Vec2 mouse_position() const { return frame_.mouse_position; }
@@ -121,6 +122,19 @@ class InputState : public EngineSystem {
     bool end_shown = false;
   };
 
+  // Reports the feed it is made in to the engine's PlayerInputLog, unless it is part of another feed.
+  class Reported {
+   public:
+    template <typename MakeEntry>
+    Reported(InputState& state, MakeEntry&& make);
+    ~Reported();
+    Reported(const Reported&) = delete;
+    Reported& operator=(const Reported&) = delete;
+
+   private:
+    InputState& state_;
+  };
+
   static std::size_t checked_button(int button);
   Finger* live_finger(int finger_id);
   void pointer_event(GuiEventType type, const math::Vec2& position, const math::Vec2& delta);
@@ -139,6 +153,7 @@ class InputState : public EngineSystem {
   bool has_primary_ = false;
   int primary_finger_ = 0;
 
+  int feed_depth_ = 0;
   bool mobile_ = false;
   int screen_width_ = 1280;
   int screen_height_ = 720;

@@ -409,6 +409,7 @@ void PhysicsWorld::register_collider(Collider& collider) {
   collider.record_ = record.get();
   collider.world_ = this;
   colliders_.push_back(std::move(record));
+  collider.object().watch_transform();
   dirty_ = true;
 }
 
@@ -691,34 +692,52 @@ void PhysicsWorld::rebuild_body(BodyRecord& record) {
 // ---------------------------------------------------------------- the step
 
 void PhysicsWorld::sync() {
+  engine_.take_moved_objects(moved_);
   check_structure();
   if (dirty_) rebuild();
   push_poses();
   sync_actions();
 }
 
+template <class F>
+void PhysicsWorld::for_each_record(const GameObject& object, F&& visit) {
+  for (int k = 0; k < object.component_count(); ++k)
+    if (auto* collider = dynamic_cast<Collider*>(&object.component(k)); collider && collider->record_)
+      visit(*collider->record_);
+}
+
 void PhysicsWorld::check_structure() {
-  for (auto& c : colliders_) {
-    ColliderRecord& record = *c;
-    if (record.needs_rebuild) {
-      dirty_ = true;
-      continue;
-    }
-    // Re-parented (a trailer hitched to a truck) or rescaled since it was placed.
-    std::size_t i = 0;
-    bool same = true;
-    for (const GameObject* o = &record.collider->object(); o; o = o->parent(), ++i) {
-      if (i >= record.ancestry.size() || record.ancestry[i] != o) {
-        same = false;
-        break;
+  // Re-parented (a trailer hitched to a truck) since it was placed: only after some object got a new parent.
+  if (engine_.hierarchy_version() != seen_hierarchy_version_) {
+    seen_hierarchy_version_ = engine_.hierarchy_version();
+    for (auto& c : colliders_) {
+      ColliderRecord& record = *c;
+      if (record.needs_rebuild) continue;
+      std::size_t i = 0;
+      bool same = true;
+      for (const GameObject* o = &record.collider->object(); o; o = o->parent(), ++i) {
+        if (i >= record.ancestry.size() || record.ancestry[i] != o) {
+          same = false;
+          break;
+        }
+      }
+      if (!same || i != record.ancestry.size()) {
+        record.needs_rebuild = true;
+        dirty_ = true;
       }
     }
-    if (!same || i != record.ancestry.size() ||
-        (record.placement != Placement::None &&
-         record.collider->object().lossy_scale() != record.shape_scale)) {
-      record.needs_rebuild = true;
-      dirty_ = true;
-    }
+  }
+  // Rescaled since it was placed: only objects that moved can have.
+  for (const Handle<GameObject>& h : moved_) {
+    const GameObject* o = h.get();
+    if (!o) continue;
+    const math::Vec3 scale = o->lossy_scale();
+    for_each_record(*o, [&](ColliderRecord& record) {
+      if (!record.needs_rebuild && record.placement != Placement::None && scale != record.shape_scale) {
+        record.needs_rebuild = true;
+        dirty_ = true;
+      }
+    });
   }
 }
 
@@ -787,15 +806,19 @@ void PhysicsWorld::push_poses() {
       jumped = !(Pose{o.parent()->position(), o.parent()->rotation()} == record.parent_pose);
     if (jumped) teleport(body);
   }
-  for (auto& c : colliders_) {
-    ColliderRecord& record = *c;
-    if (!record.own) continue;
-    const Pose p = world_pose(*record.collider, record.collider->shape_center());
-    if (p == record.pose) continue;
-    record.pose = p;
-    record.own->setWorldTransform(to_bullet(p));
-    if (!record.body) record.own->setInterpolationWorldTransform(record.own->getWorldTransform());
-    world_->updateSingleAabb(record.own.get());
+  // Static colliders and triggers: only those whose objects moved (scenery that stands still costs nothing).
+  for (const Handle<GameObject>& h : moved_) {
+    const GameObject* o = h.get();
+    if (!o) continue;
+    for_each_record(*o, [&](ColliderRecord& record) {
+      if (!record.own) return;
+      const Pose p = world_pose(*record.collider, record.collider->shape_center());
+      if (p == record.pose) return;
+      record.pose = p;
+      record.own->setWorldTransform(to_bullet(p));
+      if (!record.body) record.own->setInterpolationWorldTransform(record.own->getWorldTransform());
+      world_->updateSingleAabb(record.own.get());
+    });
   }
 }
 

@@ -103,6 +103,8 @@ class PhysicsWorld : public EngineSystem {
   // --- the step ---
   void sync();
   void check_structure();
+  template <class F>
+  static void for_each_record(const GameObject& object, F&& visit);
   void rebuild();
   void push_poses();
   void sync_actions();
@@ -134,6 +136,8 @@ class PhysicsWorld : public EngineSystem {
   std::vector<ConstantForce*> forces_;
   std::vector<Action> actions_;
   std::vector<Pair> pairs_;  // touching now, sorted by key
+  std::vector<Handle<GameObject>> moved_;  // colliders' objects moved since the last step
+  std::uint64_t seen_hierarchy_version_ = 0;
   math::Vec3 gravity_{0.0f, -9.81f, 0.0f};
   std::uint64_t next_order_ = 1;
   std::uint64_t next_generation_ = 1;

@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceFile.h"
+#include "platform/storage/SavedFile.h"
 #include "platform/storage/StorageError.h"
 #include "platform/storage/TextFile.h"
 #include "platform/storage/Utf8.h"
@@ -37,26 +38,38 @@ PreferenceStore::~PreferenceStore() {
 
 void PreferenceStore::load() {
   TextFile::remove_stale_temporaries(file_);
-  std::string reason;
-  try {
-    values_ = PreferenceFile::parse(TextFile::read(file_));
-    return;
-  } catch (const StorageError& e) {
-    if (is_missing(e)) return;
-    reason = e.reason();
-  } catch (const PreferenceFile::BadContent& e) {
-    reason = e.what();
+  PreferenceFile::Values parsed;
+  const SavedFile::Loaded loaded =
+      SavedFile::load(file_, [&parsed](const std::string& text) { parsed = PreferenceFile::parse(text); });
+  const std::string subject = loaded.problem == "it is missing"
+                                  ? "preference store " + file_.string() + " is missing"
+                                  : "preference store " + file_.string() + " is unreadable (" + loaded.problem + ")";
+  switch (loaded.state) {
+    case SavedFile::State::absent:
+      return;
+    case SavedFile::State::loaded:
+      values_ = std::move(parsed);
+      return;
+    case SavedFile::State::restored:
+      values_ = std::move(parsed);
+      damaged_file_in_place_ = loaded.left_in_place;
+      // A copy not yet back in place goes there with the next flush.
+      dirty_ = !loaded.put_back;
+      Log::error(subject + SavedFile::restored_text(loaded));
+      return;
+    case SavedFile::State::damaged:
+      break;
   }
   values_.clear();
-
-  const std::string subject = "preference store " + file_.string() + " is unreadable (" + reason + ")";
+  const std::string no_copy =
+      loaded.detail.empty() ? "there is no good copy to restore" : loaded.detail;
   try {
     const auto moved_to = TextFile::move_aside(file_);
-    Log::error(subject + "; moved it to " + moved_to.string() + " and started empty");
+    Log::error(subject + "; moved it to " + moved_to.string() + " and started empty: " + no_copy);
   } catch (const StorageError& e) {
     damaged_file_in_place_ = true;
     Log::error(subject + " and could not be moved aside (" + e.reason() +
-               "); started empty and will move it before the next save");
+               "); started empty and will move it before the next save: " + no_copy);
   }
 }
 
@@ -114,7 +127,7 @@ void PreferenceStore::flush() {
         if (!is_missing(e)) throw;
       }
     }
-    TextFile::write(file_, PreferenceFile::format(values_));
+    TextFile::write_keeping_previous(file_, PreferenceFile::format(values_));
     damaged_file_in_place_ = false;
     dirty_ = false;
   } catch (const std::exception& e) {

@@ -1,9 +1,11 @@
 #pragma once
 // The game's persistent key-value store of 32-bit integers and floats, kept in one JSON file.
 //
-// Writes stay in memory until flush(), which replaces the file atomically and durably. A file that cannot be
-// read is moved aside (never deleted), reported on the error log, and the store starts empty. Not
-// thread-safe: it belongs to the main loop.
+// Writes stay in memory until flush(), which replaces the file atomically and durably and keeps the
+// generation it replaces as the file's last good copy. A file that cannot be read (or is missing while its
+// copy is there) is moved aside, never deleted, and the copy takes its place; only without a good copy does
+// the store start empty. Either way one error line says what happened. Not thread-safe: it belongs to the
+// main loop.
 
 #include <cstdint>
 #include <filesystem>
@@ -43,6 +45,8 @@ class PreferenceStore {
   // Whether there are changes not yet on disk.
   bool dirty() const { return dirty_; }
   const std::filesystem::path& file() const { return file_; }
+  // Every value held, in key order.
+  const PreferenceFile::Values& values() const { return values_; }
 
   // The store game code uses. current() throws std::logic_error when none is installed. A store that is
   // destroyed while installed uninstalls itself.

@@ -23,56 +23,8 @@ math::Vec3 random_unit_vector() {
 
 }  // namespace
 
-ParticleSettings ParticleSettings::for_kind(const std::string& kind) {
-  ParticleSettings s;
-  if (kind == "rain") {
-    s.emission_rate = 200.0f;
-    s.lifetime = 1.5f;
-    s.start_speed = -12.0f;
-    s.spread = 0.02f;
-    s.shape_radius = 20.0f;
-    s.start_size = 0.05f;
-    s.start_colour = {0.7f, 0.75f, 0.85f, 0.6f};
-  } else if (kind == "snow") {
-    s.emission_rate = 100.0f;
-    s.lifetime = 6.0f;
-    s.start_speed = -1.5f;
-    s.spread = 0.3f;
-    s.shape_radius = 20.0f;
-    s.start_colour = {1.0f, 1.0f, 1.0f, 0.9f};
-  } else if (kind == "fireworks") {
-    s.emission_rate = 30.0f;
-    s.lifetime = 2.0f;
-    s.start_speed = 12.0f;
-    s.spread = 0.6f;
-    s.gravity = 0.5f;
-    s.shape_radius = 0.5f;
-    s.start_size = 0.2f;
-    s.start_colour = {1.0f, 0.8f, 0.3f, 1.0f};
-  } else if (kind == "sparks") {
-    s.emission_rate = 50.0f;
-    s.lifetime = 0.5f;
-    s.start_speed = 4.0f;
-    s.spread = 1.0f;
-    s.gravity = 1.0f;
-    s.shape_radius = 0.1f;
-    s.start_size = 0.03f;
-    s.start_colour = {1.0f, 0.6f, 0.1f, 1.0f};
-  } else if (kind == "chips") {
-    s.emission_rate = 40.0f;
-    s.lifetime = 1.0f;
-    s.start_speed = 3.0f;
-    s.spread = 0.8f;
-    s.gravity = 1.0f;
-    s.shape_radius = 0.2f;
-    s.start_size = 0.05f;
-    s.start_colour = {0.55f, 0.4f, 0.2f, 1.0f};
-  }
-  return s;
-}
-
 ParticleEmitter::ParticleEmitter(std::string kind)
-    : kind_(std::move(kind)), settings_(ParticleSettings::for_kind(kind_)) {}
+    : kind_(std::move(kind)) {}
 
 void ParticleEmitter::play() {
   if (!attached() || !is_active_and_enabled()) return;

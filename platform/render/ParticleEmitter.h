@@ -31,15 +31,11 @@ struct ParticleSettings {
   int max_particles = 1000;
   bool looping = true;  // otherwise emission stops after `duration`
   float duration = 5.0f;
-
-  // Settings that suit a kind of effect ("rain", "snow", "fireworks", "sparks", "chips"); other kinds get
-  // the plain defaults above.
-  static ParticleSettings for_kind(const std::string& kind);
 };
 
 // A particle effect with a small simulation of its own, so the renderer has particles to draw and tests can
-// see them. The kind names the look for the renderer. Particles live in world space: moving the emitter
-// does not drag live particles along. Spawning draws from the engine's seeded random source, so a run is
+// see them. The kind names the look for the renderer; the settings start at the plain defaults. Particles
+// live in world space: moving the emitter does not drag live particles along. Spawning draws from the engine's seeded random source, so a run is
 // repeatable. Time is the frame's scaled time: a paused game freezes its effects.
 class ParticleEmitter : public Behaviour {
  public:

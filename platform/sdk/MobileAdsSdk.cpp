@@ -12,7 +12,9 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/PlayerInputLog.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/SavedFile.h"
 #include "platform/storage/TextFile.h"
 
 namespace engine {
@@ -217,20 +219,30 @@ void MobileAdsSdk::read_consent_file() {
   std::filesystem::path file = kConsentFileName;
   try {
     file = DataFolder::current() / kConsentFileName;
-    if (!TextFile::exists(file)) return;
   } catch (const std::exception& e) {
     Log::error(fmt::format("ads: the consent state cannot be looked for: {}", e.what()));
     return;
   }
-  std::string problem;
-  try {
-    const auto state = nlohmann::json::parse(TextFile::read(file));
+  ConsentStatus status = ConsentStatus::Unknown;
+  const SavedFile::Loaded loaded = SavedFile::load(file, [&status](const std::string& text) {
+    const auto state = nlohmann::json::parse(text);
     const int value = state.at("consent_status").get<int>();
     if (value < 0 || value > 3) throw std::out_of_range(fmt::format("consent status {} is unknown", value));
-    consent_status_ = static_cast<ConsentStatus>(value);
-    return;
-  } catch (const std::exception& e) {
-    problem = e.what();
+    status = static_cast<ConsentStatus>(value);
+  });
+  switch (loaded.state) {
+    case SavedFile::State::absent:
+      return;
+    case SavedFile::State::loaded:
+      consent_status_ = status;
+      return;
+    case SavedFile::State::restored:
+      consent_status_ = status;
+      Log::error(fmt::format("ads: the consent state in {} cannot be read ({}){}", file.string(), loaded.problem,
+                             SavedFile::restored_text(loaded)));
+      return;
+    case SavedFile::State::damaged:
+      break;
   }
   // Nothing is lost: the damaged file is kept beside, and the flow will ask again.
   std::string kept = "it could not be moved aside";
@@ -239,8 +251,9 @@ void MobileAdsSdk::read_consent_file() {
   } catch (const std::exception& e) {
     kept += std::string(": ") + e.what();
   }
+  if (!loaded.detail.empty()) kept += "; " + loaded.detail;
   Log::error(fmt::format("ads: the consent state in {} cannot be read ({}); {}; consent status is unknown",
-                         file.string(), problem, kept));
+                         file.string(), loaded.problem, kept));
 }
 
 void MobileAdsSdk::write_consent_file() {
@@ -249,7 +262,7 @@ void MobileAdsSdk::write_consent_file() {
     file = DataFolder::ensure_current() / kConsentFileName;
     nlohmann::ordered_json state;
     state["consent_status"] = static_cast<int>(consent_status_);
-    TextFile::write(file, state.dump() + "\n");
+    TextFile::write_keeping_previous(file, state.dump() + "\n");
   } catch (const std::exception& e) {
     Log::error(fmt::format("ads: the consent state was not saved to {}: {}", file.string(), e.what()));
   }
@@ -437,6 +450,8 @@ void MobileAdsSdk::close_ad(const std::shared_ptr<FullScreenAd>& ad) {
 
 bool MobileAdsSdk::close_current() {
   record("close_current()");
+  // Only the player closes an ad (its close control, Esc): a replay closes it at the same moment.
+  if (auto* log = engine_.find_service<PlayerInputLog>(); log && log->listening()) log->report({"adclose", {}});
   if (!current_) return false;
   // After the pending open, if the ad has not opened yet: both are due now, the open was scheduled first.
   schedule(0.0, [this, ad = current_] { close_ad(ad); });
@@ -484,6 +499,32 @@ std::vector<std::shared_ptr<BannerView>> MobileAdsSdk::banner_views() const {
   std::vector<std::shared_ptr<BannerView>> out;
   for (const auto& w : banners_)
     if (auto v = w.lock(); v && !v->destroyed_) out.push_back(std::move(v));
+  return out;
+}
+
+std::vector<MobileAdsSdk::BannerFrame> MobileAdsSdk::banner_frames(float window_width,
+                                                                    float window_height) const {
+  std::vector<BannerFrame> out;
+  const float scale = std::min(window_width / static_cast<float>(std::max(screen_.width_px, 1)),
+                               window_height / static_cast<float>(std::max(screen_.height_px, 1)));
+  for (const auto& view : banner_views()) {
+    if (!view->loaded() || !view->visible()) continue;
+    const float w = view->width_in_pixels() * scale, h = view->height_in_pixels() * scale;
+    if (!(w > 0.0f && h > 0.0f)) continue;
+    const float left = 0.0f, centre_x = (window_width - w) * 0.5f, right = window_width - w;
+    const float top = 0.0f, centre_y = (window_height - h) * 0.5f, bottom = window_height - h;
+    float x = centre_x, y = bottom;
+    switch (view->position()) {
+      case AdPosition::Top: x = centre_x, y = top; break;
+      case AdPosition::Bottom: x = centre_x, y = bottom; break;
+      case AdPosition::TopLeft: x = left, y = top; break;
+      case AdPosition::TopRight: x = right, y = top; break;
+      case AdPosition::BottomLeft: x = left, y = bottom; break;
+      case AdPosition::BottomRight: x = right, y = bottom; break;
+      case AdPosition::Center: x = centre_x, y = centre_y; break;
+    }
+    out.push_back({view->label(), view->size().to_string(), x, y, w, h});
+  }
   return out;
 }
 

@@ -197,6 +197,17 @@ class MobileAdsSdk : public EngineSystem {
   std::shared_ptr<FullScreenAd> showing() const { return current_; }
   // Every banner view not yet destroyed, oldest first.
   std::vector<std::shared_ptr<BannerView>> banner_views() const;
+
+  // A visible banner where it is drawn on a window, in window pixels from the top-left corner.
+  struct BannerFrame {
+    std::string label;  // "banner#2"
+    std::string size;   // "320x50"
+    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+  };
+  // The banners that are on screen (loaded, visible, not destroyed), oldest first, laid out by their size
+  // and position. The SDK sizes them in pixels of its own screen; a window shows that screen scaled
+  // uniformly to fit (the smaller of the two ratios), so a banner keeps its proportions.
+  std::vector<BannerFrame> banner_frames(float window_width, float window_height) const;
   // Work not yet done plus events not yet delivered.
   int pending() const { return static_cast<int>(jobs_.size() + main_queue_.size()); }
 

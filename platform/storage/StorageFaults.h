@@ -3,6 +3,10 @@
 // path reports the failure, keeps the previous file and lets the game carry on. The game never sets it; while
 // it is off a write costs one extra atomic load.
 
+#include <vector>
+
+#include "platform/storage/StorageStep.h"
+
 namespace engine {
 
 enum class StorageFault {
@@ -25,6 +29,13 @@ class StorageFaults {
   static void set(StorageFault fault);
   static void clear() { set(StorageFault::none); }
   static StorageFault current();
+
+  // From now on every step of TextFile's writes (creates, writes, syncs, renames, links, removals) is also
+  // appended to `steps`, until called again with nullptr. The caller keeps `steps` alive meanwhile and runs
+  // the saves on one thread.
+  static void record_steps(std::vector<StorageStep>* steps);
+  // Appends a step when recording is on.
+  static void note(StorageStep step);
 
   // Sets a fault for the lifetime of the object and clears it afterwards, also when a test assertion
   // returns early.

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <stdexcept>
@@ -114,15 +115,89 @@ int rename_no_replace(const std::filesystem::path& from, const std::filesystem::
   return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+std::string kind_of(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  return "not a regular file";
+}
+
+std::string too_large(std::uintmax_t size, std::size_t max_bytes) {
+  return "it holds " + std::to_string(size) + " bytes, more than the " + std::to_string(max_bytes) +
+         " a save may hold";
+}
+
+void note(StorageStep::Kind kind, const std::filesystem::path& path, const std::filesystem::path& target = {},
+          std::string_view data = {}) {
+  StorageFaults::note(StorageStep{kind, path, target, std::string(data)});
+}
+
+// The syncs and renames of a save, each recorded as it happens for the power-cut tests.
+int sync_file(int fd, const std::filesystem::path& file) {
+  const int error = fsync_retrying(fd);
+  if (error == 0) note(StorageStep::Kind::sync_file, file);
+  return error;
+}
+
+int rename_over(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (std::rename(from.c_str(), to.c_str()) != 0) return errno;
+  note(StorageStep::Kind::rename, from, to);
+  return 0;
+}
+
+int sync_folder(const std::filesystem::path& folder) {
+  FileDescriptor dir(open_retrying(folder.c_str(), O_RDONLY | O_DIRECTORY));
+  if (!dir.valid()) return errno;
+  const int error = fsync_retrying(dir.get());
+  // Some file systems cannot sync a folder and say so with EINVAL; their renames are as durable as it gets.
+  if (error != 0 && error != EINVAL) return error;
+  note(StorageStep::Kind::sync_folder, folder);
+  return 0;
+}
+
+// Makes `copy` a second name of `file` through a temporary link renamed over it, so the copy is never
+// missing or half-made. Returns 0 or an errno value; a missing `file` is 0 with nothing done.
+int link_as_copy(const std::filesystem::path& file, const std::filesystem::path& copy) {
+  std::filesystem::path temporary;
+  int error = EEXIST;
+  for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+    temporary = temporary_name(copy);
+    error = ::link(file.c_str(), temporary.c_str()) == 0 ? 0 : errno;
+  }
+  if (error == ENOENT) return 0;
+  if (error != 0) return error;
+  note(StorageStep::Kind::link, file, temporary);
+  if ((error = rename_over(temporary, copy)) != 0) {
+    ::unlink(temporary.c_str());
+    return error;
+  }
+  // A rename between two names of one file does nothing, which leaves the temporary name behind.
+  if (::unlink(temporary.c_str()) == 0) note(StorageStep::Kind::remove, temporary);
+  return 0;
+}
+
 }  // namespace
 
-std::string TextFile::read(const std::filesystem::path& file) {
-  FileDescriptor fd(open_retrying(file.c_str(), O_RDONLY));
-  if (!fd.valid()) throw StorageError::from_errno("read", file, errno);
+std::string TextFile::read(const std::filesystem::path& file, std::size_t max_bytes) {
+  // O_NOFOLLOW: a link is refused, not followed out of the folder. O_NONBLOCK: opening a FIFO does not wait
+  // for a writer that never comes; fstat then refuses it.
+  FileDescriptor fd(open_retrying(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK));
+  if (!fd.valid()) {
+    if (errno == ELOOP) throw StorageError("read", file, "it is a symbolic link, not a file of its own");
+    throw StorageError::from_errno("read", file, errno);
+  }
+
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) throw StorageError::from_errno("read", file, errno);
+  if (!S_ISREG(info.st_mode)) throw StorageError("read", file, "it is " + kind_of(info.st_mode) + ", not a file");
+  const auto size = static_cast<std::uintmax_t>(info.st_size);
+  if (size > max_bytes) throw StorageError("read", file, too_large(size, max_bytes));
 
   std::string text;
-  struct stat info {};
-  if (::fstat(fd.get(), &info) == 0 && info.st_size > 0) text.reserve(static_cast<std::size_t>(info.st_size));
+  text.reserve(static_cast<std::size_t>(size));
   char buffer[65536];
   for (;;) {
     const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
@@ -131,6 +206,9 @@ std::string TextFile::read(const std::filesystem::path& file) {
       throw StorageError::from_errno("read", file, errno);
     }
     if (got == 0) break;
+    // The file may grow while it is read; the cap holds all the same.
+    if (text.size() + static_cast<std::size_t>(got) > max_bytes)
+      throw StorageError("read", file, too_large(text.size() + static_cast<std::size_t>(got), max_bytes));
     text.append(buffer, static_cast<std::size_t>(got));
   }
 
@@ -140,11 +218,23 @@ std::string TextFile::read(const std::filesystem::path& file) {
 }
 
 bool TextFile::exists(const std::filesystem::path& file) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(file, ec);
+  struct stat info {};
+  return ::lstat(file.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-void TextFile::write(const std::filesystem::path& file, std::string_view text) {
+void TextFile::write(const std::filesystem::path& file, std::string_view text) { replace(file, text, false); }
+
+void TextFile::write_keeping_previous(const std::filesystem::path& file, std::string_view text) {
+  replace(file, text, true);
+}
+
+std::filesystem::path TextFile::previous_copy(const std::filesystem::path& file) {
+  std::filesystem::path copy = file;
+  copy += ".previous";
+  return copy;
+}
+
+void TextFile::replace(const std::filesystem::path& file, std::string_view text, bool keep_previous) {
   const std::filesystem::path folder = folder_of(file);
   const StorageFault fault = StorageFaults::current();
   // A missing or read-only folder refuses the temporary file, before anything exists to clean up.
@@ -160,6 +250,7 @@ void TextFile::write(const std::filesystem::path& file, std::string_view text) {
   }
   if (fd_value < 0) throw StorageError::from_errno("write", file, errno);
   FileDescriptor fd(fd_value);
+  note(StorageStep::Kind::create, temporary);
 
   // From here on the temporary file exists; any failure removes it and leaves the target alone.
   auto fail = [&](int error) {
@@ -175,20 +266,36 @@ void TextFile::write(const std::filesystem::path& file, std::string_view text) {
     fail(ENOSPC);
   }
   if (const int error = write_all(fd.get(), text)) fail(error);
-  if (const int error = fsync_retrying(fd.get())) fail(error);
+  note(StorageStep::Kind::write, temporary, {}, text);
+  if (const int error = sync_file(fd.get(), temporary)) fail(error);
   if (const int error = fd.close()) fail(error);
-  if (std::rename(temporary.c_str(), file.c_str()) != 0) fail(errno);
+  // The file about to be replaced becomes the previous copy first; the new content is already on disk, so
+  // whichever of the two renames a crash keeps, both names hold a whole generation.
+  if (keep_previous) {
+    int error = link_as_copy(file, previous_copy(file));
+    // A file system without hard links gets a copy of the bytes instead, made as durably as the save.
+    if (error == EPERM || error == ENOTSUP || error == EMLINK) {
+      try {
+        error = 0;
+        if (exists(file)) replace(previous_copy(file), read(file), false);
+      } catch (const StorageError& e) {
+        error = e.code() ? e.code().value() : EIO;
+      }
+    }
+    if (error != 0) fail(error);
+  }
+  if (const int error = rename_over(temporary, file)) fail(error);
 
   // The rename is durable only once the folder entry is on disk. The new content is already in place, so a
   // failure here is reported but there is nothing to undo.
-  FileDescriptor dir(open_retrying(folder.c_str(), O_RDONLY | O_DIRECTORY));
-  if (!dir.valid()) throw StorageError::from_errno("sync the folder of", file, errno);
-  const int error = fsync_retrying(dir.get());
-  // Some file systems cannot sync a folder and say so with EINVAL; their renames are as durable as it gets.
-  if (error != 0 && error != EINVAL) throw StorageError::from_errno("sync the folder of", file, error);
+  if (const int error = sync_folder(folder)) throw StorageError::from_errno("sync the folder of", file, error);
 }
 
 int TextFile::remove_stale_temporaries(const std::filesystem::path& file) {
+  return remove_stale_temporaries_of(file) + remove_stale_temporaries_of(previous_copy(file));
+}
+
+int TextFile::remove_stale_temporaries_of(const std::filesystem::path& file) {
   const std::string prefix = file.filename().string() + ".tmp.";
   int removed = 0;
   std::error_code ec;

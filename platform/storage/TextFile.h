@@ -2,6 +2,7 @@
 // Whole-file text IO for the data folder. Writes replace the file atomically and durably, so a crash or a
 // full disk leaves either the old content or the new one, never a mix.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -10,10 +11,17 @@ namespace engine {
 
 class TextFile {
  public:
-  // The whole file. Throws StorageError when it is missing or unreadable, or when it is not valid UTF-8.
-  static std::string read(const std::filesystem::path& file);
+  // The largest file read() takes by default. The game's own files are kilobytes; anything far larger is not
+  // one of them, and reading it could exhaust memory.
+  static constexpr std::size_t kMaxReadBytes = std::size_t{4} << 20;
 
-  // Whether a regular file (or a link to one) is there.
+  // The whole file. Throws StorageError when it is missing or unreadable, when it is not a regular file (a
+  // symbolic link, a folder, a FIFO, a device: none is followed or waited on), when it holds more than
+  // `max_bytes`, or when it is not valid UTF-8. Nothing larger than `max_bytes` is ever allocated.
+  static std::string read(const std::filesystem::path& file, std::size_t max_bytes = kMaxReadBytes);
+
+  // Whether anything but a folder is at the path: a regular file, or something read() would refuse (a link
+  // is not followed). A save that is there but not readable is a damaged save, not a missing one.
   static bool exists(const std::filesystem::path& file);
 
   // Replaces the file with `text`: the text goes to a temporary file in the same folder, which is synced,
@@ -21,7 +29,15 @@ class TextFile {
   // is left as it was, and StorageError is thrown. The folder must exist.
   static void write(const std::filesystem::path& file, std::string_view text);
 
-  // Removes the temporary files of `file` left by writers that died mid-write (their process no longer
+  // As write(), and the file being replaced is kept as previous_copy(file) in the same step: a hard link to
+  // it replaces the earlier copy before the new content is renamed into place, so after a crash at any point
+  // the copy holds either the generation before the file's or the file's own. Without a file to replace, the
+  // copy is left as it is.
+  static void write_keeping_previous(const std::filesystem::path& file, std::string_view text);
+  // "<file>.previous": the generation before the file's current one.
+  static std::filesystem::path previous_copy(const std::filesystem::path& file);
+
+  // Removes the temporary files of `file` (and of its previous copy) left by writers that died mid-write (their process no longer
   // runs). Returns how many were removed. Failures are ignored: the files are only clutter.
   static int remove_stale_temporaries(const std::filesystem::path& file);
 
@@ -29,6 +45,10 @@ class TextFile {
   // taken) and returns the new path. Never deletes and never replaces another file. Throws StorageError when
   // the file cannot be moved.
   static std::filesystem::path move_aside(const std::filesystem::path& file);
+
+ private:
+  static void replace(const std::filesystem::path& file, std::string_view text, bool keep_previous);
+  static int remove_stale_temporaries_of(const std::filesystem::path& file);
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/UiScreen.h"
 
 namespace engine {
 
@@ -30,16 +31,40 @@ bool takes_pointer(const GameObject& object) {
 
 // Walks the tree in draw order; the last element hit is the topmost. An object without a UiRect takes no
 // hits itself and passes its parent's rectangle on to its children.
-void find_topmost(GameObject& object, const CanvasRect& area, const math::Vec2& point, GameObject*& topmost) {
-  if (area.contains(point) && object.get_component<UiRect>() && takes_pointer(object)) topmost = &object;
+void find_topmost(GameObject& object, const UiLayout& area, const math::Vec2& point, GameObject*& topmost) {
+  if (area.rect.contains(point) && object.get_component<UiRect>() && takes_pointer(object)) topmost = &object;
   for (GameObject* child : object.children()) {
     if (!child->active_in_hierarchy() || child->get_component<Canvas>()) continue;
     auto rect = child->get_component<UiRect>();
-    find_topmost(*child, rect ? rect->rect_in(area) : area, point, topmost);
+    find_topmost(*child, rect ? rect->layout_in(area) : area, point, topmost);
   }
 }
 
 }  // namespace
+
+math::Vec2 Canvas::size() const {
+  if (!follows_screen_ || !attached()) return size_;
+  const math::Vec2 window = engine().service<UiScreen>().size();
+  return {size_.y * window.x / window.y, size_.y};
+}
+
+CanvasRect Canvas::safe_area() const {
+  const math::Vec2 canvas = size();
+  if (!follows_screen_ || !attached()) return {{0.0f, 0.0f}, canvas};
+  const UiScreen& screen = engine().service<UiScreen>();
+  const math::Vec2 scale = canvas / screen.size();
+  const CanvasRect safe = screen.safe_area();
+  return {safe.min * scale, safe.size * scale};
+}
+
+UiLayout Canvas::root_layout() const {
+  UiLayout out;
+  out.rect = {{0.0f, 0.0f}, size()};
+  out.safe = safe_area();
+  out.content = out.safe;
+  out.keep_clear = follows_screen_;
+  return out;
+}
 
 void Canvas::set_size(const math::Vec2& size) {
   size_ = UiRect::usable_size(size);
@@ -49,7 +74,7 @@ void Canvas::set_size(const math::Vec2& size) {
 UiRect& Canvas::rect() {
   auto existing = object().get_component<UiRect>();
   UiRect& r = existing ? *existing : object().add_component<UiRect>();
-  r.set_size(size_);
+  r.set_size(size());
   return r;
 }
 
@@ -57,7 +82,7 @@ UiHit Canvas::hit_test(const math::Vec2& point) const {
   UiHit hit;
   if (!is_active_and_enabled()) return hit;
   GameObject* topmost = nullptr;
-  find_topmost(object(), {{0.0f, 0.0f}, size_}, point, topmost);
+  find_topmost(object(), root_layout(), point, topmost);
   if (!topmost) return hit;
   hit.canvas = Handle<Canvas>(const_cast<Canvas*>(this));
   hit.target = Handle<GameObject>(topmost);

@@ -41,9 +41,20 @@ class Canvas : public Behaviour {
  public:
   static constexpr math::Vec2 kDefaultSize{1920.0f, 1080.0f};
 
-  // The reference resolution, in canvas pixels.
-  const math::Vec2& size() const { return size_; }
+  // The canvas's size in canvas pixels: the reference resolution, or for a canvas that follows the screen,
+  // the reference height by the width the window's shape gives it.
+  math::Vec2 size() const;
+  const math::Vec2& reference_size() const { return size_; }
   void set_size(const math::Vec2& size);
+
+  // Follows the screen (UiScreen): the canvas keeps its reference height and takes the window's shape, so it
+  // is scaled the same in both directions, and it lays its content out in the screen's safe area.
+  bool follows_screen() const { return follows_screen_; }
+  void set_follows_screen(bool follows) { follows_screen_ = follows; }
+  // The safe area in canvas pixels; the whole canvas unless it follows the screen.
+  CanvasRect safe_area() const;
+  // The layout of the canvas object itself: the whole canvas, its content in the safe area.
+  UiLayout root_layout() const;
   // Canvases with a higher sort order are drawn over (and take input before) lower ones.
   int sort_order() const { return sort_order_; }
   void set_sort_order(int order) { sort_order_ = order; }
@@ -72,6 +83,7 @@ class Canvas : public Behaviour {
  private:
   math::Vec2 size_ = kDefaultSize;
   int sort_order_ = 0;
+  bool follows_screen_ = false;
   UiHit held_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
+#include "platform/core/PlayerInputLog.h"
 
 namespace engine {
 
@@ -23,7 +24,13 @@ UiHit UiInput::hit_test(const math::Vec2& point) const {
   return {};
 }
 
+void UiInput::report(const char* kind, const math::Vec2& point) const {
+  if (auto* log = engine_->find_service<PlayerInputLog>(); log && log->listening())
+    log->report({kind, {point.x, point.y}});
+}
+
 UiHit UiInput::press(const math::Vec2& point) {
+  report("press", point);
   if (pressed_canvas_) pressed_canvas_->cancel_press();
   pressed_canvas_.reset();
   const UiHit hit = hit_test(point);
@@ -33,10 +40,12 @@ UiHit UiInput::press(const math::Vec2& point) {
 }
 
 void UiInput::drag(const math::Vec2& point) {
+  report("drag", point);
   if (pressed_canvas_) pressed_canvas_->drag(point);
 }
 
 bool UiInput::release(const math::Vec2& point) {
+  report("release", point);
   Handle<Canvas> canvas = pressed_canvas_;
   pressed_canvas_.reset();
   return canvas && canvas->release(point);

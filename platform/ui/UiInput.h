@@ -13,6 +13,7 @@ class Engine;
 
 // Routes pointer input in canvas coordinates to the topmost canvas with something under the point; the
 // canvas that took a press also gets its drags and its release. Reached through engine.service<UiInput>().
+// Presses, drags and releases are the player's input: each is reported to the engine's PlayerInputLog.
 class UiInput : public EngineSystem {
  public:
   explicit UiInput(Engine& engine) : engine_(&engine) {}
@@ -28,6 +29,8 @@ class UiInput : public EngineSystem {
   bool click_at(const math::Vec2& point);
 
  private:
+  void report(const char* kind, const math::Vec2& point) const;
+
   Engine* engine_;
   Handle<Canvas> pressed_canvas_;
 };

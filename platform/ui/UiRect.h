@@ -10,6 +10,12 @@
 // bottom-right, (0.5, 0.5) its centre); its pivot is a point of its own rectangle in the same fractions;
 // the anchored position is the offset in pixels from the anchor to the pivot. With the defaults (anchor and
 // pivot at the centres, no offset) an element sits centred on its parent.
+//
+// Safe area: a canvas that keeps clear of the screen's covers (the ad banners, see UiScreen) lays its
+// children out in its safe area instead of its whole rectangle, and every element's children in the part of
+// it that is safe. An element that would still reach outside the safe area is moved inside it, keeping its
+// size; one that is larger than the safe area stays where its anchor puts it and is reported once. An
+// element that fills its parent (a backdrop) spans the parent's whole rectangle, under the covers too.
 
 #include "platform/core/Component.h"
 #include "platform/math/MathUtil.h"
@@ -30,7 +36,28 @@ struct CanvasRect {
   bool contains(const math::Vec2& point) const {
     return point.x >= min.x && point.y >= min.y && point.x < min.x + size.x && point.y < min.y + size.y;
   }
+  // Whether the two overlap in an area (touching edges do not).
+  bool intersects(const CanvasRect& other) const {
+    return min.x < other.min.x + other.size.x && other.min.x < min.x + size.x &&
+           min.y < other.min.y + other.size.y && other.min.y < min.y + size.y;
+  }
+  // Whether `other` lies wholly inside this one (edges included), with a little slack for rounding.
+  bool encloses(const CanvasRect& other, float slack = 0.01f) const {
+    return other.min.x >= min.x - slack && other.min.y >= min.y - slack &&
+           other.min.x + other.size.x <= min.x + size.x + slack &&
+           other.min.y + other.size.y <= min.y + size.y + slack;
+  }
+  // The overlap; an empty rectangle at the nearer corner when there is none.
+  CanvasRect intersection(const CanvasRect& other) const;
   friend bool operator==(const CanvasRect&, const CanvasRect&) = default;
+};
+
+// Where an element sits and where its children are laid out.
+struct UiLayout {
+  CanvasRect rect;     // the element's own rectangle
+  CanvasRect content;  // the part of it its children are placed in
+  CanvasRect safe;     // the canvas's safe area
+  bool keep_clear = false;  // the canvas keeps its elements inside `safe`
 };
 
 class UiRect : public Component {
@@ -50,8 +77,16 @@ class UiRect : public Component {
   const math::Vec2& anchored_position() const { return anchored_position_; }
   void set_anchored_position(const math::Vec2& position) { anchored_position_ = position; }
 
-  // This element's rectangle when its parent's rectangle is `parent`.
+  // Spans the parent's whole rectangle whatever its own size, anchor and position (a backdrop).
+  bool fills_parent() const { return fills_parent_; }
+  void set_fills_parent(bool fills) { fills_parent_ = fills; }
+
+  // This element's rectangle when its parent's rectangle is `parent`, anchors only (no safe area).
   CanvasRect rect_in(const CanvasRect& parent) const;
+  // This element's layout inside its parent's.
+  UiLayout layout_in(const UiLayout& parent) const;
+  // This element's layout on its canvas (see canvas_rect()).
+  UiLayout layout() const;
 
   // This element's rectangle on its canvas. An object with a Canvas is the root of its tree and spans the
   // canvas from the origin. Otherwise the parent rectangle is that of the nearest ancestor with a UiRect;
@@ -63,6 +98,7 @@ class UiRect : public Component {
   math::Vec2 anchor_{0.5f, 0.5f};
   math::Vec2 pivot_{0.5f, 0.5f};
   math::Vec2 anchored_position_{0.0f, 0.0f};
+  bool fills_parent_ = false;
 };
 
 }  // namespace engine

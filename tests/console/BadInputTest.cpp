@@ -304,7 +304,10 @@ TEST_F(BadInput, RefusedScriptLinesChangeNothingAndTheScriptGoesOn) {
 // What a run through the menu writes to a fresh data folder besides the store.
 std::vector<Change> menu_run(std::vector<Change> more) {
   std::vector<Change> changes{
-      {.path = "data/haulroute.log"}, {.path = "data/analytics.jsonl"}, {.path = "data/ads_consent.json"}};
+      {.path = "data/haulroute.log"},
+      {.path = "data/analytics.jsonl"},
+      {.path = "data/ads_consent.json"},
+      {.path = "data/prefs.json.previous"}};
   changes.insert(changes.end(), more.begin(), more.end());
   return changes;
 }
@@ -373,7 +376,9 @@ TEST_F(BadInput, DamagedFilesAreReportedKeptAndPlayedPast) {
   // The shop screen opens on a catalogue it cannot load: it shows nothing, saves nothing over the file for
   // the rest of the run, and the game goes on.
   const std::string to_the_shop =
-      "wait 5.2\nclick /Canvas/Intro/Start\nwait 2\nclick /Canvas/MainMenu/Shop\nwait 4\n"
+      "sdk close-after 0\nwait 5.2\nwait 3.2\nclick /ProfileCanvas/AgePanel/Save\n"
+      "click /ProfileCanvas/AvatarPanel/Save\nwait 3.2\nclick /ProfileCanvas/CountryPanel/Save\nwait 3.2\n"
+      "click /Canvas/Intro/Start\nwait 2\nclick /Canvas/MainMenu/Shop\nwait 4\n"
       "expect /Shop/Canvas/CarName text \"\"\napp pause\napp resume\nprefs set After int 1\n";
   const auto damaged_shop_save = [&](std::string name, std::string bytes) {
     return Row{
@@ -383,9 +388,9 @@ TEST_F(BadInput, DamagedFilesAreReportedKeptAndPlayedPast) {
         .files = {{"data/prefs.json", R"({"version":1,"ints":{"GameStartFirstTime":1},"floats":{}})"},
                   {"data/ShopData.json", bytes}},
         .stderr_has = {"the shop's save file", "ShopData.json cannot be loaded",
-                       "it is kept as it is and the shop stays closed for this run"},
+                       "it is kept as it is and the shop stays closed until it is reset"},
         .error_lines = 2,  // the shop's own line, and the engine's about the screen's set-up
-        .answers = std::vector<Answer>(9, Answer{true}),
+        .answers = std::vector<Answer>(16, Answer{true}),
         .changes = menu_run({{.path = "data/prefs.json", .kind = Change::Modified, .holds = "\"After\": 1"}})};
   };
   // The level is chosen from the menu; ten seconds later the game still runs, with no further errors.

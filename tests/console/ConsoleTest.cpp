@@ -12,6 +12,8 @@
 #include "platform/input/InputState.h"
 #include "platform/sdk/AnalyticsSdk.h"
 #include "platform/sdk/MobileAdsSdk.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UiScreen.h"
 #include "tests/console/ConsoleScene.h"
 
 namespace haulroute::testing {
@@ -341,6 +343,52 @@ TEST_F(ConsoleScene, PointerPressesWhatLiesUnderIt) {
   const engine::math::Vec2 p = input.mouse_position();
   EXPECT_FLOAT_EQ(p.x, 480.0f * static_cast<float>(input.screen_width()) / 1920.0f);
   EXPECT_FLOAT_EQ(p.y, 0.75f * static_cast<float>(input.screen_height()));
+}
+
+TEST_F(ConsoleScene, LayoutDescribesTheScreenAndCoveredButtonsAreRefused) {
+  Json a = ask("layout");
+  ASSERT_EQ(a["ok"], true) << a.dump();
+  EXPECT_EQ(a["window"], Json::parse("[1920.0,1080.0]"));
+  EXPECT_EQ(a["banners"], Json::array());
+  Json play;
+  for (const Json& e : a["elements"])
+    if (e["path"] == "/Canvas/Play") play = e;
+  ASSERT_FALSE(play.is_null()) << a.dump();
+  EXPECT_EQ(play["kind"], "button");
+  EXPECT_EQ(play["rect"], Json::parse("[860.0,490.0,200.0,100.0]"));
+  EXPECT_EQ(play["text"], "Play");
+  EXPECT_EQ(play["fg"], "#000000");
+  EXPECT_EQ(play["interactive"], true);
+  EXPECT_EQ(play["covered"], false);
+
+  // A panel laid over the button keeps the pointer from it.
+  engine::GameObject& canvas = *ObjectPath::find(h.engine(), "/Canvas");
+  engine::GameObject& cover = canvas.create_child("Cover");
+  cover.add_component<engine::UiRect>().set_size({400.0f, 400.0f});
+  cover.add_component<engine::Image>().set_color({0.1f, 0.2f, 0.3f, 1.0f});
+  for (const Json& e : ask("layout")["elements"])
+    if (e["path"] == "/Canvas/Play") {
+      EXPECT_EQ(e["covered"], true);
+      EXPECT_EQ(e["coveredBy"], "/Canvas/Cover");
+    }
+  a = ask("click /Canvas/Play");
+  EXPECT_EQ(a["ok"], false);
+  EXPECT_THAT(a["error"].get<std::string>(), HasSubstr("covered by /Canvas/Cover"));
+  cover.set_active(false);
+
+  // So does an ad banner over it, for the pointer too.
+  h.engine().service<engine::UiScreen>().set_cover_source([](const engine::math::Vec2&) {
+    return std::vector<engine::ScreenCover>{{"banner#7", {{800.0f, 500.0f}, {400.0f, 80.0f}}}};
+  });
+  a = ask("click /Canvas/Play");
+  EXPECT_THAT(a["error"].get<std::string>(), HasSubstr("covered by banner#7"));
+  a = ask("pointer down 960 540");
+  EXPECT_EQ(a["ok"], false);
+  EXPECT_THAT(a["error"].get<std::string>(), HasSubstr("covered by banner#7"));
+  EXPECT_EQ(ask("layout")["banners"], Json::parse("[[800.0,500.0,400.0,80.0]]"));
+  EXPECT_EQ(clicks, 0);
+
+  EXPECT_THAT(ask("layout now")["error"].get<std::string>(), HasSubstr("layout"));
 }
 
 }  // namespace

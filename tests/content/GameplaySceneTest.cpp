@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/DrivingControls.h"
+#include "behaviours/DrivingControls.h"
 #include "content/LevelData.h"
 #include "content/TruckCatalog.h"
 #include "effects/Rotation.h"

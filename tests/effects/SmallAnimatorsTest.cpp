@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "effects/AutoTypeText.h"
-#include "effects/MAN.h"
 #include "effects/Rotate.h"
 #include "effects/RotateCheckpoint.h"
 #include "effects/RotateSceneObject.h"
 #include "effects/fade_image_controller.h"
 #include "effects/offset.h"
 #include "gameplay/Game_Manager.h"
+#include "gameplay/MAN.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/physics/RigidBody.h"

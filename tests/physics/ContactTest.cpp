@@ -206,3 +206,45 @@ TEST(PhysicsContacts, RaycastFindsNearestColliderAndSkipsTriggersUnlessAsked) {
   h.run_frames(1);
   EXPECT_NEAR(world.raycast({6, 10, 0}, {0, -1, 0}, 20.0f)->point.y, 2.5f, 1e-3f);
 }
+
+// Static scenery is only looked at when it moves: a box moved by itself, by its parent or by its
+// grandparent's scale is found at its new place after the next step, and one that stood still stays put.
+TEST(PhysicsContacts, StaticCollidersFollowWhateverMovesThem) {
+  Harness h;
+  Engine& e = h.engine();
+  PhysicsWorld& world = e.service<PhysicsWorld>();
+  GameObject& yard = e.create_object("Yard");
+  GameObject& shed = yard.create_child("Shed");
+  GameObject& box = shed.create_child("Box");
+  box.add_component<BoxCollider>(math::Vec3(1.0f));
+  GameObject& post = make_static_box(e, "Post", {-5.0f, 0.0f, 0.0f}, math::Vec3(1.0f));
+  h.run_frames(2);
+  auto top_at = [&](float x) {
+    auto hit = world.raycast({x, 20.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 40.0f);
+    return hit ? hit->point.y : -100.0f;
+  };
+  EXPECT_NEAR(top_at(0.0f), 0.5f, 1e-4f);
+  struct Row {
+    const char* what;
+    std::function<void()> move;
+    float x;
+    float top;
+  };
+  for (const Row& row : {
+           Row{"the box itself", [&] { box.set_local_position({0.0f, 1.0f, 0.0f}); }, 0.0f, 1.5f},
+           Row{"its parent", [&] { shed.set_local_position({3.0f, 0.0f, 0.0f}); }, 3.0f, 1.5f},
+           Row{"its grandparent's scale", [&] { yard.set_local_scale({1.0f, 2.0f, 1.0f}); }, 3.0f, 3.0f},
+           Row{"twice, read in between", [&] {
+                 yard.set_local_position({0.0f, 1.0f, 0.0f});
+                 (void)box.position();
+                 shed.set_local_position({0.0f, 0.0f, 0.0f});
+               }, 0.0f, 4.0f},
+       }) {
+    SCOPED_TRACE(row.what);
+    row.move();
+    h.run_frames(1);
+    EXPECT_NEAR(top_at(row.x), row.top, 1e-4f);
+    EXPECT_NEAR(top_at(-5.0f), 0.5f, 1e-4f) << "the post stood still";
+  }
+  (void)post;
+}

@@ -6,14 +6,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
+#include "platform/prefs/PreferenceFile.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/storage/TextFile.h"
 #include "tests/prefs/PrefsTestSupport.h"
 
 using engine::PreferenceStore;
@@ -46,6 +50,7 @@ TEST_F(PreferenceStoreKillTest, FileStaysWholeWhenTheWriterIsKilledMidFlush) {
 
   std::int32_t last = 0;
   int advanced = 0;
+  int copies_checked = 0;
   for (int kill_number = 0; kill_number < kKills; ++kill_number) {
     const pid_t child = fork();
     ASSERT_GE(child, 0) << "fork failed";
@@ -74,13 +79,26 @@ TEST_F(PreferenceStoreKillTest, FileStaysWholeWhenTheWriterIsKilledMidFlush) {
     ASSERT_GE(generation, last) << "the file went back to an older generation";
     if (generation > last) ++advanced;
     last = generation;
+
+    // The last good copy, written in the same step, is whole as well and one generation behind at most.
+    const auto copy_file = engine::TextFile::previous_copy(file_);
+    if (std::filesystem::exists(copy_file)) {
+      const auto copy = engine::PreferenceFile::parse(engine::TextFile::read(copy_file));
+      const std::int32_t copy_generation = std::get<std::int32_t>(copy.at("a"));
+      ASSERT_EQ(std::get<std::int32_t>(copy.at("b")), copy_generation);
+      ASSERT_EQ(std::get<float>(copy.at("f")), static_cast<float>(copy_generation));
+      ASSERT_LE(copy_generation, generation);
+      ++copies_checked;
+    }
   }
+  EXPECT_GT(copies_checked, kKills / 2);
   // Otherwise the test proved nothing: the writer must have completed flushes between the kills.
   EXPECT_GT(advanced, kKills / 10);
   // What the killed writers left half-written was cleared when the store was opened after them.
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder_))
     names.push_back(entry.path().filename());
-  EXPECT_EQ(names, std::vector<std::string>{"prefs.json"});
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"prefs.json", "prefs.json.previous"}));
   RecordProperty("generations", last);
 }

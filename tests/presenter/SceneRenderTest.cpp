@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "effects/ParticlePresets.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/LineRenderer.h"
@@ -124,8 +125,7 @@ TEST_F(SceneRender, WeatherEffectsAndGuideLineChangeTheDayFrame) {
        [](engine::Engine& e, DayScene&) {
          engine::GameObject& o = e.create_object("Rain");
          o.set_local_position({0.0f, 8.0f, -4.0f});
-         auto& rain = o.add_component<engine::ParticleEmitter>("rain");
-         rain.settings() = engine::ParticleSettings::for_kind("rain");
+         auto& rain = effects::add_particles(o, "rain");
          rain.settings().shape_radius = 8.0f;
          rain.emit(600);
        },
@@ -134,8 +134,7 @@ TEST_F(SceneRender, WeatherEffectsAndGuideLineChangeTheDayFrame) {
        [](engine::Engine& e, DayScene&) {
          engine::GameObject& o = e.create_object("Snow");
          o.set_local_position({0.0f, 4.0f, -6.0f});
-         auto& snow = o.add_component<engine::ParticleEmitter>("snow");
-         snow.settings() = engine::ParticleSettings::for_kind("snow");
+         auto& snow = effects::add_particles(o, "snow");
          snow.settings().shape_radius = 5.0f;
          snow.settings().start_size = 0.3f;
          snow.emit(400);

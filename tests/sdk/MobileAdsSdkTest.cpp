@@ -15,6 +15,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/sdk/MobileAdsSdk.h"
+#include "platform/storage/TextFile.h"
 #include "tests/support/Harness.h"
 #include "tests/support/Probe.h"
 
@@ -507,9 +508,23 @@ TEST_F(MobileAdsSdkTest, ConsentDecisionIsKeptInTheDataFolder) {
     EXPECT_EQ(restarted.service<MobileAdsSdk>().consent_status(), ConsentStatus::Unknown);
   }
 
+  // The reset's save kept the decision before it as the last good copy; a damaged file gives way to it.
   const auto file = h().data_dir() / MobileAdsSdk::kConsentFileName;
+  const auto copy = engine::TextFile::previous_copy(file);
+  std::ofstream(file) << "{\"consent";
+  {
+    const auto errors = h().log().error_lines().size();
+    engine::Engine restarted;
+    EXPECT_EQ(restarted.service<MobileAdsSdk>().consent_status(), ConsentStatus::Obtained);
+    ASSERT_EQ(h().log().error_lines().size(), errors + 1);
+    EXPECT_NE(h().log().error_lines().back().find("restored its last good copy"), std::string::npos);
+    EXPECT_EQ(engine::TextFile::read(file), engine::TextFile::read(copy));
+  }
+
+  // Without a good copy the decision is asked for again.
   for (const char* damaged : {"{\"consent_status\": 9}", "not json", "{}"}) {
     SCOPED_TRACE(damaged);
+    std::filesystem::remove(copy);
     std::ofstream(file) << damaged;
     const auto errors = h().log().error_lines().size();
     engine::Engine restarted;
@@ -520,7 +535,7 @@ TEST_F(MobileAdsSdkTest, ConsentDecisionIsKeptInTheDataFolder) {
   int kept = 0;
   for (const auto& entry : std::filesystem::directory_iterator(h().data_dir()))
     kept += entry.path().filename().string().rfind("ads_consent.json.corrupt", 0) == 0;
-  EXPECT_EQ(kept, 3) << "nothing is lost";
+  EXPECT_EQ(kept, 4) << "nothing is lost";
 }
 
 TEST_F(MobileAdsSdkTest, InitialisationCompletesWithOrWithoutAStatus) {

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -16,6 +17,8 @@
 
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/TextFile.h"
+#include "shop/ShopDataFile.h"
 #include "tests/shop/ShopScene.h"
 
 namespace shop_test {
@@ -212,7 +215,8 @@ TEST(ShopSaveFile, AFileThatCannotBeLoadedIsReportedAndNeverOverwritten) {
       {"huge figure", R"({"shopItems":[{"carLevelsData":[{"acceleration":1e40}]}]})", true,
        "shopItems[0].carLevelsData[0].acceleration must be a whole number"},
       {"not UTF-8", "{\"shopItems\":[{\"carName\":\"\xff\"}]}", false, "invalid UTF-8"},
-      {"missing", std::nullopt, false, "No such file"},
+      {"too large to be a save", std::string(engine::TextFile::kMaxReadBytes + 1, ' '), false,
+       "more than the 4194304 a save may hold"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -321,8 +325,6 @@ TEST(ShopSaveFile, AFailedFirstWriteLeavesTheFileUnmarkedAndSavingOff) {
     void (*block)(const fs::path& folder);
   };
   const std::vector<Case> cases{
-      {"a folder holds the save file's name",
-       [](const fs::path& folder) { fs::create_directory(folder / "ShopData.json"); }},
       {"a file sits where the data folder should be",
        [](const fs::path& folder) {
          std::ofstream(folder / "blocked") << "x";
@@ -345,6 +347,101 @@ TEST(ShopSaveFile, AFailedFirstWriteLeavesTheFileUnmarkedAndSavingOff) {
     EXPECT_EQ(s.ui().totalCoinsText->text(), "");
     engine::DataFolder::set_current(s.h.data_dir());
   }
+}
+
+// What the player earned survives every way the two files can go wrong: a lost store does not make a first
+// run, a damaged file gives way to its last good copy, and a damaged file with no copy is written by nothing
+// until the player resets the shop.
+TEST(ShopSaveFile, NothingThePlayerEarnedIsWrittenOver) {
+  const std::string owned = ShopUpgradeSystem::ShopDataFile::format(
+      catalogue({car("Hauler", true, 0, 1, {{0, 120, 40}, {750, 135, 48}}), car("Tipper", true, 2500, 0, {{0, 1, 1}})}));
+  const std::string damaged = R"({"shopItems":[{"carName":"Hau)";
+  struct Case {
+    const char* name;
+    std::optional<int> first_time;  // "GameStartFirstTime"; nothing: the store lost it
+    std::optional<std::string> file, copy;
+    bool folder_in_place = false;
+    bool closed;
+    const char* error;  // part of the one error line; empty: none
+    std::string shown;  // car on show when open
+  };
+  const std::vector<Case> cases{
+      {"store lost, file good", std::nullopt, owned, std::nullopt, false, false, "", "Hauler Level:2"},
+      {"store lost, file damaged", std::nullopt, damaged, std::nullopt, false, true, "cannot be loaded", ""},
+      {"file damaged, good copy", 1, damaged, owned, false, false, "restored its last good copy, saved ",
+       "Hauler Level:2"},
+      {"file missing, good copy", 1, std::nullopt, owned, false, false, "; restored its last good copy",
+       "Hauler Level:2"},
+      {"file damaged, copy damaged", 1, damaged, damaged, false, true, "cannot be used either", ""},
+      {"file missing, no copy", 1, std::nullopt, std::nullopt, false, false, "is missing and has no copy",
+       "Hauler Level:1"},
+      {"a folder in its place", 1, std::nullopt, std::nullopt, true, true, "it is a folder, not a file", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShopScene s;
+    if (c.first_time) s.h.prefs().set_int("GameStartFirstTime", *c.first_time);
+    if (c.file) s.write_file(*c.file);
+    if (c.copy) std::ofstream(s.h.data_dir() / "ShopData.json.previous", std::ios::binary) << *c.copy;
+    if (c.folder_in_place) fs::create_directory(s.file());
+    s.start(authored());
+    s.h.pause();
+
+    const auto errors = s.h.log().error_lines();
+      if (*c.error == '\0') {
+      EXPECT_TRUE(errors.empty()) << errors.front();
+    } else {
+      ASSERT_FALSE(errors.empty());
+      EXPECT_THAT(errors[0], ::testing::HasSubstr(c.error));
+    }
+    EXPECT_EQ(s.ui().IsClosed(), c.closed);
+    if (c.closed) {
+      // Kept byte for byte, and no way through the save component writes it.
+      const std::string before = c.file ? raw_bytes(s.file()) : "";
+      EXPECT_EQ(before, c.file.value_or(""));
+      EXPECT_THROW(s.saver().SaveData(), std::exception);
+      s.saver().ClearData();
+      EXPECT_THROW(s.saver().Initialize(), std::exception);
+      EXPECT_EQ(c.file ? raw_bytes(s.file()) : "", before);
+      EXPECT_EQ(s.count_starting("Save:"), 0);
+      continue;
+    }
+    EXPECT_THAT(s.screen(), ::testing::HasSubstr(c.shown));
+    EXPECT_EQ(s.h.prefs().get_int("GameStartFirstTime"), 1);
+    // A damaged file that gave way to its copy is kept beside it.
+    if (c.file == damaged) {
+      bool kept = false;
+      for (const auto& entry : fs::directory_iterator(s.h.data_dir()))
+        kept |= entry.path().filename().string().starts_with("ShopData.json.corrupt-") &&
+                raw_bytes(entry.path()) == damaged;
+      EXPECT_TRUE(kept);
+    }
+  }
+}
+
+// The player's way out of a closed shop: the damaged file moves to a dated name, the shop starts afresh and
+// saves again.
+TEST(ShopSaveFile, ResettingAClosedShopKeepsTheDamagedFileAndOpensIt) {
+  const std::string damaged = "not a shop";
+  ShopScene s;
+  s.h.prefs().set_int("GameStartFirstTime", 1);
+  s.write_file(damaged);
+  s.start(authored());
+  ASSERT_TRUE(s.ui().IsClosed());
+  EXPECT_THAT(s.ui().ClosedReason(), ::testing::HasSubstr("parse error"));
+
+  s.ui().ResetShop();
+  EXPECT_FALSE(s.ui().IsClosed());
+  EXPECT_EQ(s.file_text(), kAuthoredFile);
+  EXPECT_THAT(s.screen(), ::testing::HasSubstr("Hauler Level:1"));
+  std::vector<std::string> kept;
+  for (const auto& entry : fs::directory_iterator(s.h.data_dir()))
+    if (entry.path().filename().string().starts_with("ShopData.json.corrupt-")) kept.push_back(raw_bytes(entry.path()));
+  EXPECT_EQ(kept, std::vector<std::string>{damaged});
+  s.ui().nextBtn->click();
+  s.ui().unlockBtn->click();
+  s.h.pause();
+  EXPECT_THAT(s.file_text(), ::testing::HasSubstr(R"("carName":"Tipper","isUnlocked":true)"));
 }
 
 }  // namespace

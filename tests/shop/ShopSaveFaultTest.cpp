@@ -54,6 +54,7 @@ TEST_P(ShopSaveFault, PauseReportsEachFailedSaveOnceKeepsTheFilesAndTheGameSaves
   s.h.resume();
   const std::string shop_before = s.file_text();
   const std::string prefs_before = engine::TextFile::read(s.h.data_dir() / "prefs.json");
+  const std::vector<std::string> files_before = files_in(s.h.data_dir());
 
   s.ui().nextBtn->click();
   s.ui().unlockBtn->click();  // Tipper: the catalogue and the selection change
@@ -81,7 +82,7 @@ TEST_P(ShopSaveFault, PauseReportsEachFailedSaveOnceKeepsTheFilesAndTheGameSaves
 
   EXPECT_EQ(s.file_text(), shop_before);
   EXPECT_EQ(engine::TextFile::read(s.h.data_dir() / "prefs.json"), prefs_before);
-  EXPECT_EQ(files_in(s.h.data_dir()), (std::vector<std::string>{"ShopData.json", "prefs.json"}));
+  EXPECT_EQ(files_in(s.h.data_dir()), files_before);
 
   // Still playing: the screen answers and what the player did is held until storage works again.
   s.ui().previousButton->click();

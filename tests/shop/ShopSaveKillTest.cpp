@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/storage/TextFile.h"
 #include "shop/ShopDataFile.h"
 #include "tests/shop/ShopScene.h"
 
@@ -66,6 +67,7 @@ TEST(ShopSaveKill, FileLoadsWholeWhenTheSaverIsKilledMidSave) {
 
   std::int32_t last = 0;
   int advanced = 0;
+  int copies_checked = 0;
   for (int kill_number = 0; kill_number < kKills; ++kill_number) {
     const pid_t child = fork();
     ASSERT_GE(child, 0) << "fork failed";
@@ -93,11 +95,24 @@ TEST(ShopSaveKill, FileLoadsWholeWhenTheSaverIsKilledMidSave) {
     ASSERT_GE(generation, last) << "the file went back to an older save";
     if (generation > last) ++advanced;
     last = generation;
-    // What the killed saver left half-written was cleared when the screen started again.
-    ASSERT_EQ(files_in(s.h.data_dir()), (std::vector<std::string>{"ShopData.json", "prefs.json"}));
+    // The last good copy beside it is whole too, and never newer than the file.
+    if (fs::exists(s.h.data_dir() / "ShopData.json.previous")) {
+      const ShopData copy = ShopDataFile::parse(engine::TextFile::read(s.h.data_dir() / "ShopData.json.previous"));
+      ASSERT_FALSE(copy.shopItems.empty());
+      const std::int32_t copy_generation = copy.shopItems[0].unlockCost;
+      ASSERT_EQ(ShopDataFile::format(copy), ShopDataFile::format(generation_catalogue(copy_generation)));
+      ASSERT_LE(copy_generation, generation);
+      ++copies_checked;
+    }
+    // What the killed saver left half-written (the file's temporaries and the copy's) was cleared when the
+    // screen started again.
+    std::vector<std::string> names = files_in(s.h.data_dir());
+    std::erase(names, "ShopData.json.previous");
+    ASSERT_EQ(names, (std::vector<std::string>{"ShopData.json", "prefs.json"}));
   }
   // Otherwise the test proved nothing: the saver must have completed saves between the kills.
   EXPECT_GT(advanced, kKills / 10);
+  EXPECT_GT(copies_checked, kKills / 2);
   RecordProperty("generations", last);
 }
 

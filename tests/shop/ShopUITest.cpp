@@ -189,6 +189,25 @@ TEST(ShopScreen, PlayerSeesWhatEachPressDoes) {
   }
 }
 
+// A cost of 0 (the file's default for a car or a level that names no cost) is free, even with no coins.
+TEST(ShopScreen, FreeCarsAndFreeUpgradeStepsNeedNoCoins) {
+  ShopScene s;
+  s.start(catalogue({car("Hauler", true, 0, 0, {{0, 120, 40}}),
+                     car("Gift", false, 0, 0, {{0, 100, 30}, {0, 110, 35}, {1, 120, 40}})}),
+          /*coins=*/0);
+  s.ui().nextBtn->click();
+  s.ui().unlockBtn->click();
+  EXPECT_EQ(s.screen(),
+            "0 | Gift Level:1 Speed:100 Acc:30 | unlock Selected off | upgrade Upgrade Cost:0 on | "
+            "prev on next off | model 1 | selected 1");
+  s.ui().upgradeBtn->click();
+  EXPECT_EQ(s.screen(),
+            "0 | Gift Level:2 Speed:110 Acc:35 | unlock Selected off | upgrade Upgrade Cost 1 on | "
+            "prev on next off | model 1 | selected 1");
+  s.ui().upgradeBtn->click();  // one coin short: nothing happens
+  EXPECT_EQ(s.ui().levelText->text(), "Level:2");
+}
+
 TEST(ShopScreen, ScreenPricesStartAtTheSceneBalance) {
   ShopScene s;
   s.start(catalogue({car("Hauler", true, 0, 0, {{0, 120, 40}}), car("Tipper", false, 700, 0, {{0, 1, 1}})}),

@@ -1,0 +1,42 @@
+#include "app/autopilot/Controls.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/PlayerInputLog.h"
+#include "platform/replay/ObjectAddress.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/vehicle/FootController.h"
+
+namespace haulroute {
+
+namespace {
+
+engine::PlayerInputLog* listening_log() {
+  if (!engine::Engine::has_current()) return nullptr;
+  auto* log = engine::Engine::current().find_service<engine::PlayerInputLog>();
+  return log && log->listening() ? log : nullptr;
+}
+
+}  // namespace
+
+void Controls::drive(engine::CarController& car, float throttle, float steering, float brake) {
+  const float before[] = {car.throttle(), car.steering(), car.brake()};
+  car.set_throttle(throttle);
+  car.set_steering(steering);
+  car.set_brake(brake);
+  // The controller keeps what it was given: only a change is an input.
+  if (before[0] == car.throttle() && before[1] == car.steering() && before[2] == car.brake()) return;
+  if (auto* log = listening_log())
+    log->report({"car", {engine::ObjectAddress::of(car.object()), car.throttle(), car.steering(), car.brake()}});
+}
+
+void Controls::walk(engine::FootController& walker, float move, float turn) {
+  const float before[] = {walker.move(), walker.turn()};
+  walker.set_move(move);
+  walker.set_turn(turn);
+  if (before[0] == walker.move() && before[1] == walker.turn()) return;
+  if (auto* log = listening_log())
+    log->report({"walk", {engine::ObjectAddress::of(walker.object()), walker.move(), walker.turn()}});
+}
+
+}  // namespace haulroute

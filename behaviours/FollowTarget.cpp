@@ -1,0 +1,18 @@
+#include "behaviours/FollowTarget.h"
+
+#include "platform/core/Engine.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/vehicle/VehicleRegistry.h"
+
+namespace behaviours {
+
+void FollowTarget::on_after_frame() {
+  // The driven vehicle when there is one (cheap to ask), else the first object with the tag.
+  engine::Handle<engine::GameObject> target;
+  if (auto vehicle = engine().service<engine::VehicleRegistry>().player_vehicle())
+    target = vehicle->object().handle();
+  if (!target) target = engine().find_with_tag(tag);
+  if (target) object().set_position(target->position() + offset);
+}
+
+}  // namespace behaviours

@@ -1,0 +1,20 @@
+#include "behaviours/WheelSync.h"
+
+#include <algorithm>
+
+#include "platform/vehicle/CarController.h"
+
+namespace behaviours {
+
+void WheelSync::on_after_frame() {
+  auto car = object().get_component<engine::CarController>();
+  if (!car) return;
+  const int n = std::min(car->wheel_count(), wheels.Length());
+  for (int i = 0; i < n; ++i) {
+    if (!wheels[i]) continue;
+    wheels[i]->set_position(car->wheel_position(i));
+    wheels[i]->set_rotation(car->wheel_rotation(i));
+  }
+}
+
+}  // namespace behaviours

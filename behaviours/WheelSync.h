@@ -1,0 +1,19 @@
+#pragma once
+// Puts the wheel models of a vehicle where its car controller's wheels are, after every frame.
+
+#include "platform/core/Array.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Handle.h"
+
+namespace behaviours {
+
+class WheelSync : public engine::Behaviour {
+ public:
+  // Model i follows wheel i of the car controller on this object.
+  engine::Array<engine::Handle<engine::GameObject>> wheels;
+
+  void on_after_frame() override;
+};
+
+}  // namespace behaviours

@@ -1,0 +1,53 @@
+#pragma once
+// What the canvases show this frame, element by element, in window pixels (origin top-left, y down): the
+// kind of each element, its rectangle, its text and colours, whether it takes the pointer and whether
+// something drawn over it (another element, a banner, a full-screen ad) keeps the pointer from it. The
+// automation console answers `layout` from it and refuses to press what a player could not reach.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/math/MathUtil.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiScreen.h"
+
+namespace engine {
+
+class Engine;
+class GameObject;
+
+class UiSnapshot {
+ public:
+  struct Element {
+    std::string path;  // "/Canvas/Panel/Button"
+    std::string kind;  // "button", "text", "image", "slider" or "toggle"
+    CanvasRect rect;   // window pixels
+    std::string text;  // the label's text, or a button's caption
+    std::optional<math::Vec3> fg;  // the text's colour
+    // What the text is read against: the plain images drawn under its middle, blended in drawing order over
+    // the 3D view. Where they do not hide the view, over black or white, whichever reads worse.
+    math::Vec3 bg{0.0f};
+    float font_px = 0.0f;  // the text's size in window pixels
+    bool interactive = false;
+    bool covered = false;
+    std::string covered_by;  // the path of the covering element or the ad's name
+  };
+
+  // `full_screen_ad`: the name of a full-screen ad drawn over everything, if one is up.
+  static UiSnapshot take(Engine& engine, const std::optional<std::string>& full_screen_ad = std::nullopt);
+
+  // What keeps the pointer from `object`'s middle, or nothing when the pointer reaches it there.
+  static std::optional<std::string> cover_of(Engine& engine, const GameObject& object,
+                                             const std::optional<std::string>& full_screen_ad = std::nullopt);
+
+  math::Vec2 window{0.0f};
+  CanvasRect safe;
+  std::vector<ScreenCover> banners;
+  std::vector<Element> elements;
+};
+
+// WCAG contrast ratio of two linear-free sRGB colours (1 to 21).
+float contrast_ratio(const math::Vec3& a, const math::Vec3& b);
+
+}  // namespace engine
