@@ -1,5 +1,6 @@
 #include "ads/AdsController.h"
 
+#include "ads/AdsKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/TextFormat.h"
@@ -11,7 +12,6 @@ engine::Handle<AdsController> AdsController::Instance;
 
 namespace {
 
-constexpr const char* kAdsRemovedKey = "AdsRemoved";
 constexpr const char* kAdsRemovedLine = "Ads Removed Through RemoveAds Function";
 constexpr const char* kMaxRemovedLine = "Max SDK is removed from project, Please Add";
 
@@ -44,10 +44,10 @@ void AdsController::on_create() {
   _admobManager->StartFunctions();
 
   auto& store = engine::PreferenceStore::current();
-  if (store.has_key(kAdsRemovedKey)) {
-    _adsRemoved = store.get_int(kAdsRemovedKey, 0) == 1;
+  if (store.has_key(AdsKeys::kAdsRemoved)) {
+    _adsRemoved = store.get_int(AdsKeys::kAdsRemoved, 0) == 1;
   } else {
-    store.set_int(kAdsRemovedKey, 0);
+    store.set_int(AdsKeys::kAdsRemoved, 0);
     _adsRemoved = false;
   }
 }
@@ -342,7 +342,7 @@ void AdsController::HideAllBanners_ALL() {
 
 void AdsController::RemoveAds() {
   auto& store = engine::PreferenceStore::current();
-  store.set_int(kAdsRemovedKey, 1);
+  store.set_int(AdsKeys::kAdsRemoved, 1);
   // The player usually paid for this: made durable at once rather than at the next pause or scene load.
   store.flush();
   _adsRemoved = true;

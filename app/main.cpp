@@ -17,6 +17,7 @@
 #include "app/AppOptions.h"
 #include "app/GameApp.h"
 #include "app/PresenterLoops.h"
+#include "content/Scenes.h"
 #include "platform/core/Engine.h"
 #include "platform/replay/BuildId.h"
 #include "platform/replay/ReplayFile.h"
@@ -26,24 +27,15 @@
 #include "app/BrowserLoop.h"
 #endif
 
-// content/ may build before it offers its scene registration.
-#if HR_WITH_CONTENT && __has_include("content/Scenes.h")
-#define HR_REGISTERS_SCENES 1
-#include "content/Scenes.h"
-#endif
-
 namespace {
 
 using haulroute::AppOptions;
 
-void register_game_scenes([[maybe_unused]] engine::Engine& engine,
-                          [[maybe_unused]] const AppOptions& options) {
-#if HR_REGISTERS_SCENES
+void register_game_scenes(engine::Engine& engine, const AppOptions& options) {
   content::SceneOptions scenes;
   scenes.ad_test_mode = !options.real_ad_ids;
   scenes.ad_debug_mode = options.debug;
   content::register_scenes(engine, scenes);
-#endif
 }
 
 bool has_display() {

@@ -1,5 +1,6 @@
 #include "behaviours/CutScene.h"
 
+#include "gameplay/ProgressKeys.h"
 #include "platform/core/GameObject.h"
 #include "platform/prefs/PreferenceStore.h"
 
@@ -7,7 +8,7 @@ namespace behaviours {
 
 void CutScene::on_enable() {
   engine::GameObject& copies = object().child(1).child(0);
-  const int truck = engine::PreferenceStore::current().get_int("Vehicle_no");
+  const int truck = engine::PreferenceStore::current().get_int(ProgressKeys::kVehicle);
   for (int i = 0; i < copies.child_count(); ++i) copies.child(i).set_active(i == truck);
 }
 

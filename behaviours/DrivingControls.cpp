@@ -36,8 +36,9 @@ void DrivingControls::on_frame() {
   float throttle = (held(Control::Gas) ? 1.0f : 0.0f) - (held(Control::Reverse) ? 1.0f : 0.0f);
   float steering = (held(Control::Right) ? 1.0f : 0.0f) - (held(Control::Left) ? 1.0f : 0.0f);
   bool handbrake = held(Control::Handbrake);
-  throttle = std::clamp(throttle + engine::Input::get_axis("Vertical"), -1.0f, 1.0f);
-  steering = std::clamp(steering + engine::Input::get_axis("Horizontal"), -1.0f, 1.0f);
+  // The keyboard, a gamepad's stick and triggers and the device's tilt, each in proportion.
+  throttle = std::clamp(throttle + engine::Input::get_axis("Throttle"), -1.0f, 1.0f);
+  steering = std::clamp(steering + engine::Input::get_axis("Steer"), -1.0f, 1.0f);
   handbrake = handbrake || engine::Input::key("space");
 
   const bool active = throttle != 0.0f || steering != 0.0f || handbrake;

@@ -89,13 +89,12 @@ function(hr_apply_warnings target)
 endfunction()
 
 # hr_target(<target> LIBRARY|EXECUTABLE SOURCES ... [DEPS ...]): a static library (dependencies passed on
-# to its users) or a program, with the project's warnings and the include root of its folder. Without sources nothing is
-# made, so a folder can exist before its code.
+# to its users) or a program, with the project's warnings and the include root of its folder. A module without
+# sources is a configure error: a game built without one of its parts would not say so.
 function(hr_target target kind)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_SOURCES)
-    message(STATUS "${target}: no sources yet, skipped")
-    return()
+    message(FATAL_ERROR "${target}: no sources in ${CMAKE_CURRENT_SOURCE_DIR}")
   endif()
   if(kind STREQUAL "LIBRARY")
     add_library(${target} STATIC ${ARG_SOURCES})
@@ -122,17 +121,13 @@ endfunction()
 # hr_test(<module> SOURCES ... [DEPS ...]) -> one test binary per module
 function(hr_test name)
   hr_target(test_${name} EXECUTABLE ${ARGN})
-  if(TARGET test_${name})
-    target_link_libraries(test_${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
-    gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "HR_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
-  endif()
+  target_link_libraries(test_${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "HR_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 endfunction()
 
 # hr_bench(<name> SOURCES ... [DEPS ...]) -> bench_<name>
 function(hr_bench name)
   hr_target(bench_${name} EXECUTABLE ${ARGN})
-  if(TARGET bench_${name})
-    target_link_libraries(bench_${name} PRIVATE benchmark::benchmark)
-  endif()
+  target_link_libraries(bench_${name} PRIVATE benchmark::benchmark)
 endfunction()

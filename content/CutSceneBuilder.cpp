@@ -7,6 +7,8 @@
 #include "content/TruckFactory.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RoadRenderer.h"
+#include "platform/render/Texture.h"
 
 namespace content::play {
 
@@ -41,8 +43,23 @@ GameObject& cut_scene(GameObject& parent, const std::string& name, const CutScen
     copy.set_active(false);
   }
 
-  auto asphalt = palette.get("Asphalt", Vec3(0.18f, 0.18f, 0.2f));
-  shape(set, "Road", Vec3(0.0f, 0.02f, length * 0.5f), Vec3(12.0f, 0.04f, length + 60.0f), asphalt);
+  // The set's road runs through it from yard to yard.
+  auto asphalt = palette.get("Asphalt", Vec3(0.36f, 0.36f, 0.38f));
+  if (asphalt->main_texture().name().empty())
+    asphalt->set_main_texture(engine::Texture::create("asphalt", 128, 128));
+  auto concrete = palette.get("Yard Concrete", Vec3(0.62f, 0.61f, 0.58f));
+  if (concrete->main_texture().name().empty())
+    concrete->set_main_texture(engine::Texture::create("concrete", 128, 128));
+  GameObject& road = set.create_child("Road");
+  const Vec3 origin = root.position();
+  const Vec3 along = root.rotation() * Vec3(0.0f, 0.0f, 1.0f);
+  road.add_component<engine::RoadRenderer>(
+          std::vector<Vec3>{origin - along * 40.0f, origin + along * (length + 40.0f)}, 12.0f)
+      .set_shared_materials(
+          {asphalt, palette.get("Gravel Shoulder", Vec3(0.62f, 0.56f, 0.46f)),
+           palette.get("Road Marking", Vec3(0.96f, 0.96f, 0.92f), "decal")});
+  for (float z : {-58.0f, length + 58.0f})
+    shape(set, z < 0.0f ? "Yard_Start" : "Yard_End", Vec3(0.0f, 0.015f, z), Vec3(36.0f, 0.03f, 36.0f), concrete);
   if (layout.waiting_trailer >= 0) {
     GameObject& waiting = trailer_model(set, layout.waiting_trailer, palette);
     waiting.set_name("Waiting_Trailer");
@@ -54,7 +71,9 @@ GameObject& cut_scene(GameObject& parent, const std::string& name, const CutScen
     int n = 0;
     for (float z = -20.0f; z < length + 40.0f; z += 14.0f) {
       for (float side : {-1.0f, 1.0f}) {
-        const float x = side * (12.0f + static_cast<float>((n * 7) % 9));
+        // The camera travels 16 m out on the right: the trees on that side stand well behind it.
+        const float x = side < 0.0f ? -(12.0f + static_cast<float>((n * 7) % 9))
+                                    : 26.0f + static_cast<float>((n * 5) % 9);
         GameObject& tree = set.create_child("Tree_" + std::to_string(n++));
         tree.set_local_position(Vec3(x, 0.0f, z));
         shape(tree, "Trunk", Vec3(0.0f, 3.0f, 0.0f), Vec3(0.6f, 6.0f, 0.6f), bark);

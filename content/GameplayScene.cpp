@@ -34,6 +34,7 @@
 #include "gameplay/Game_Manager.h"
 #include "gameplay/Line_Controll.h"
 #include "gameplay/Lr_Testing.h"
+#include "gameplay/ProgressKeys.h"
 #include "gameplay/SAW.h"
 #include "gameplay/Saw_Controller.h"
 #include "gameplay/Timer.h"
@@ -119,15 +120,10 @@ void build_environment(engine::Engine& e, Game_Manager& gm, Palette& palette) {
   GameObject& ground_box = environment.create_child("Ground");
   ground_box.set_position(Vec3(0.0f, -0.5f, 0.0f));
   ground_box.add_component<engine::BoxCollider>(Vec3(5000.0f, 1.0f, 5000.0f));
-  ground_box.add_component<engine::Renderer>("box", Vec3(5000.0f, 1.0f, 5000.0f))
+  ground_box.add_component<engine::Renderer>("ground", Vec3(5000.0f, 1.0f, 5000.0f))
       .set_shared_material(palette.get("Meadow", Vec3(0.36f, 0.58f, 0.28f)));
-  auto hills = palette.get("Far Hills", Vec3(0.3f, 0.45f, 0.3f));
-  for (int i = 0; i < 8; ++i) {
-    const float angle = static_cast<float>(i) * 45.0f;
-    GameObject& hill = shape(environment, fmt::format("Hill_{}", i), Vec3(0.0f), Vec3(900.0f, 160.0f, 600.0f),
-                             hills, "sphere");
-    hill.set_position(math::euler(0.0f, angle, 0.0f) * Vec3(0.0f, 0.0f, 2200.0f));
-  }
+  // The hills at the horizon are the sky's: no camera, however far out its cut scene's set lies, ends
+  // inside one.
   // Draws under everything, so there is always a picture (after a finish hides the driving camera).
   GameObject& backdrop = environment.create_child("Backdrop_Camera");
   backdrop.set_position(Vec3(0.0f, 60.0f, -120.0f));
@@ -582,7 +578,7 @@ void build_cut_scenes(engine::Engine& e, Game_Manager& gm, const std::vector<Lev
 }  // namespace
 
 void build_gameplay_scene(engine::Engine& e) {
-  const int level_index = engine::PreferenceStore::current().get_int("level");
+  const int level_index = engine::PreferenceStore::current().get_int(ProgressKeys::kLevel);
   const LoadedLevels files = load_levels();
   const std::optional<Level>* current = level_index >= 0 && level_index < kLevelCount
                                             ? &files.levels[static_cast<std::size_t>(level_index)]

@@ -26,6 +26,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/render/RoadRenderer.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/CarController.h"
@@ -101,44 +103,100 @@ void goal_pose(GameObject& root, const Level& level) {
   place(goal, level.finish.at, level.finish.yaw, kRideHeight);
 }
 
-void build_scenery(GameObject& root, const Level& level, Palette& palette) {
-  // The level's own ground colour, over the shared landscape.
-  float min_x = level.start.at.x, max_x = min_x, min_z = level.start.at.z, max_z = min_z;
-  for (const Road& road : level.roads)
-    for (const GroundPoint& p : road.points) {
-      min_x = std::min(min_x, p.x);
-      max_x = std::max(max_x, p.x);
-      min_z = std::min(min_z, p.z);
-      max_z = std::max(max_z, p.z);
-    }
-  const float margin = 120.0f;
-  shape(root, "Ground_Patch", Vec3((min_x + max_x) * 0.5f, 0.004f, (min_z + max_z) * 0.5f),
-        Vec3(max_x - min_x + 2.0f * margin, 0.008f, max_z - min_z + 2.0f * margin),
-        palette.get("Ground " + level.ground, ground_colour(level.ground)));
+std::shared_ptr<engine::Material> textured(Palette& palette, const std::string& name, const Vec3& colour,
+                                          const std::string& texture, const std::string& shader = "standard") {
+  auto m = palette.get(name, colour, shader);
+  if (m->main_texture().name().empty()) m->set_main_texture(engine::Texture::create(texture, 128, 128));
+  return m;
+}
 
+// Distance from `p` to the centre line of `road`.
+float distance_to_road(const Road& road, const GroundPoint& p) {
+  float best = std::numeric_limits<float>::max();
+  for (std::size_t i = 1; i < road.points.size(); ++i) {
+    const GroundPoint& a = road.points[i - 1];
+    const GroundPoint& b = road.points[i];
+    const float dx = b.x - a.x, dz = b.z - a.z;
+    const float len2 = dx * dx + dz * dz;
+    const float t = len2 > 0.0f ? std::clamp(((p.x - a.x) * dx + (p.z - a.z) * dz) / len2, 0.0f, 1.0f) : 0.0f;
+    best = std::min(best, std::hypot(p.x - (a.x + t * dx), p.z - (a.z + t * dz)));
+  }
+  return best;
+}
+
+// Each road is one ribbon along its points. An end that meets another road gets a junction pad; an end out
+// in the open runs on into a paved yard, and the road that the level starts on reaches back behind the
+// start, so no road stops in the middle of a field.
+void build_roads(GameObject& root, const Level& level, Palette& palette) {
   GameObject& roads = root.create_child("Roads");
-  auto asphalt = palette.get("Asphalt", Vec3(0.18f, 0.18f, 0.2f));
-  auto paint = palette.get("Road Paint", Vec3(0.95f, 0.85f, 0.3f));
+  const bool town = level.buildings.size() >= 6;
+  auto asphalt = textured(palette, "Asphalt", Vec3(0.36f, 0.36f, 0.38f), "asphalt");
+  auto edge = town ? textured(palette, "Kerb Stone", Vec3(0.78f, 0.77f, 0.74f), "concrete")
+                   : textured(palette, "Gravel Shoulder", Vec3(0.62f, 0.56f, 0.46f), "dirt");
+  auto paint = palette.get("Road Marking", Vec3(0.96f, 0.96f, 0.92f), "decal");
+  auto yard = textured(palette, "Yard Concrete", Vec3(0.62f, 0.61f, 0.58f), "concrete");
+
+  float start_best = std::numeric_limits<float>::max();
+  std::size_t start_road = 0;
+  for (std::size_t r = 0; r < level.roads.size(); ++r) {
+    const float d = distance_to_road(level.roads[r], level.start.at);
+    if (d < start_best) {
+      start_best = d;
+      start_road = r;
+    }
+  }
+
   for (std::size_t r = 0; r < level.roads.size(); ++r) {
     const Road& road = level.roads[r];
-    for (std::size_t i = 1; i < road.points.size(); ++i) {
-      const GroundPoint& a = road.points[i - 1];
-      const GroundPoint& b = road.points[i];
-      const float length = ground_distance(a, b);
-      if (length <= 0.0f) continue;
-      const GroundPoint mid{(a.x + b.x) * 0.5f, (a.z + b.z) * 0.5f};
-      const float yaw = heading(a, b);
-      // Each strip runs a little past its ends so the bends have no gaps.
-      GameObject& strip = shape(roads, fmt::format("Road_{}_{}", r, i), ground(mid, 0.02f),
-                                Vec3(road.width, 0.04f, length + road.width * 0.5f), asphalt);
-      strip.set_rotation(yaw_rotation(yaw));
-      if (road.width >= 10.0f) {
-        GameObject& line = shape(roads, fmt::format("Centre_Line_{}_{}", r, i), ground(mid, 0.045f),
-                                 Vec3(0.3f, 0.01f, length * 0.7f), paint);
-        line.set_rotation(yaw_rotation(yaw));
+    std::vector<GroundPoint> points = road.points;
+    if (points.size() < 2) continue;
+    // The start's road reaches 30 m behind the start when the start lies near its first point.
+    if (r == start_road && start_best < road.width) {
+      const Pose behind{level.start.at, level.start.yaw + 180.0f};
+      const GroundPoint back = ahead(behind, 30.0f);
+      const GroundPoint& first = points.front();
+      const float forward_of_first = (level.start.at.x - first.x) * std::sin(level.start.yaw * math::kDegToRad) +
+                                     (level.start.at.z - first.z) * std::cos(level.start.yaw * math::kDegToRad);
+      if (forward_of_first < 30.0f) points.insert(points.begin(), back);
+    }
+    std::vector<Vec3> centre;
+    for (const GroundPoint& p : points) centre.push_back(ground(p));
+    GameObject& ribbon = roads.create_child(fmt::format("Road_{}", r));
+    auto& drawn = ribbon.add_component<engine::RoadRenderer>(
+        std::move(centre), road.width, town ? engine::RoadRenderer::Edge::Kerb : engine::RoadRenderer::Edge::Shoulder);
+    drawn.set_shared_materials({asphalt, edge, paint});
+
+    for (const GroundPoint* end : {&points.front(), &points.back()}) {
+      bool joins = false;
+      for (std::size_t o = 0; o < level.roads.size(); ++o)
+        joins = joins || (o != r && distance_to_road(level.roads[o], *end) < level.roads[o].width);
+      const GroundPoint& next = end == &points.front() ? points[1] : points[points.size() - 2];
+      const float yaw = heading(next, *end);
+      if (joins) {
+        GameObject& pad = shape(roads, fmt::format("Junction_{}_{}", r, end == &points.front() ? 0 : 1),
+                                ground(*end, 0.0225f), Vec3(road.width * 1.6f, 0.045f, road.width * 1.6f), asphalt,
+                                "cylinder");
+        pad.set_rotation(yaw_rotation(yaw));
+      } else {
+        // The yard lies just past the end, a little wider than the road.
+        const GroundPoint centre_of_yard = ahead(Pose{*end, yaw}, road.width * 0.9f);
+        GameObject& pad = shape(roads, fmt::format("Yard_{}_{}", r, end == &points.front() ? 0 : 1),
+                                ground(centre_of_yard, 0.015f),
+                                Vec3(road.width * 3.0f, 0.03f, road.width * 2.6f), yard);
+        pad.set_rotation(yaw_rotation(yaw));
       }
     }
   }
+}
+
+void build_scenery(GameObject& root, const Level& level, Palette& palette) {
+  // The shared landscape takes the level's own ground; the pattern carries its colours (sand is a pale
+  // dirt).
+  auto land = palette.get("Meadow", ground_colour(level.ground));
+  land->set_colour(level.ground == "sand" ? Vec4(1.5f, 1.45f, 1.3f, 1.0f) : Vec4(1.0f));
+  land->set_main_texture(engine::Texture::create(level.ground, 128, 128));
+
+  build_roads(root, level, palette);
 
   GameObject& buildings = root.create_child("Buildings");
   for (std::size_t i = 0; i < level.buildings.size(); ++i) {

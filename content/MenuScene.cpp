@@ -25,6 +25,7 @@
 #include "frontend/Main_Menu_SEASONS.h"
 #include "frontend/ProfileManager.h"
 #include "frontend/VehicleProperty.h"
+#include "gameplay/ProgressKeys.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/TextFormat.h"
@@ -248,7 +249,7 @@ void build_showroom(MenuParts& m) {
   s.container_tex->set_main_texture(s.trailertx2);
 
   const auto trucks = truck_catalog();
-  const auto stored = engine::PreferenceStore::current().get_int("Vehicle_no", 0);
+  const auto stored = engine::PreferenceStore::current().get_int(ProgressKeys::kVehicle, 0);
   // Browsing starts at the truck the gameplay scene would drive, so what the showroom shows, what the paint
   // buttons repaint and what the level is played with agree.
   const std::int32_t on_show = stored >= 0 && stored < static_cast<std::int32_t>(trucks.size()) ? stored : 0;

@@ -10,11 +10,11 @@ void MovePathScript::on_first_frame() { last_position = object().position(); }
 void MovePathScript::on_frame() {
   const float dt = engine::Time::delta_time();
   const math::Vec3 waypoint = PathFollow->path_objs[currentWayPointID]->position();
-  const math::Vec3 start = object().position();
+  current_position = object().position();
   // Measured before the move, so landing exactly on a waypoint takes it one frame later.
-  const float distance = math::distance(start, waypoint);
+  const float distance = math::distance(current_position, waypoint);
 
-  const math::Vec3 moved = math::move_towards(start, waypoint, dt * speed);
+  const math::Vec3 moved = math::move_towards(current_position, waypoint, dt * speed);
   object().set_position(moved);
 
   // Standing on the waypoint there is no direction to face: keep the heading instead of turning towards

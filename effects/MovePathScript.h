@@ -27,7 +27,7 @@ class MovePathScript : public engine::Behaviour {
 
  private:
   engine::math::Vec3 last_position{0.0f};
-  engine::math::Vec3 current_position{0.0f};  // unused
+  engine::math::Vec3 current_position{0.0f};  // where this frame's move starts
 
  public:
   void on_first_frame() override;

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "frontend/AudioManager_BG.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Array.h"
 #include "platform/core/Behaviour.h"
@@ -10,8 +11,9 @@
 
 class Control_Sound : public engine::Behaviour {
  public:
-  static inline const std::string Background_Pref = "Background_Pref";
-  static inline const std::string Sound_Effect_Pref = "Sound_Effect_Pref";
+  // The sound settings' keys, which AudioManager_BG owns.
+  static inline const std::string Background_Pref = AudioManager_BG::Background_Pref;
+  static inline const std::string Sound_Effect_Pref = AudioManager_BG::Sound_Effect_Pref;
 
  private:
   float Background_float = 0.0f;

@@ -5,8 +5,10 @@
 #include <limits>
 
 #include "ads/AdsController.h"
+#include "frontend/FrontendKeys.h"
 #include "frontend/Main_Menu_SEASONS.h"
 #include "frontend/VehicleProperty.h"
+#include "gameplay/ProgressKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/TextFormat.h"
 #include "platform/core/Time.h"
@@ -66,12 +68,12 @@ void Main_Menu::on_first_frame() {
   engine::Time::set_time_scale(1.0f);
   auto& store = prefs();
 
-  if (store.get_int("level1") == 0) {
-    store.set_int("level1", 1);
+  if (store.get_int(ProgressKeys::kOpenLevelsMode1) == 0) {
+    store.set_int(ProgressKeys::kOpenLevelsMode1, 1);
     store.flush();
   }
-  if (store.get_int("level2") == 0) {
-    store.set_int("level2", 1);
+  if (store.get_int(ProgressKeys::kOpenLevelsMode2) == 0) {
+    store.set_int(ProgressKeys::kOpenLevelsMode2, 1);
     store.flush();
   }
   for (const Object& vehicle : Vehicles) {
@@ -82,21 +84,21 @@ void Main_Menu::on_first_frame() {
     }
   }
   // Persisted by the flush of the first truck's flag just below.
-  if (!store.has_key("Vehicle_no")) store.set_int("Vehicle_no", 0);
+  if (!store.has_key(ProgressKeys::kVehicle)) store.set_int(ProgressKeys::kVehicle, 0);
   store.set_int(unlock_key(*Vehicles[0]), 1);
   store.flush();
 
   // Entered from the completion panel's "Next": go straight on to the following level of the same mode.
-  if (store.get_int("Next_Level") == 1) {
+  if (store.get_int(ProgressKeys::kNextLevel) == 1) {
     engine::Time::set_time_scale(1.0f);
-    const std::int32_t level = store.get_int("level");
+    const std::int32_t level = store.get_int(ProgressKeys::kLevel);
     if ((level >= 0 && level <= 8) || (level >= kMode2First && level <= kMode2First + 8)) {
       Next_Level_Int = level + 1;
       LevelSelect(level + 1);
     } else {
       Mode_Selection_Panel->set_active(true);
     }
-    store.set_int("Next_Level", 0);
+    store.set_int(ProgressKeys::kNextLevel, 0);
   }
 
   if (Is_Level_Lock) Levels_Lock();
@@ -105,7 +107,7 @@ void Main_Menu::on_first_frame() {
 
 void Main_Menu::on_frame() {
   auto& store = prefs();
-  Total_Points_Text->set_text(engine::TextFormat::integer(store.get_int("Points")));
+  Total_Points_Text->set_text(engine::TextFormat::integer(store.get_int(ProgressKeys::kPoints)));
 
   const engine::GameObject& vehicle = *Vehicles[Selected_Car_No_Int];
   Cars_Points_Text->set_text(engine::TextFormat::integer(vehicle.get_component<VehicleProperty>()->Price));
@@ -120,7 +122,7 @@ void Main_Menu::on_frame() {
 void Main_Menu::LevelSelect(int x) {
   engine::Time::set_time_scale(1.0f);
   auto& store = prefs();
-  store.set_int("level", x);
+  store.set_int(ProgressKeys::kLevel, x);
   store.flush();
 
   for (const auto& button : levelbuttons) set_shine(button, false);
@@ -162,7 +164,7 @@ void Main_Menu::Main_Menu_Buttons(const std::string& btn) {
 void Main_Menu::SelectFun() {
   auto& store = prefs();
   if (store.get_int(unlock_key(*Vehicles[Selected_Car_No_Int])) == 1) {
-    store.set_int("Carno", Selected_Car_No_Int);
+    store.set_int(FrontendKeys::kSelectedCar, Selected_Car_No_Int);
     store.flush();
   }
 }
@@ -170,7 +172,7 @@ void Main_Menu::SelectFun() {
 void Main_Menu::BuyFun() {
   auto& store = prefs();
   const engine::GameObject& vehicle = *Vehicles[Selected_Car_No_Int];
-  const std::int32_t points = store.get_int("Points");
+  const std::int32_t points = store.get_int(ProgressKeys::kPoints);
   const std::int32_t price = vehicle.get_component<VehicleProperty>()->Price;
 
   if (points < price) {
@@ -179,8 +181,8 @@ void Main_Menu::BuyFun() {
     store.set_int(unlock_key(vehicle), 1);
     store.flush();
     // Worked out in 64 bits: a negative price from the scene must not overflow the balance.
-    const std::int64_t left = static_cast<std::int64_t>(store.get_int("Points")) - price;
-    store.set_int("Points", static_cast<std::int32_t>(
+    const std::int64_t left = static_cast<std::int64_t>(store.get_int(ProgressKeys::kPoints)) - price;
+    store.set_int(ProgressKeys::kPoints, static_cast<std::int32_t>(
                                 std::clamp<std::int64_t>(left, std::numeric_limits<std::int32_t>::min(),
                                                          std::numeric_limits<std::int32_t>::max())));
     store.flush();
@@ -203,7 +205,7 @@ void Main_Menu::Vehicle_Selection(int value) {
 
   Vehicles[Selected_Car_No_Int]->set_active(true);
   // The gameplay scene drives the truck stored here, owned or not.
-  prefs().set_int("Vehicle_no", Selected_Car_No_Int);
+  prefs().set_int(ProgressKeys::kVehicle, Selected_Car_No_Int);
   log_event("User_CLICKED_VEHICLE_CHNAGE_BTN");
 }
 
@@ -213,13 +215,13 @@ void Main_Menu::Levels_Lock() {
 
   // The counts come from the store; the buttons enabled stop at the last one there is.
   const std::int64_t last = levelbuttons.Length();
-  const std::int64_t mode1_end = std::min<std::int64_t>(store.get_int("level1"), last);
+  const std::int64_t mode1_end = std::min<std::int64_t>(store.get_int(ProgressKeys::kOpenLevelsMode1), last);
   for (std::int64_t i = 0; i < mode1_end; ++i) levelbuttons[i]->set_interactable(true);
   const std::int64_t mode2_end =
-      std::min<std::int64_t>(kMode2First + std::int64_t{store.get_int("level2")}, last);
+      std::min<std::int64_t>(kMode2First + std::int64_t{store.get_int(ProgressKeys::kOpenLevelsMode2)}, last);
   for (std::int64_t i = kMode2First; i < mode2_end; ++i) levelbuttons[i]->set_interactable(true);
 
-  store.set_int("Next_Level", 0);
+  store.set_int(ProgressKeys::kNextLevel, 0);
   store.flush();
 }
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "gameplay/ProgressKeys.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderSettings.h"
@@ -28,7 +29,7 @@ void Main_Menu_SEASONS::on_first_frame() {
   CAMERA2->set_active(false);
 }
 
-void Main_Menu_SEASONS::on_frame() { TRUCKNUM = engine::PreferenceStore::current().get_int("Vehicle_no"); }
+void Main_Menu_SEASONS::on_frame() { TRUCKNUM = engine::PreferenceStore::current().get_int(ProgressKeys::kVehicle); }
 
 void Main_Menu_SEASONS::call_fun() { invoke("NEXTCAM", 5.0f); }
 

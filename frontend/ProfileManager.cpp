@@ -3,7 +3,9 @@
 #include <utility>
 
 #include "ads/AdsController.h"
+#include "frontend/FrontendKeys.h"
 #include "frontend/Main_Menu.h"
+#include "gameplay/ProgressKeys.h"
 #include "platform/prefs/PreferenceStore.h"
 
 void ProfileManager::SetSceneReferences(engine::Handle<engine::Button> avatarConfirm,
@@ -23,13 +25,13 @@ const engine::MethodTable& ProfileManager::methods() const {
 
 void ProfileManager::on_create() {
   // Every object of the scene is created before any first frame runs.
-  nextLevelOnEntry = engine::PreferenceStore::current().get_int("Next_Level");
+  nextLevelOnEntry = engine::PreferenceStore::current().get_int(ProgressKeys::kNextLevel);
 }
 
 void ProfileManager::on_first_frame() {
   auto& store = engine::PreferenceStore::current();
   auto& ads = *AdsController::Instance;
-  if (store.get_int("IsFromSplash") == 1) {
+  if (store.get_int(FrontendKeys::kFromSplash) == 1) {
     profileCanvas->set_active(true);
     avatras[selectedAvatar]->set_active(true);
     country[selectedCountry]->set_active(true);
@@ -38,7 +40,7 @@ void ProfileManager::on_first_frame() {
     ads.ShowBannerAd_Admob(1);
     start_sequence("PanelAds");
     // Cleared, so a later return to the menu in this run skips the profile.
-    store.set_int("IsFromSplash", 0);
+    store.set_int(FrontendKeys::kFromSplash, 0);
   } else {
     ads.HideAllBanners_Admob();
     ads.ShowBannerAd_Admob(0);

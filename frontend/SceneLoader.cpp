@@ -1,11 +1,12 @@
 #include "frontend/SceneLoader.h"
 
+#include "frontend/FrontendKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/PreferenceStore.h"
 
 void SceneLoader::on_first_frame() {
   // Read and cleared by the profile screens; persisted with the store's next automatic flush.
-  engine::PreferenceStore::current().set_int("IsFromSplash", 1);
+  engine::PreferenceStore::current().set_int(FrontendKeys::kFromSplash, 1);
   start_sequence("LoadSceneAfterDelay");
 }
 

@@ -1,5 +1,6 @@
 #include "gameplay/Checkpoint_Manager.h"
 
+#include "gameplay/ProgressKeys.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/PreferenceStore.h"
 
@@ -9,7 +10,7 @@ void Checkpoint_Manager::on_create() {
   engine::Time::set_time_scale(1.0f);
   if (!instPath) instPath = this;
 
-  levelNo = engine::PreferenceStore::current().get_int("level");
+  levelNo = engine::PreferenceStore::current().get_int(ProgressKeys::kLevel);
   CkChildNo = 0;
   temp = 0;
 

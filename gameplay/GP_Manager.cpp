@@ -2,6 +2,7 @@
 
 #include "ads/AdsController.h"
 #include "gameplay/Game_Manager.h"
+#include "gameplay/ProgressKeys.h"
 #include "gameplay/Timer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/TextFormat.h"
@@ -23,7 +24,7 @@ void log_event(const std::string& name) { FirebaseAnalyticsHandler::Instance->Lo
 
 void GP_Manager::on_first_frame() {
   if (!_Instance) _Instance = this;
-  levelno_gp = prefs().get_int("level");
+  levelno_gp = prefs().get_int(ProgressKeys::kLevel);
 
   AdsController::Instance->HideAllBanners_Admob();
   AdsController::Instance->ShowBannerAd_Admob(0);
@@ -38,16 +39,16 @@ void GP_Manager::Complete() {
 
   const std::int32_t points = Total_Points[levelno_gp];
   points_text->set_text(engine::TextFormat::integer(points));
-  prefs().set_int("Points", prefs().get_int("Points") + points);
-  Total_Points_text->set_text(engine::TextFormat::integer(prefs().get_int("Points")));
+  prefs().set_int(ProgressKeys::kPoints, prefs().get_int(ProgressKeys::kPoints) + points);
+  Total_Points_text->set_text(engine::TextFormat::integer(prefs().get_int(ProgressKeys::kPoints)));
 
   // A mode's counter rises only when the finished level is its last open one (or lies beyond it).
   const std::int32_t L = levelno_gp;
-  if (L >= 0 && L <= 9 && L + 1 >= prefs().get_int("level1")) {
-    prefs().set_int("level1", prefs().get_int("level1") + 1);
+  if (L >= 0 && L <= 9 && L + 1 >= prefs().get_int(ProgressKeys::kOpenLevelsMode1)) {
+    prefs().set_int(ProgressKeys::kOpenLevelsMode1, prefs().get_int(ProgressKeys::kOpenLevelsMode1) + 1);
     prefs().flush();
-  } else if (L >= 10 && L <= 19 && L + 1 >= prefs().get_int("level2") + 10) {
-    prefs().set_int("level2", prefs().get_int("level2") + 1);
+  } else if (L >= 10 && L <= 19 && L + 1 >= prefs().get_int(ProgressKeys::kOpenLevelsMode2) + 10) {
+    prefs().set_int(ProgressKeys::kOpenLevelsMode2, prefs().get_int(ProgressKeys::kOpenLevelsMode2) + 1);
     prefs().flush();
   }
 
@@ -90,7 +91,7 @@ void GP_Manager::GP_Buttons_Fun(const std::string& BTN) {
   } else if (BTN == "Next") {
     engine().load_scene(1);
     // The menu reads this on its first frame and goes straight on to the following level.
-    prefs().set_int("Next_Level", 1);
+    prefs().set_int(ProgressKeys::kNextLevel, 1);
     prefs().flush();
     log_event("User_CLICKED_NEXT_BTN");
   }

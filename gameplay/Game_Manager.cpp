@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "gameplay/ProgressKeys.h"
 #include "gameplay/Vehicle_collision.h"
 #include "gameplay/camera_angle.h"
 #include "platform/audio/AudioSource.h"
@@ -38,8 +39,8 @@ void Game_Manager::on_first_frame() {
   Environmnt->set_active(true);
 
   auto& prefs = engine::PreferenceStore::current();
-  Truck_Number = prefs.get_int("Vehicle_no");
-  Level_Number = prefs.get_int("level");
+  Truck_Number = prefs.get_int(ProgressKeys::kVehicle);
+  Level_Number = prefs.get_int(ProgressKeys::kLevel);
 
   for (auto& level : Levels) level->set_active(false);
   for (auto& vehicle : Vehicles) vehicle->set_active(false);

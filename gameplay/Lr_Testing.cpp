@@ -1,9 +1,10 @@
 #include "gameplay/Lr_Testing.h"
 
+#include "gameplay/ProgressKeys.h"
 #include "platform/prefs/PreferenceStore.h"
 
 void Lr_Testing::on_first_frame() {
-  counter = engine::PreferenceStore::current().get_int("level");
+  counter = engine::PreferenceStore::current().get_int(ProgressKeys::kLevel);
   engine::GameObject& parent = *points[counter];
   engine::Array<Object> children;
   children.reserve(static_cast<std::size_t>(parent.child_count()));

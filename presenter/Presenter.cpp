@@ -162,6 +162,7 @@ std::unique_ptr<Presenter::Impl> Presenter::open(bool offscreen, const WindowOpt
       impl->input.set_drawable(w, h, 1.0f, 1.0f);
     } else {
       impl->refresh_drawable();
+      impl->input.open_accelerometer();
     }
   } catch (const std::exception& e) {
     set_error(error, std::string("renderer: ") + e.what());

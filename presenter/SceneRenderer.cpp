@@ -21,8 +21,10 @@
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/RoadRenderer.h"
 #include "platform/vehicle/CarController.h"
 #include "presenter/MeshKinds.h"
+#include "presenter/RoadMesh.h"
 #include "presenter/Shaders.h"
 
 namespace presenter {
@@ -52,6 +54,9 @@ bool transparent(const engine::Material& m) {
   const std::string shader = lower(m.shader());
   return contains_any(shader, {"transparent", "fade"});
 }
+
+// Markings and other surfaces painted on top of another: drawn with a depth bias towards the camera.
+bool decal(const engine::Material& m) { return lower(m.shader()).find("decal") != std::string::npos; }
 
 bool unlit(const engine::Material& m) {
   const std::string shader = lower(m.shader());
@@ -97,6 +102,7 @@ struct SceneRenderer::Batch {
   std::vector<std::size_t> instances;  // indices into FrameScene::instances
   std::size_t first_instance = 0;      // after packing: position in the instance buffer
   int layer = 0;                       // of every object in the batch
+  bool decal = false;
 };
 
 struct SceneRenderer::Transparent {
@@ -216,7 +222,7 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
 
   const auto add_draw = [&](GpuMesh& mesh, std::uint32_t first, std::uint32_t count,
                             const std::shared_ptr<engine::Material>& material, std::size_t instance,
-                            const glm::mat4& model, int layer) {
+                            const glm::mat4& model, int layer, bool painted = false) {
     if (transparent(*material)) {
       scene.transparent.push_back({&mesh, first, count, material, instance, glm::vec3(model[3]), layer});
       return;
@@ -225,7 +231,7 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
     auto it = batch_index.find(key);
     if (it == batch_index.end()) {
       it = batch_index.emplace(key, scene.opaque.size()).first;
-      scene.opaque.push_back({&mesh, first, count, material, {}, 0, layer});
+      scene.opaque.push_back({&mesh, first, count, material, {}, 0, layer, painted || decal(*material)});
     }
     scene.opaque[it->second].instances.push_back(instance);
   };
@@ -262,6 +268,31 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
       while (j < slots.size() && material_for_slot(slots[j].slot) == material) count += slots[j++].count;
       add_draw(mesh, slots[i].first, count, material, *instance, model, object.layer());
       i = j;
+    }
+  }
+
+  // Roads: a mesh of their own each, built once per shape.
+  for (const engine::Handle<engine::RoadRenderer>& handle : engine.find_components<engine::RoadRenderer>()) {
+    const engine::RoadRenderer& road = *handle;
+    if (!road.visible()) continue;
+    RoadMeshEntry& entry = roads_[&road];
+    if (!entry.mesh || entry.revision != road.revision()) {
+      const std::vector<glm::vec3> points(road.points().begin(), road.points().end());
+      entry.mesh = std::make_unique<GpuMesh>(
+          build_road(points, RoadShape{road.width(), road.edge() == engine::RoadRenderer::Edge::Kerb}));
+      entry.revision = road.revision();
+    }
+    entry.used = true;
+    const glm::mat4 model(1.0f);
+    const auto instance = add_instance(model, glm::vec2(1.0f));
+    if (!instance) continue;
+    const auto& materials = road.shared_materials();
+    for (const MeshData::SlotRange& range : entry.mesh->slots()) {
+      const std::size_t slot = static_cast<std::size_t>(range.slot);
+      const std::shared_ptr<engine::Material> material =
+          slot < materials.size() && materials[slot] ? materials[slot] : default_material_;
+      add_draw(*entry.mesh, range.first, range.count, material, *instance, model, road.object().layer(),
+               range.slot == 2);
     }
   }
 
@@ -398,6 +429,8 @@ void SceneRenderer::draw_sky(const engine::Camera& camera, const glm::mat4& view
   glUniform3fv(sky_->uniform("u_zenith"), 1, glm::value_ptr(zenith));
   glUniform3fv(sky_->uniform("u_horizon"), 1, glm::value_ptr(horizon));
   glUniform3fv(sky_->uniform("u_ground"), 1, glm::value_ptr(ground));
+  const glm::vec3 hills = glm::vec3(0.3f, 0.42f, 0.32f) * tint;
+  glUniform3fv(sky_->uniform("u_hills"), 1, glm::value_ptr(hills));
   glUniform3fv(sky_->uniform("u_sun_direction"), 1, glm::value_ptr(glm::normalize(scene.sun_direction)));
   glUniform3fv(sky_->uniform("u_sun_colour"), 1, glm::value_ptr(scene.sun_colour));
   glUniform4fv(sky_->uniform("u_fog"), 1, glm::value_ptr(scene.fog));
@@ -464,6 +497,12 @@ void SceneRenderer::draw_camera(engine::Engine& engine, const engine::Camera& ca
   glDisable(GL_BLEND);
   for (const Batch& b : scene.opaque) {
     if (!camera.draws_layer(b.layer)) continue;
+    if (b.decal) {
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(-1.0f, -4.0f);
+    } else {
+      glDisable(GL_POLYGON_OFFSET_FILL);
+    }
     bind_material(b.material.get());
     glBindVertexArray(b.mesh->vertex_array());
     point_instances(b.first_instance);
@@ -474,6 +513,7 @@ void SceneRenderer::draw_camera(engine::Engine& engine, const engine::Camera& ca
     stats.add_draw(static_cast<std::int64_t>(b.count / 3) * instances);
     stats.instances += instances;
   }
+  glDisable(GL_POLYGON_OFFSET_FILL);
 
   draw_lines(engine, camera, view_projection, scene, stats);
 
@@ -684,6 +724,13 @@ void SceneRenderer::render(engine::Engine& engine, int width, int height, FrameS
   for (const engine::Handle<engine::Camera>& camera : engine::Camera::drawing_order(engine))
     draw_camera(engine, *camera, scene, width, height, stats);
   textures_.end_frame();
+  // Meshes of roads that are gone (their scene was unloaded) are let go.
+  for (auto it = roads_.begin(); it != roads_.end();) {
+    if (!it->second.used)
+      it = roads_.erase(it);
+    else
+      (it++)->second.used = false;
+  }
 }
 
 }  // namespace presenter

@@ -79,6 +79,12 @@ class SceneRenderer {
   std::unique_ptr<GlProgram> sky_;
   std::unique_ptr<GlProgram> flat_;  // lines and particles
   std::map<std::string, std::unique_ptr<GpuMesh>> meshes_;
+  struct RoadMeshEntry {
+    std::uint64_t revision = 0;
+    std::unique_ptr<GpuMesh> mesh;
+    bool used = false;  // drawn this frame
+  };
+  std::map<const void*, RoadMeshEntry> roads_;
   TextureCache textures_;
   std::shared_ptr<engine::Material> default_material_;
   std::shared_ptr<engine::Material> tyre_material_;

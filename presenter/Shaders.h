@@ -95,8 +95,8 @@ void main() {
 }
 )";
 
-// The sky behind everything: a gradient from the ground colour through the horizon to the zenith, with a sun
-// disc towards the main light, all scaled by the exposure.
+// The sky behind everything: a gradient from the ground colour through the horizon to the zenith, hills along
+// the horizon and a sun disc towards the main light, all scaled by the exposure.
 inline constexpr const char* kSkyVertex = R"(#version 300 es
 out vec2 v_ndc;
 void main() {
@@ -114,6 +114,7 @@ uniform vec3 u_camera;
 uniform vec3 u_zenith;
 uniform vec3 u_horizon;
 uniform vec3 u_ground;
+uniform vec3 u_hills;
 uniform vec3 u_sun_direction;  // towards the sun
 uniform vec3 u_sun_colour;     // 0 when there is no sun
 uniform vec4 u_fog;
@@ -126,6 +127,14 @@ void main() {
   vec3 colour = up >= 0.0 ? mix(u_horizon, u_zenith, pow(up, 0.6)) : mix(u_horizon, u_ground, min(-up * 6.0, 1.0));
   float sun = max(dot(ray, u_sun_direction), 0.0);
   colour += u_sun_colour * (pow(sun, 900.0) * 4.0 + pow(sun, 12.0) * 0.25);
+  // Two rows of hills along the horizon, the far row paler, so the land never ends at an edge.
+  float az = atan(ray.x, ray.z);
+  float near_hills = 0.03 + 0.022 * sin(az * 3.0 + 1.3) + 0.012 * sin(az * 7.0 + 0.4) + 0.005 * sin(az * 19.0);
+  float far_hills = 0.05 + 0.02 * sin(az * 2.0 + 4.0) + 0.012 * sin(az * 5.0 + 2.2) + 0.004 * sin(az * 23.0);
+  vec3 hill = u_hills;
+  if (up < far_hills) colour = mix(colour, mix(hill, u_horizon, 0.55), smoothstep(far_hills, far_hills - 0.002, up));
+  if (up < near_hills) colour = mix(colour, mix(hill, u_horizon, 0.25 + 6.0 * max(near_hills - up, 0.0)),
+                                    smoothstep(near_hills, near_hills - 0.002, up));
   colour *= u_exposure;
   if (u_fog.a > 0.0) colour = mix(colour, u_fog.rgb, clamp(1.0 - abs(up) * 3.0, 0.0, 1.0) * 0.85);
   o_colour = vec4(colour, 1.0);

@@ -1,6 +1,7 @@
 #include "presenter/WindowInput.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 
 #include "platform/core/Engine.h"
@@ -41,7 +42,12 @@ int mouse_button(std::uint8_t sdl_button) {
 
 constexpr float kStickDeadZone = 0.35f;
 constexpr float kTriggerDeadZone = 0.3f;
-constexpr float kTiltDeadZone = 0.12f;  // share of the window width either side of the centre
+constexpr float kTiltDeadZone = 0.04f;  // share of the window width either side of the centre
+constexpr float kTiltFullLock = 0.35f;
+// A phone held in landscape and turned like a wheel by this angle (in gravity's share along its short
+// axis, sin 30 degrees) steers to full lock.
+constexpr float kAccelerometerFullLock = 0.5f;
+constexpr float kGravity = 9.80665f;
 
 }  // namespace
 
@@ -89,6 +95,7 @@ void WindowInput::release(engine::Engine& engine, const glm::vec2& at) {
 
 WindowInput::~WindowInput() {
   for (const auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+  if (accelerometer_) SDL_SensorClose(accelerometer_);
 }
 
 int WindowInput::finger_index(SDL_FingerID finger) {
@@ -116,36 +123,59 @@ void WindowInput::gamepad_keys(engine::Engine& engine) {
   const auto axis = [](SDL_GameController* pad, SDL_GameControllerAxis a) {
     return static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f;
   };
+  // The sticks and triggers are analog: the pad pushed furthest drives.
+  engine::InputState::Gamepad analog;
+  float strongest = -1.0f;
   for (const auto& entry : pads_) {
     SDL_GameController* const pad = entry.second;  // a plain name: older compilers cannot capture bindings
     const auto button = [&](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(pad, b) != 0; };
-    const float x = axis(pad, SDL_CONTROLLER_AXIS_LEFTX), y = axis(pad, SDL_CONTROLLER_AXIS_LEFTY);
-    if (x < -kStickDeadZone || button(SDL_CONTROLLER_BUTTON_DPAD_LEFT)) wanted.insert("left");
-    if (x > kStickDeadZone || button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) wanted.insert("right");
-    if (y < -kStickDeadZone || button(SDL_CONTROLLER_BUTTON_DPAD_UP) || button(SDL_CONTROLLER_BUTTON_A) ||
-        axis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > kTriggerDeadZone)
-      wanted.insert("up");
-    if (y > kStickDeadZone || button(SDL_CONTROLLER_BUTTON_DPAD_DOWN) || button(SDL_CONTROLLER_BUTTON_B) ||
-        axis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > kTriggerDeadZone)
-      wanted.insert("down");
+    engine::InputState::Gamepad now;
+    // SDL's stick y grows downwards; the input state's grows upwards.
+    now.stick = {axis(pad, SDL_CONTROLLER_AXIS_LEFTX), -axis(pad, SDL_CONTROLLER_AXIS_LEFTY)};
+    now.left_trigger = axis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+    now.right_trigger = axis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+    const float push = std::abs(now.stick.x) + std::abs(now.stick.y) + now.left_trigger + now.right_trigger;
+    if (push > strongest) {
+      strongest = push;
+      analog = now;
+    }
+    if (button(SDL_CONTROLLER_BUTTON_DPAD_LEFT)) wanted.insert("left");
+    if (button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) wanted.insert("right");
+    if (button(SDL_CONTROLLER_BUTTON_DPAD_UP) || button(SDL_CONTROLLER_BUTTON_A)) wanted.insert("up");
+    if (button(SDL_CONTROLLER_BUTTON_DPAD_DOWN) || button(SDL_CONTROLLER_BUTTON_B)) wanted.insert("down");
     if (button(SDL_CONTROLLER_BUTTON_X)) wanted.insert("space");
     if (button(SDL_CONTROLLER_BUTTON_START)) wanted.insert("escape");
     if (button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER)) wanted.insert("q");
     if (button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER)) wanted.insert("e");
     if (button(SDL_CONTROLLER_BUTTON_Y)) wanted.insert("c");
   }
+  engine.service<engine::InputState>().set_gamepad(analog);
   hold(engine, pad_keys_, wanted);
 }
 
-void WindowInput::tilt_keys(engine::Engine& engine) {
-  std::set<std::string> wanted;
+void WindowInput::open_accelerometer() {
+  if (sensor_tried_) return;
+  sensor_tried_ = true;
+  if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) return;
+  for (int i = 0; i < SDL_NumSensors(); ++i)
+    if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL)
+      if ((accelerometer_ = SDL_SensorOpen(i))) return;
+}
+
+void WindowInput::tilt(engine::Engine& engine) {
+  float steer = 0.0f;
   auto* vehicles = engine.find_service<engine::VehicleRegistry>();
-  if (vehicles && vehicles->control_mode() == engine::ControlMode::GyroTilt && right_button_ && pointer_) {
-    const float offset = pointer_->x / static_cast<float>(width_) - 0.5f;
-    if (offset < -kTiltDeadZone) wanted.insert("left");
-    if (offset > kTiltDeadZone) wanted.insert("right");
+  if (vehicles && vehicles->control_mode() == engine::ControlMode::GyroTilt) {
+    if (accelerometer_tilt_) {
+      steer = *accelerometer_tilt_;
+    } else if (right_button_ && pointer_) {
+      // The stand-in: the pointer's distance from the window's middle, full lock at kTiltFullLock.
+      const float offset = pointer_->x / static_cast<float>(width_) - 0.5f;
+      steer = engine::InputState::past_dead_zone(std::clamp(offset / kTiltFullLock, -1.0f, 1.0f),
+                                                  kTiltDeadZone / kTiltFullLock);
+    }
   }
-  hold(engine, tilt_keys_, wanted);
+  engine.service<engine::InputState>().set_tilt(steer);
 }
 
 void WindowInput::track_ads(engine::Engine& engine) {
@@ -232,7 +262,7 @@ bool WindowInput::handle(engine::Engine& engine, const SDL_Event& event) {
       pointer_ = at;
       input.set_mouse_position(bottom_up(at));
       drag(engine, at);
-      tilt_keys(engine);
+      tilt(engine);
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -254,7 +284,7 @@ bool WindowInput::handle(engine::Engine& engine, const SDL_Event& event) {
       }
       if (button == 1) {
         right_button_ = down;
-        tilt_keys(engine);
+        tilt(engine);
       }
       input.set_mouse_button(button, down);
       break;
@@ -296,6 +326,13 @@ bool WindowInput::handle(engine::Engine& engine, const SDL_Event& event) {
         pads_.erase(it);
       }
       gamepad_keys(engine);
+      break;
+    case SDL_SENSORUPDATE:
+      if (accelerometer_ && event.sensor.which == SDL_SensorGetInstanceID(accelerometer_)) {
+        const float across = event.sensor.data[1] / kGravity;
+        accelerometer_tilt_ = std::clamp(across / kAccelerometerFullLock, -1.0f, 1.0f);
+        tilt(engine);
+      }
       break;
     case SDL_CONTROLLERAXISMOTION:
     case SDL_CONTROLLERBUTTONDOWN:

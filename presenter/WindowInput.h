@@ -11,12 +11,14 @@
 // Keys reach InputState by SDL's key names in lower case: "up", "down", "left", "right", "w", "a", "s",
 // "d", "space", "escape" (Android's Back too), "return", "left shift", letters and digits.
 //
-// Gamepads (SDL's game controller API) hold the same keys: the left stick and the d-pad hold the arrows,
-// the right trigger and A hold "up", the left trigger and B "down", X "space", Start "escape", the
-// shoulder buttons "q" and "e", Y "c" (the keys of the excavator's arm buttons).
+// Gamepads (SDL's game controller API): the left stick and the triggers reach InputState as analog values
+// (the pad pushed furthest); the buttons hold keys: the d-pad the arrows, A "up", B "down", X "space",
+// Start "escape", the shoulder buttons "q" and "e", Y "c" (the keys of the excavator's arm buttons).
 //
-// Tilt steering on a desktop: in the tilt control mode, holding the right mouse button and moving the
-// pointer left or right of the window's centre holds "left" or "right", as tilting the phone would steer.
+// Tilt steering in the tilt control mode: the device's accelerometer through SDL's sensor interface where
+// there is one (gravity along the screen's short side, as a phone in landscape is turned like a wheel); on a
+// desktop without one, holding the right mouse button and moving the pointer left or right of the window's
+// centre tilts in proportion.
 
 #include <SDL2/SDL.h>
 
@@ -39,6 +41,9 @@ class WindowInput {
   ~WindowInput();
   WindowInput(const WindowInput&) = delete;
   WindowInput& operator=(const WindowInput&) = delete;
+
+  // Opens the device's accelerometer, if it has one (once; later calls do nothing).
+  void open_accelerometer();
 
   // Returns false when the event closes the window (engine.quit() has then been called).
   bool handle(engine::Engine& engine, const SDL_Event& event);
@@ -64,7 +69,7 @@ class WindowInput {
   void release(engine::Engine& engine, const glm::vec2& at);
   bool ad_takes_press(engine::Engine& engine, const glm::vec2& at);
   void gamepad_keys(engine::Engine& engine);
-  void tilt_keys(engine::Engine& engine);
+  void tilt(engine::Engine& engine);
   void hold(engine::Engine& engine, std::set<std::string>& owned, const std::set<std::string>& wanted);
   int finger_index(SDL_FingerID finger);
 
@@ -79,7 +84,9 @@ class WindowInput {
   std::map<SDL_FingerID, int> fingers_;
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
   std::set<std::string> pad_keys_;
-  std::set<std::string> tilt_keys_;
+  SDL_Sensor* accelerometer_ = nullptr;
+  bool sensor_tried_ = false;
+  std::optional<float> accelerometer_tilt_;
   bool right_button_ = false;
   int ad_serial_ = 0;
   double ad_shown_at_ = 0.0;

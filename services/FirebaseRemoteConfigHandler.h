@@ -27,6 +27,9 @@ class FirebaseRemoteConfigHandler : public engine::Behaviour {
 
   engine::Array<remoteData> RemoteData;
 
+  // Whether fetched values have arrived; they never do, so callers always take the defaults.
+  bool is_initialized() const { return initialized; }
+
  private:
   std::map<std::string, std::string> dict;
   static std::function<void()> RemoteConfigUpdated;

@@ -11,13 +11,12 @@
 #include "platform/storage/TextFile.h"
 #include "shop/ShopData.h"
 #include "shop/ShopDataFile.h"
+#include "shop/ShopKeys.h"
 #include "shop/ShopUI.h"
 
 namespace ShopUpgradeSystem {
 
 namespace {
-
-constexpr const char* kFirstTimeKey = "GameStartFirstTime";
 
 std::string save_file() { return engine::DataFolder::persistent_data_path() + "/ShopData.json"; }
 
@@ -33,7 +32,7 @@ void SaveLoadData::Initialize() {
     authoredKept = true;
   }
   LoadData();
-  engine::PreferenceStore::current().set_int(kFirstTimeKey, 1);
+  engine::PreferenceStore::current().set_int(ShopKeys::kFirstTime, 1);
   canSave = true;
 }
 
@@ -42,7 +41,7 @@ void SaveLoadData::LoadData() {
   const engine::PreferenceStore& prefs = engine::PreferenceStore::current();
   // A value other than 1 is ClearData's request for a fresh catalogue. An absent key may only mean that the
   // store was lost, and says nothing about the file.
-  const bool cleared = prefs.has_key(kFirstTimeKey) && prefs.get_int(kFirstTimeKey) != 1;
+  const bool cleared = prefs.has_key(ShopKeys::kFirstTime) && prefs.get_int(ShopKeys::kFirstTime) != 1;
   ShopData parsed;
   bool read_any = false;
   const engine::SavedFile::Loaded loaded =
@@ -58,7 +57,7 @@ void SaveLoadData::LoadData() {
       if (read_any) ui.shopData = ShopData();
       KeepDamaged(loaded.problem + (loaded.detail.empty() ? "" : "; " + loaded.detail));
     case engine::SavedFile::State::absent:
-      if (!cleared && prefs.get_int(kFirstTimeKey) == 1)
+      if (!cleared && prefs.get_int(ShopKeys::kFirstTime) == 1)
         engine::Log::error("the shop's save file " + save_file() +
                            " is missing and has no copy; the shop starts again from its first catalogue");
       break;
@@ -121,13 +120,13 @@ void SaveLoadData::ResetDamagedData() {
   damageReason.clear();
   shopUI->shopData = authoredData;
   SaveData();
-  engine::PreferenceStore::current().set_int(kFirstTimeKey, 1);
+  engine::PreferenceStore::current().set_int(ShopKeys::kFirstTime, 1);
   canSave = true;
 }
 
 void SaveLoadData::ClearData() {
   engine::Log::debug("Data Cleared");
-  engine::PreferenceStore::current().set_int(kFirstTimeKey, 0);
+  engine::PreferenceStore::current().set_int(ShopKeys::kFirstTime, 0);
 }
 
 void SaveLoadData::on_app_pause(bool /*paused*/) {

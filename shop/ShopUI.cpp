@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/TextFormat.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "shop/ShopKeys.h"
 
 namespace ShopUpgradeSystem {
 
@@ -30,7 +31,7 @@ void ShopUI::ResetShop() {
 }
 
 void ShopUI::ShowCatalogue() {
-  currentIndex = engine::PreferenceStore::current().get_int("SelectedItem", 0);
+  currentIndex = engine::PreferenceStore::current().get_int(ShopKeys::kSelectedItem, 0);
   selectedIndex = currentIndex;
   totalCoinsText->set_text(number(totalCoins));
   SetCarInfo();
@@ -149,7 +150,7 @@ void ShopUI::UnlockSelectButton() {
   // An unlock selects the car in the same press.
   unlockBtnText->set_text("Selected");
   selectedIndex = currentIndex;
-  engine::PreferenceStore::current().set_int("SelectedItem", currentIndex);
+  engine::PreferenceStore::current().set_int(ShopKeys::kSelectedItem, currentIndex);
   unlockBtn->set_interactable(false);
 }
 

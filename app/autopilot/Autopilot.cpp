@@ -15,10 +15,13 @@
 #include "frontend/Main_Menu.h"
 #include "gameplay/GP_Manager.h"
 #include "gameplay/Game_Manager.h"
+#include "gameplay/ProgressKeys.h"
 #include "gameplay/Timer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/Camera.h"
 #include "platform/sdk/MobileAdsSdk.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -67,8 +70,21 @@ std::string level_list_text(const std::vector<int>& levels) {
   return text;
 }
 
+// Whether the camera the player looks through (the last full-screen one drawn) sits inside a solid
+// collider, within its near plane's reach.
+bool camera_inside_collider(engine::Engine& engine) {
+  auto* physics = engine.find_service<engine::PhysicsWorld>();
+  if (!physics) return false;
+  const engine::Camera* shown = nullptr;
+  for (const engine::Handle<engine::Camera>& camera : engine::Camera::drawing_order(engine)) {
+    const engine::ViewportRect& v = camera->viewport();
+    if (v.width >= 0.99f && v.height >= 0.99f) shown = camera.get();
+  }
+  return shown && physics->overlaps_solid(shown->object().position(), std::max(shown->near_clip(), 0.05f));
+}
+
 std::int32_t stored_points() {
-  return engine::PreferenceStore::has_current() ? engine::PreferenceStore::current().get_int("Points") : 0;
+  return engine::PreferenceStore::has_current() ? engine::PreferenceStore::current().get_int(ProgressKeys::kPoints) : 0;
 }
 
 // Plays the chosen levels in order: through the menu to each one (by way of the open levels before it when it
@@ -186,6 +202,7 @@ LevelOutcome Autopilot::play(int level) {
     // The game seconds the coming frame will last.
     pilot.tick(real_dt() * engine_.clock().scale);
     frame();
+    if (camera_inside_collider(engine_)) ++outcome.camera_inside_frames;
     real += real_dt();
     if (options_.verbose && std::fmod(real, 5.0) < real_dt()) log(pilot.describe());
   }
@@ -239,8 +256,9 @@ bool Autopilot::leave(bool next, std::string& why) {
 }
 
 void Autopilot::report(const LevelOutcome& o, int for_level) {
-  out_ << fmt::format("level {:>2}  {:<8}  {:>6.1f} s  {:>+5} points  balance {:>6}", o.level,
-                      o.complete ? "complete" : "failed", o.game_seconds, o.points_earned, o.points_balance);
+  out_ << fmt::format("level {:>2}  {:<8}  {:>6.1f} s  {:>+5} points  balance {:>6}  camera in collider {:>3}",
+                      o.level, o.complete ? "complete" : "failed", o.game_seconds, o.points_earned,
+                      o.points_balance, o.camera_inside_frames);
   if (for_level != o.level) out_ << fmt::format("  (to unlock level {})", for_level);
   if (!o.complete && !o.note.empty()) out_ << "  " << o.note;
   out_ << std::endl;

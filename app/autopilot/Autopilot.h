@@ -62,6 +62,8 @@ struct LevelOutcome {
   double game_seconds = 0.0;  // from the level's first frame to its panel
   std::int32_t points_earned = 0;
   std::int32_t points_balance = 0;
+  // Frames in which the camera on screen was inside a solid collider.
+  int camera_inside_frames = 0;
   std::string note;  // why it failed, when it did
 };
 

@@ -30,6 +30,7 @@
 #include "app/GameApp.h"
 #include "app/autopilot/Autopilot.h"
 #include "content/Scenes.h"
+#include "gameplay/ProgressKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -242,8 +243,8 @@ void GameplaySceneLoad(benchmark::State& state) {
       return 1;
     }
     // The keys the menu writes for the level and the truck picked.
-    engine::PreferenceStore::current().set_int("level", level);
-    engine::PreferenceStore::current().set_int("Vehicle_no", 0);
+    engine::PreferenceStore::current().set_int(ProgressKeys::kLevel, level);
+    engine::PreferenceStore::current().set_int(ProgressKeys::kVehicle, 0);
     for (auto _ : state) {
       // The menu, as a player leaves it; its own load is not counted.
       engine.load_scene_now(content::kMenuSceneIndex);

@@ -1,6 +1,7 @@
 #include "platform/input/InputState.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -148,7 +149,46 @@ void InputState::set_mobile_platform(bool mobile) {
 
 // ---------------------------------------------------------------- the frame
 
+namespace {
+
+float unit(float value, float lo) { return std::isfinite(value) ? std::clamp(value, lo, 1.0f) : 0.0f; }
+
+}  // namespace
+
+float InputState::past_dead_zone(float value, float dead_zone) {
+  const float size = std::abs(value);
+  if (!(size > dead_zone)) return 0.0f;
+  return std::copysign(std::min((size - dead_zone) / (1.0f - dead_zone), 1.0f), value);
+}
+
+void InputState::set_gamepad(const Gamepad& pad) {
+  const Reported reported(
+      *this, [&] { return Entry{"gp", {pad.stick.x, pad.stick.y, pad.left_trigger, pad.right_trigger}}; });
+  gamepad_.stick = {unit(pad.stick.x, -1.0f), unit(pad.stick.y, -1.0f)};
+  gamepad_.left_trigger = unit(pad.left_trigger, 0.0f);
+  gamepad_.right_trigger = unit(pad.right_trigger, 0.0f);
+}
+
+void InputState::set_tilt(float steer) {
+  const Reported reported(*this, [&] { return Entry{"tl", {steer}}; });
+  tilt_ = unit(steer, -1.0f);
+}
+
 void InputState::frame_begin() {
+  frame_.gamepad = gamepad_;
+  frame_.tilt = tilt_;
+  {
+    // The keyboard's steering moves towards the held direction, and back faster when let go or reversed.
+    const auto held = [&](const char* a, const char* b) {
+      return keys_.held.count(a) != 0 || keys_.held.count(b) != 0 ? 1.0f : 0.0f;
+    };
+    const float target = held("right", "d") - held("left", "a");
+    float& steer = frame_.keyboard_steer;
+    const bool returning = target == 0.0f || target * steer < 0.0f;
+    const float dt = std::max(static_cast<float>(engine_.clock().real_delta), 0.0f);
+    const float step = (returning ? kSteerReturn : kSteerRise) * dt;
+    steer = steer < target ? std::min(steer + step, target) : std::max(steer - step, target);
+  }
   frame_.mouse_position = mouse_position_;
   frame_.mouse_delta = mouse_delta_;
   mouse_delta_ = math::Vec2(0.0f);
@@ -202,6 +242,12 @@ float InputState::get_axis(std::string_view name) const {
   auto held = [&](const char* a, const char* b) { return key(a) || key(b) ? 1.0f : 0.0f; };
   if (name == "Horizontal") return held("right", "d") - held("left", "a");
   if (name == "Vertical") return held("up", "w") - held("down", "s");
+  if (name == "Steer")
+    return std::clamp(frame_.keyboard_steer + past_dead_zone(frame_.gamepad.stick.x) + frame_.tilt, -1.0f, 1.0f);
+  if (name == "Throttle")
+    return std::clamp(held("up", "w") - held("down", "s") + past_dead_zone(frame_.gamepad.stick.y) +
+                          past_dead_zone(frame_.gamepad.right_trigger) - past_dead_zone(frame_.gamepad.left_trigger),
+                      -1.0f, 1.0f);
   throw std::invalid_argument(fmt::format("input axis \"{}\" is not set up", name));
 }
 

@@ -50,7 +50,14 @@ class InputState : public EngineSystem {
   static constexpr float kMouseSensitivity = 0.1f;
   static constexpr int kMouseButtons = 5;  // 0 left, 1 right, 2 middle, 3 and 4 side buttons
 
+  static constexpr float kDeadZone = 0.08f;
+  static constexpr float kSteerRise = 4.0f;    // keyboard steering reaches full lock in a quarter second
+  static constexpr float kSteerReturn = 6.0f;  // and comes back to the middle faster
+
   explicit InputState(Engine& engine);
+
+  // The part of `value` beyond the dead zone, scaled back to the full range (sign kept).
+  static float past_dead_zone(float value, float dead_zone = kDeadZone);
 
   // ---- feeding ----
   void set_mouse_position(const math::Vec2& pixels);
@@ -67,6 +74,19 @@ class InputState : public EngineSystem {
   // Ends where the finger last was.
   bool end_touch(int finger_id);
 
+  // A gamepad's analog controls as they are now: the left stick (-1 to 1, x right, y up) and the triggers
+  // (0 to 1). Out-of-range values are clamped, values that are not numbers read as 0.
+  struct Gamepad {
+    math::Vec2 stick{0.0f};
+    float left_trigger = 0.0f;
+    float right_trigger = 0.0f;
+    friend bool operator==(const Gamepad&, const Gamepad&) = default;
+  };
+  void set_gamepad(const Gamepad& pad);
+  // The device's tilt as a steering value (-1 full left to 1 full right), from its accelerometer or the
+  // desktop's stand-in; 0 when nothing tilts. Clamped like the gamepad.
+  void set_tilt(float steer);
+
   void set_screen_size(int width, int height);
   void set_mobile_platform(bool mobile);
 
@@ -82,13 +102,21 @@ class InputState : public EngineSystem {
   bool key_up(std::string_view key) const;
 
   // "Mouse X" and "Mouse Y" (mouse delta x kMouseSensitivity); "Horizontal" and "Vertical" from the arrow
-  // keys and W A S D (-1, 0 or 1). Another name throws std::invalid_argument naming it.
+  // keys and W A S D (-1, 0 or 1).
+  // The driving axes, -1 to 1, every device summed: "Steer" is the keyboard's steering eased in and out
+  // (kSteerRise / kSteerReturn per second) plus the gamepad's stick x and the tilt; "Throttle" is the
+  // keyboard's up and down plus the stick's y, the right trigger forward and the left trigger back. Stick and
+  // triggers have a dead zone (kDeadZone) and grow in proportion beyond it.
+  // Another name throws std::invalid_argument naming it.
   float get_axis(std::string_view name) const;
 
   int touch_count() const { return static_cast<int>(frame_.touches.size()); }
   // A bad index throws std::out_of_range.
   const Touch& touch(int index) const;
   const std::vector<Touch>& touches() const { return frame_.touches; }
+
+  const Gamepad& gamepad() const { return frame_.gamepad; }
+  float tilt() const { return frame_.tilt; }
 
   bool mobile_platform() const { return mobile_; }
   int screen_width() const { return screen_width_; }
@@ -111,6 +139,9 @@ class InputState : public EngineSystem {
     Buttons buttons;
     Keys keys;
     std::vector<Touch> touches;
+    Gamepad gamepad;
+    float tilt = 0.0f;
+    float keyboard_steer = 0.0f;  // eased
   };
   // A finger as fed, until its Ended phase has been shown.
   struct Finger {
@@ -150,6 +181,8 @@ class InputState : public EngineSystem {
   Keys keys_;
   std::vector<Finger> fingers_;
   std::vector<GuiEvent> gui_events_;
+  Gamepad gamepad_;
+  float tilt_ = 0.0f;
   bool has_primary_ = false;
   int primary_finger_ = 0;
 

@@ -1041,4 +1041,88 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const math::Vec3& origin, const 
   return hit;
 }
 
+namespace {
+
+const GameObject* object_of(const btCollisionObject* object) {
+  if (object->getUserIndex() == kBodyKind) {
+    const auto* record = static_cast<const BodyRecord*>(object->getUserPointer());
+    return record->body ? &record->body->object() : nullptr;
+  }
+  if (object->getUserIndex() == kColliderKind) {
+    const auto* record = static_cast<const ColliderRecord*>(object->getUserPointer());
+    if (record->placement == Placement::Trigger) return nullptr;
+    return record->collider ? &record->collider->object() : nullptr;
+  }
+  return nullptr;
+}
+
+// Solid colliders outside `ignore`'s hierarchy.
+bool solid_outside(const btCollisionObject* object, const GameObject* ignore) {
+  const GameObject* o = object_of(object);
+  if (!o) return false;
+  for (const GameObject* at = o; ignore && at; at = at->parent())
+    if (at == ignore) return false;
+  return true;
+}
+
+struct SweepQuery : btCollisionWorld::ClosestConvexResultCallback {
+  SweepQuery(const btVector3& from, const btVector3& to, const GameObject* ignore)
+      : ClosestConvexResultCallback(from, to), ignore_(ignore) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return solid_outside(static_cast<const btCollisionObject*>(proxy->m_clientObject), ignore_);
+  }
+  const GameObject* ignore_;
+};
+
+struct OverlapQuery : btCollisionWorld::ContactResultCallback {
+  explicit OverlapQuery(const GameObject* ignore) : ignore_(ignore) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return solid_outside(static_cast<const btCollisionObject*>(proxy->m_clientObject), ignore_);
+  }
+  btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (point.getDistance() < 0.0f) touching = true;
+    return 0.0f;
+  }
+  const GameObject* ignore_;
+  bool touching = false;
+};
+
+}  // namespace
+
+std::optional<RaycastHit> PhysicsWorld::sphere_cast(const math::Vec3& origin, const math::Vec3& direction,
+                                                    float radius, float max_distance, const GameObject* ignore) {
+  const float length = glm::length(direction);
+  if (!(length > 0.0f) || !(max_distance > 0.0f) || !(radius > 0.0f)) return std::nullopt;
+  if (dirty_ && !stepping_) rebuild();
+  const btVector3 from = engine::to_bullet(origin);
+  const btVector3 to = engine::to_bullet(origin + direction / length * max_distance);
+  btSphereShape sphere(radius);
+  SweepQuery query(from, to, ignore);
+  world_->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                          btTransform(btQuaternion::getIdentity(), to), query);
+  if (!query.hasHit()) return std::nullopt;
+  RaycastHit hit;
+  hit.distance = query.m_closestHitFraction * max_distance;
+  hit.point = from_bullet(query.m_hitPointWorld);
+  hit.normal = from_bullet(query.m_hitNormalWorld.normalized());
+  if (ColliderRecord* c = collider_at(query.m_hitCollisionObject, -1)) {
+    hit.collider = c->handle;
+    hit.object = c->collider->game_object();
+  }
+  return hit;
+}
+
+bool PhysicsWorld::overlaps_solid(const math::Vec3& centre, float radius, const GameObject* ignore) {
+  if (!(radius > 0.0f)) return false;
+  if (dirty_ && !stepping_) rebuild();
+  btSphereShape sphere(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), engine::to_bullet(centre)));
+  OverlapQuery query(ignore);
+  world_->contactTest(&probe, query);
+  return query.touching;
+}
+
 }  // namespace engine

@@ -69,6 +69,14 @@ class PhysicsWorld : public EngineSystem {
   std::optional<RaycastHit> raycast(const math::Vec3& origin, const math::Vec3& direction, float max_distance,
                                     bool include_triggers = false, const RigidBody* ignore = nullptr);
 
+  // The first solid collider a sphere of `radius` touches when swept from `origin` along `direction` (need not
+  // be unit length) for up to max_distance; the hit's distance is how far the sphere's centre got. Triggers
+  // are skipped, and so are the colliders of `ignore` and its descendants (the vehicle a camera follows).
+  std::optional<RaycastHit> sphere_cast(const math::Vec3& origin, const math::Vec3& direction, float radius,
+                                        float max_distance, const GameObject* ignore = nullptr);
+  // Whether a sphere at `centre` overlaps a solid collider (triggers do not count).
+  bool overlaps_solid(const math::Vec3& centre, float radius, const GameObject* ignore = nullptr);
+
   // A Bullet action (a vehicle) that steps with `body`: it is in the world while the body is in the world and
   // dynamic. The caller owns the action and removes it before destroying it.
   void add_action(btActionInterface& action, RigidBody& body);

@@ -209,6 +209,8 @@ const std::vector<ReplayEventKind>& replay_event_kinds() {
       {"ss", "ii"},    // the screen's size
       {"mob", "b"},    // a phone or a desktop
       {"ui", "nn"},    // the window the canvases are shown in, in pixels
+      {"gp", "nnnn"},  // a gamepad's stick (x, y) and triggers (left, right)
+      {"tl", "n"},     // the device's tilt as steering
       // the app
       {"pause", "b"},  // to the background (true) or back
       // actions that do not pass through the input state

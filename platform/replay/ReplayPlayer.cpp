@@ -67,6 +67,10 @@ bool ReplayPlayer::feed(const ReplayJson& event) {
     input.set_screen_size(whole(event, 1), whole(event, 2));
   } else if (kind == "mob") {
     input.set_mobile_platform(event[1].get<bool>());
+  } else if (kind == "gp") {
+    input.set_gamepad({point(event, 1), event[3].get<float>(), event[4].get<float>()});
+  } else if (kind == "tl") {
+    input.set_tilt(event[1].get<float>());
   } else if (kind == "ui") {
     engine_.service<UiScreen>().set_size(point(event, 1));
   } else if (kind == "pause") {

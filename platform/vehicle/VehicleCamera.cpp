@@ -1,15 +1,24 @@
 #include "platform/vehicle/VehicleCamera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/VehicleRegistry.h"
 
 namespace engine {
 
-void VehicleCamera::on_after_frame() {
+void VehicleCamera::on_enable() {
+  placed_ = false;
+  engine().service<VehicleRegistry>().add_camera(*this);
+}
+
+void VehicleCamera::on_after_frame() { follow(); }
+
+void VehicleCamera::follow() {
   Handle<GameObject> followed = target;
   if (!followed) {
     if (Handle<CarController> vehicle = engine().service<VehicleRegistry>().player_vehicle())
@@ -28,14 +37,22 @@ void VehicleCamera::on_after_frame() {
   if (glm::length(heading) > 1e-3f) behind_ = -glm::normalize(heading);
 
   const math::Vec3 goal = t->position() + behind_ * distance + math::kUp * height;
+  const math::Vec3 focus = t->position() + math::kUp * look_height;
   GameObject& rig = object();
-  if (!placed_ || follow_speed <= 0.0f) {
-    rig.set_position(goal);
-    placed_ = true;
-  } else {
-    rig.set_position(math::lerp(rig.position(), goal, 1.0f - std::exp(-follow_speed * Time::delta_time())));
-  }
-  rig.look_at(t->position() + math::kUp * look_height);
+  math::Vec3 at = goal;
+  if (placed_ && follow_speed > 0.0f)
+    at = math::lerp(rig.position(), goal, 1.0f - std::exp(-follow_speed * Time::delta_time()));
+  placed_ = true;
+  // Pulled in along a sphere cast from the point looked at, so the camera never ends inside a wall, a
+  // building or a hill, and its near plane stays clear of them.
+  const math::Vec3 out = at - focus;
+  const float reach = glm::length(out);
+  if (reach > 1e-3f && collision_radius > 0.0f)
+    if (auto* physics = engine().find_service<PhysicsWorld>())
+      if (auto hit = physics->sphere_cast(focus, out, collision_radius, reach, t))
+        at = focus + out / reach * std::max(hit->distance - 0.05f, 0.0f);
+  rig.set_position(at);
+  rig.look_at(focus);
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/vehicle/CarController.h"
+#include "platform/vehicle/VehicleCamera.h"
 
 namespace engine {
 
@@ -46,6 +47,17 @@ void VehicleRegistry::add(CarController& vehicle) {
   vehicles_.erase(std::remove_if(vehicles_.begin(), vehicles_.end(), [](const auto& h) { return !h; }),
                   vehicles_.end());
   vehicles_.emplace_back(&vehicle);
+}
+
+void VehicleRegistry::add_camera(VehicleCamera& camera) {
+  const Handle<VehicleCamera> handle(camera);
+  if (std::find(cameras_.begin(), cameras_.end(), handle) == cameras_.end()) cameras_.push_back(handle);
+}
+
+void VehicleRegistry::frame_end() {
+  std::erase_if(cameras_, [](const Handle<VehicleCamera>& camera) { return !camera; });
+  for (const Handle<VehicleCamera>& camera : cameras_)
+    if (camera->is_active_and_enabled()) camera->place_if_new();
 }
 
 }  // namespace engine

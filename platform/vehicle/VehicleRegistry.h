@@ -10,6 +10,7 @@ namespace engine {
 
 class CarController;
 class Engine;
+class VehicleCamera;
 
 // The vehicles of one engine, reached through engine.service<VehicleRegistry>(): which one the player drives,
 // the external brake that stops it, and the mobile control mode.
@@ -33,10 +34,17 @@ class VehicleRegistry : public EngineSystem {
   bool set_control_mode(int mode);
   void set_control_mode(ControlMode mode) { control_mode_ = mode; }
 
+  // At the end of every frame, cameras switched on during it that have not followed yet take their place,
+  // so the frame's picture is never taken from where a camera was left.
+  void frame_end() override;
+
  private:
   friend class CarController;
+  friend class VehicleCamera;
   void add(CarController& vehicle);
+  void add_camera(VehicleCamera& camera);
 
+  std::vector<Handle<VehicleCamera>> cameras_;
   Handle<CarController> player_;
   std::vector<Handle<CarController>> vehicles_;  // in creation order
   bool external_braking_ = false;

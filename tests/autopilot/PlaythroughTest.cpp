@@ -59,7 +59,9 @@ TEST(AutopilotPlay, PlaysALevelFromAColdStartAndReportsIt) {
   EXPECT_EQ(lines[0], "autoplay: levels 10");
   EXPECT_THAT(lines[1], StartsWith("level 10  complete"));
   EXPECT_THAT(lines[1], HasSubstr(fmt::format("+{} points", points)));
-  EXPECT_THAT(lines[1], EndsWith(fmt::format("balance {:>6}", points)));
+  EXPECT_THAT(lines[1], HasSubstr(fmt::format("balance {:>6}", points)));
+  EXPECT_THAT(lines[1], EndsWith("camera in collider   0"));
+  EXPECT_EQ(outcomes[0].camera_inside_frames, 0);
   EXPECT_THAT(lines[2], StartsWith("summary: 1 of 1 levels complete"));
 }
 
@@ -112,8 +114,11 @@ TEST(AutopilotPlay, CompletesAllTwentyLevels) {
   const auto lines = game.report_lines();
   ASSERT_EQ(lines.size(), 22u) << game.report.str();
   EXPECT_EQ(lines[0], "autoplay: levels 0-19");
-  for (int level = 0; level < 20; ++level)
+  // No camera of any level, cut scenes included, is ever inside a wall, a building or a vehicle.
+  for (int level = 0; level < 20; ++level) {
     EXPECT_THAT(lines[static_cast<std::size_t>(level) + 1], HasSubstr("complete")) << lines[level + 1];
+    EXPECT_THAT(lines[static_cast<std::size_t>(level) + 1], EndsWith("camera in collider   0")) << lines[level + 1];
+  }
 
   ASSERT_TRUE(GP_Manager::_Instance);
   const auto& table = GP_Manager::_Instance->Total_Points;

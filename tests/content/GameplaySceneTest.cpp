@@ -347,6 +347,49 @@ TEST_F(GameplaySceneTest, OnScreenControlsDriveTheVehicleOfTheCurrentMode) {
   EXPECT_FLOAT_EQ(driven().steering(), -1.0f);
 }
 
+// A gamepad drives in proportion: half the stick turns the wheels about half as far as full lock and opens
+// half the throttle; a stick resting inside its dead zone drives nothing. The keyboard's steering eases in.
+TEST_F(GameplaySceneTest, AnalogInputsSteerAndAccelerateInProportion) {
+  play(10);
+  auto& input = h.engine().service<engine::InputState>();
+  const float lock = driven().max_steer_angle;
+  GameObject& start = h.engine().create_object("Start");
+  start.set_position(driven().object().position());
+  start.set_rotation(driven().object().rotation());
+  struct Case {
+    const char* what;
+    engine::InputState::Gamepad pad;
+    float throttle, steering;
+  };
+  for (const Case& c : {Case{"half the stick up and right", {{0.5f, 0.5f}, 0.0f, 0.0f}, 0.5f, 0.5f},
+                        Case{"full lock left", {{-1.0f, 0.0f}, 0.0f, 0.0f}, 0.0f, -1.0f},
+                        Case{"the right trigger half in", {{0.0f, 0.0f}, 0.0f, 0.5f}, 0.5f, 0.0f},
+                        Case{"the left trigger backs", {{0.0f, 0.0f}, 1.0f, 0.0f}, -1.0f, 0.0f},
+                        Case{"resting in the dead zone", {{0.05f, -0.06f}, 0.04f, 0.07f}, 0.0f, 0.0f}}) {
+    input.set_gamepad(c.pad);
+    // Back at the start and stopped, so the steering lock is the standing one.
+    teleport(start, 1);
+    h.run_frames(frames(1.0));
+    EXPECT_NEAR(driven().throttle(), c.throttle, 0.06f) << c.what;
+    EXPECT_NEAR(driven().steering(), c.steering, 0.06f) << c.what;
+    EXPECT_NEAR(driven().steer_angle(), c.steering * lock, 0.1f * lock) << c.what;
+  }
+  input.set_gamepad({});
+  h.run_frames(1);
+  EXPECT_FLOAT_EQ(driven().steering(), 0.0f);
+
+  // A held key turns the wheel over a quarter second instead of at once, and lets it come back.
+  input.set_key("right", true);
+  h.run_frames(frames(0.1));
+  EXPECT_GT(driven().steering(), 0.2f);
+  EXPECT_LT(driven().steering(), 0.6f);
+  h.run_frames(frames(0.3));
+  EXPECT_FLOAT_EQ(driven().steering(), 1.0f);
+  input.set_key("right", false);
+  h.run_frames(frames(0.3));
+  EXPECT_FLOAT_EQ(driven().steering(), 0.0f);
+}
+
 // The minimap's line from the destination to the player is drawn by the minimap camera only; every other
 // camera of the scene (driving, cut scenes, the finish's orbit) leaves it out.
 TEST_F(GameplaySceneTest, OnlyTheMinimapCameraDrawsTheMinimapLine) {

@@ -108,7 +108,11 @@ TEST_F(WindowPlay, KeysDriveThePlayersTruck) {
   EXPECT_FLOAT_EQ(truck().throttle(), 1.0f);
   EXPECT_GT(truck().speed(), 5.0f);
   key(SDLK_LEFT, true);
+  // The keyboard's steering eases in over a quarter second.
   h.run_frames(2);
+  EXPECT_GT(truck().steering(), -1.0f);
+  EXPECT_LT(truck().steering(), 0.0f);
+  run_seconds(0.3);
   EXPECT_FLOAT_EQ(truck().steering(), -1.0f);
   key(SDLK_LEFT, false);
   key(SDLK_UP, false);

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/vehicle/FootController.h"
 #include "platform/vehicle/VehicleCamera.h"
 #include "tests/physics/ContactRecorder.h"
@@ -52,6 +53,56 @@ TEST(VehicleCamera, SitsBehindAndAboveThePlayerVehicleLookingAtIt) {
   EXPECT_LT(gap, 0.95f * step);
   h.run_seconds(3.0);
   expect_near(rig.position(), t.position() + math::Vec3(-12.0f, 5.0f, 0.0f), 0.02f);
+}
+
+// A wall between the truck and the point behind it pulls the camera in front of the wall, clear of it by at
+// least its radius; a trigger in the way does not; and once the wall is gone the camera goes back out.
+TEST(VehicleCamera, IsPulledInFrontOfAWallButNotOfATrigger) {
+  Harness h;
+  Engine& e = h.engine();
+  make_road(e);
+  CarController& truck = make_truck(e, {0.0f, 0.0f, 20.0f}, 0.0f);  // facing +z
+  GameObject& wall = make_static_box(e, "Wall", {0.0f, 3.0f, 14.0f}, {20.0f, 6.0f, 1.0f});  // z 13.5 to 14.5
+  make_static_box(e, "Zone", {0.0f, 3.0f, 17.0f}, {20.0f, 6.0f, 1.0f}, true);
+  GameObject& rig = e.create_object("CameraRig");
+  auto& camera = rig.add_component<VehicleCamera>();
+  camera.distance = 10.0f;
+  camera.height = 4.0f;
+  h.run_frames(2);
+  const math::Vec3 at = rig.position();
+  EXPECT_GT(at.z, 14.5f + camera.collision_radius - 0.01f) << "on the truck's side of the wall";
+  EXPECT_LT(at.z, 17.0f) << "pulled in, past the trigger";
+  EXPECT_FALSE(e.service<PhysicsWorld>().overlaps_solid(at, camera.collision_radius * 0.9f));
+  const math::Vec3 look = glm::normalize(truck.object().position() + math::Vec3(0.0f, camera.look_height, 0.0f) - at);
+  EXPECT_GT(glm::dot(rig.forward(), look), 0.9999f) << "still looking at the truck";
+
+  wall.set_active(false);
+  h.run_seconds(3.0);
+  expect_near(rig.position(), truck.object().position() + math::Vec3(0.0f, 4.0f, -10.0f), 0.05f);
+}
+
+// A camera switched on in the middle of a frame (a cut scene hands over) has its place by the frame's end.
+TEST(VehicleCamera, SwitchedOnDuringAFrameIsInPlaceByItsEnd) {
+  Harness h;
+  Engine& e = h.engine();
+  make_road(e);
+  CarController& truck = make_truck(e, {5.0f, 0.0f, 20.0f}, 0.0f);
+  GameObject& rig = e.create_object("CameraRig");
+  rig.add_component<VehicleCamera>();
+  rig.set_active(false);
+  h.run_frames(2);
+  GameObject& switcher = e.create_object("Switcher");
+  struct SwitchOn : Behaviour {
+    GameObject* target = nullptr;
+    void on_frame() override {
+      if (target) target->set_active(true);
+      target = nullptr;
+    }
+  };
+  switcher.add_component<SwitchOn>().target = &rig;
+  h.run_frames(1);
+  EXPECT_LT(glm::distance(rig.position(), truck.object().position()), 15.0f) << "not left at the origin";
+  EXPECT_GT(rig.position().y, 2.0f);
 }
 
 TEST(FootController, WalksTurnsAndSetsOffTriggers) {
