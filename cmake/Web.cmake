@@ -30,7 +30,9 @@ endforeach()
 
 # The project's C++20 coroutines through the toolchain's experimental header, and C++ exceptions (the game
 # reports storage and level errors with them).
-# As in the clang fuzz build, fields kept for the game's shape that clang alone reports stay warnings; the
+# The web preset keeps warnings as warnings: the same sources are built warning-free with -Werror by the desktop
+# presets (GCC) and the fuzz preset (clang), and this older clang reports a few more kinds that must not
+# stop the browser build. As in the clang fuzz build, fields kept for the game's shape that clang alone reports stay warnings; the
 # coroutines go through the experimental header on purpose (web/include/coroutine).
 add_compile_options(-fexceptions -Wno-error=unused-private-field -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions -sDISABLE_EXCEPTION_CATCHING=0)
