@@ -117,6 +117,13 @@ ParsedOptions AppOptions::parse(int argc, const char* const* argv, std::ostream&
   // A replay brings its own seed, step and device, and plays in a scratch data folder of its own.
   replay->excludes(script)->excludes(autoplay)->excludes(record)->excludes(seed_option)->excludes(fps)->excludes(
       ram_option)->excludes(data_dir)->excludes(window);
+  std::string quality;
+  CLI::Option* quality_option =
+      app.add_option("--quality", quality,
+                     "Drawing quality: low (no shadows, fewer props), medium, high (default: the store's "
+                     "\"quality\" key, else low below 1024 MiB of memory, else high)")
+          ->type_name("low|medium|high")
+          ->check(CLI::IsMember({"low", "medium", "high"}));
   headless->excludes(offscreen);
   script->excludes(autoplay);
   levels_option->needs(autoplay);
@@ -143,6 +150,7 @@ ParsedOptions AppOptions::parse(int argc, const char* const* argv, std::ostream&
   }
   if (seed_option->count() > 0) o.seed = static_cast<std::uint32_t>(seed);
   if (ram_option->count() > 0) o.ram_mb = ram_mb;
+  if (quality_option->count() > 0) o.quality = engine::parse_quality(quality);
   if (window->count() > 0) read_size(size, o.width, o.height);
   if (levels_option->count() > 0) o.levels = parse_level_list(levels).levels;
   // Drawing every frame in software would make a whole playthrough take hours.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/GraphicsQuality.h"
+
 namespace haulroute {
 
 struct ParsedOptions;
@@ -41,6 +43,7 @@ struct AppOptions {
   std::optional<int> ram_mb;  // the device memory the low-memory rule sees
   std::string record;         // write the run's replay to this file when it ends; empty: not asked
   std::string replay;         // play this replay instead of a script, the autopilot or a player
+  std::optional<engine::RenderQuality> quality;  // asked for with --quality
 
   Mode mode() const { return offscreen ? Mode::Offscreen : headless ? Mode::Headless : Mode::Window; }
   bool fixed_step() const { return mode() != Mode::Window; }

@@ -13,6 +13,8 @@
 #include <ostream>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "app/UiBindings.h"
 #include "app/autopilot/Autopilot.h"
 #include "platform/core/ConsoleLogSink.h"
@@ -26,6 +28,7 @@
 #include "platform/replay/ObjectAddress.h"
 #include "platform/replay/ReplayPlayer.h"
 #include "platform/replay/ReplayRecorder.h"
+#include "platform/render/GraphicsQuality.h"
 #include "platform/sdk/PlatformServices.h"
 #include "platform/ui/Button.h"
 #include "platform/vehicle/CarController.h"
@@ -184,6 +187,15 @@ int GameApp::run(AppLoop& loop, std::ostream& errors) {
       engine::PreferenceStore::flush_on_engine_events(engine);
       auto& platform = engine.service<engine::PlatformServices>();
       if (options_.ram_mb) platform.set_device_memory_mb(*options_.ram_mb);
+      std::optional<int> stored_quality;
+      if (prefs.has_key(engine::GraphicsQuality::kStoreKey)) {
+        stored_quality = prefs.get_int(engine::GraphicsQuality::kStoreKey);
+        if (*stored_quality < 0 || *stored_quality > 2)
+          engine::Log::error(fmt::format("prefs: \"{}\" is {}, not 0 (low), 1 (medium) or 2 (high); ignored",
+                                         engine::GraphicsQuality::kStoreKey, *stored_quality));
+      }
+      engine.service<engine::GraphicsQuality>().set_quality(engine::GraphicsQuality::choose(
+          options_.quality, stored_quality, platform.device_memory_mb()));
       // Nobody is at the screen of a fixed-step run or a replay: links are checked and recorded, no browser
       // is started.
       if (options_.fixed_step() || recorded_) platform.set_dry_run(true);

@@ -136,7 +136,9 @@ engine::Text& ui_label(GameObject& parent, const std::string& name, const std::s
 }
 
 engine::Button& ui_button(GameObject& parent, const std::string& name, const std::string& label,
-                          const Placement& at, std::function<void()> on_click, const Vec4& colour) {
+                          const Placement& asked, std::function<void()> on_click, const Vec4& colour) {
+  Placement at = asked;
+  at.size = glm::max(at.size, Vec2(kMinTarget));
   GameObject& o = ui_panel(parent, name, at, colour);
   auto& button = o.add_component<engine::Button>();
   button.on_click().add_listener(std::move(on_click));
@@ -145,13 +147,15 @@ engine::Button& ui_button(GameObject& parent, const std::string& name, const std
 }
 
 GameObject& ui_hold(GameObject& parent, const std::string& name, const std::string& label,
-                    const Placement& at, HoldCallback on_hold, const Vec4& colour) {
+                    const Placement& asked, HoldCallback on_hold, const Vec4& colour) {
+  Placement at = asked;
+  at.size = glm::max(at.size, Vec2(kMinTarget));
   GameObject& o = ui_panel(parent, name, at, colour);
   auto& trigger = o.add_component<engine::EventTrigger>();
   const engine::Handle<GameObject> self = o.handle();
   trigger.add_entry(engine::PointerEventType::PointerDown, [on_hold, self] { on_hold(self, true); });
   trigger.add_entry(engine::PointerEventType::PointerUp, [on_hold, self] { on_hold(self, false); });
-  caption(o, label, at, 30.0f, Vec4(1.0f));
+  caption(o, label, at, 30.0f, kControlCaption);
   return o;
 }
 

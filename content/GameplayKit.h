@@ -65,6 +65,14 @@ struct Placement {
   Vec2 position{0.0f, 0.0f};
   bool fill = false;  // spans the parent whatever the size (a backdrop, a layer of controls)
 };
+// The on-screen controls' solid light backdrop: their dark captions read on it over sky, sand and snow alike.
+inline constexpr Vec4 kControlBackdrop{0.92f, 0.94f, 0.96f, 0.92f};
+inline constexpr Vec4 kControlCaption{0.08f, 0.08f, 0.10f, 1.0f};
+// The HUD's texts: white on a dark solid backdrop.
+inline constexpr Vec4 kHudBackdrop{0.08f, 0.10f, 0.14f, 0.92f};
+// The smallest touch target, in canvas pixels: 48 dp, a canvas being 1080 pixels and 360 dp high. Buttons and
+// held controls smaller than that grow to it about their anchor.
+inline constexpr float kMinTarget = 144.0f;
 inline constexpr Placement kWholeScreen{{1920.0f, 1080.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, true};
 GameObject& ui_panel(GameObject& parent, const std::string& name, const Placement& at, const Vec4& colour,
                      bool blocks_input = true);
@@ -78,6 +86,6 @@ engine::Button& ui_button(GameObject& parent, const std::string& name, const std
 using HoldCallback = std::function<void(engine::Handle<GameObject>, bool)>;
 GameObject& ui_hold(GameObject& parent, const std::string& name, const std::string& label,
                     const Placement& at, HoldCallback on_hold,
-                    const Vec4& colour = Vec4(1.0f, 1.0f, 1.0f, 0.35f));
+                    const Vec4& colour = kControlBackdrop);
 
 }  // namespace content::play

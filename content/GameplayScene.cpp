@@ -14,6 +14,7 @@
 #include "content/CutSceneBuilder.h"
 #include "content/GameplayKit.h"
 #include "content/LevelBuilder.h"
+#include "content/LevelCache.h"
 #include "content/LevelData.h"
 #include "content/TruckCatalog.h"
 #include "content/TruckFactory.h"
@@ -49,6 +50,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/ArtPalette.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
@@ -90,14 +92,10 @@ struct LoadedLevels {
 LoadedLevels load_levels() {
   LoadedLevels out;
   for (int i = 0; i < kLevelCount; ++i) {
-    try {
-      out.levels.emplace_back(load_level(i));
-      out.errors.emplace_back();
-    } catch (const LevelError& e) {
-      engine::Log::error(e.what());
-      out.levels.emplace_back(std::nullopt);
-      out.errors.emplace_back(e.what());
-    }
+    const LevelCache::Entry& file = LevelCache::shared().get(i);
+    if (!file.level) engine::Log::error(file.error);
+    out.levels.push_back(file.level);
+    out.errors.push_back(file.error);
   }
   return out;
 }
@@ -216,11 +214,16 @@ Timer& build_driving_screen(GameObject& components, Game_Manager& gm, GP_Manager
   build_driving_controls(canvas_object, gm, gp, input);
 
   // The clock is part of the driving screen, so it stands still while a cut scene or the finish hides it.
+  // The HUD's texts sit on solid backdrops, so they read over any sky or ground.
+  ui_panel(canvas_object, "Timer_Backdrop", {{300.0f, 90.0f}, {0.5f, 0.0f}, {0.0f, 30.0f}}, kHudBackdrop,
+           false);
   engine::Text& clock_label =
       ui_label(canvas_object, "Timer", "", {{300.0f, 90.0f}, {0.5f, 0.0f}, {0.0f, 30.0f}}, 56.0f);
   auto& timer = clock_label.object().add_component<Timer>();
   timer.totalTimeSec = level ? level->timer_seconds : 60.0f;
   timer.TimeText = clock_label;
+  ui_panel(canvas_object, "Level_Name_Backdrop", {{620.0f, 70.0f}, {0.0f, 0.0f}, {20.0f, 25.0f}},
+           kHudBackdrop, false);
   ui_label(canvas_object, "Level_Name",
            level ? fmt::format("Level {}: {}", level_index + 1, level->name)
                  : fmt::format("Level {}", level_index + 1),
@@ -296,10 +299,7 @@ void build_on_foot_components(engine::Engine& e, Game_Manager& gm, DrivingContro
   character.set_rotation(yaw_rotation(start.yaw));
   character.add_component<engine::FootController>();
   character.add_component<third_person_collision>();
-  auto overalls = palette.get("Driver Overalls", Vec3(0.9f, 0.45f, 0.1f));
-  shape(character, "Body", Vec3(0.0f, 1.0f, 0.0f), Vec3(0.55f, 1.2f, 0.35f), overalls);
-  shape(character, "Head", Vec3(0.0f, 1.8f, 0.0f), Vec3(0.35f), palette.get("Skin", Vec3(0.85f, 0.65f, 0.5f)),
-        "sphere");
+  walker_model(character, engine::palette::kOveralls, palette);
 
   GameObject& camera = components.create_child("TPS_Camera");
   auto& follow = camera.add_component<engine::VehicleCamera>();
@@ -323,6 +323,7 @@ void build_on_foot_components(engine::Engine& e, Game_Manager& gm, DrivingContro
           hold(Control::Left));
   ui_hold(canvas_object, "Turn_Right", ">", {{180.0f, 180.0f}, {0.0f, 1.0f}, {270.0f, -60.0f}},
           hold(Control::Right));
+  ui_panel(canvas_object, "Hint_Backdrop", {{760.0f, 80.0f}, {0.5f, 0.0f}, {0.0f, 30.0f}}, kHudBackdrop, false);
   ui_label(canvas_object, "Hint", "Walk to the excavator", {{700.0f, 60.0f}, {0.5f, 0.0f}, {0.0f, 40.0f}},
            40.0f);
   components.set_active(false);

@@ -23,9 +23,11 @@
 #include "platform/physics/ConvexMeshCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Animator.h"
+#include "platform/render/ArtPalette.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/RoadRenderer.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Canvas.h"
@@ -241,7 +243,7 @@ void build_traffic(GameObject& root, const Level& level, Palette& palette) {
       car.set_tag("Car");
       place(car, t.pose.at, t.pose.yaw);
       car.add_component<engine::BoxCollider>(Vec3(2.0f, 1.5f, 4.4f), Vec3(0.0f, 0.8f, 0.0f));
-      car_model(car, "Model", t.colour, palette);
+      car_model(car, "Model", traffic_paint(t.colour), palette, traffic_body(i));
       continue;
     }
     // A moving car: a kinematic body that the path follower moves round its loop.
@@ -264,7 +266,7 @@ void build_traffic(GameObject& root, const Level& level, Palette& palette) {
     follower.currentWayPointID = 1;
     follower.speed = t.speed;
     follower.pathName = path.name();
-    car_model(car, "Model", t.colour, palette);
+    car_model(car, "Model", traffic_paint(t.colour), palette, traffic_body(i));
   }
 }
 
@@ -328,11 +330,9 @@ void build_yard(GameObject& root, const Level& level, Palette& palette, LevelPar
   parked.add_component<engine::BoxCollider>(Vec3(5.0f, 4.0f, 7.0f), Vec3(0.0f, 2.0f, 0.0f), true);
   GameObject& model = parked.create_child("Model");
   model.set_local_position(Vec3(0.0f, kRideHeight, 0.0f));
-  excavator_model(model, palette);
+  excavator_model(model, palette, true);
 
-  GameObject& ex = drivable_excavator(root, "excuvator_lvl1", at, palette);
-  auto yellow = palette.get("Excavator Yellow", Vec3(0.95f, 0.7f, 0.05f));
-  shape(ex, "Bucket_Arm", Vec3(0.6f, 2.4f, 3.0f), Vec3(0.5f, 0.5f, 3.5f), yellow);
+  GameObject& ex = drivable_excavator(root, "excuvator_lvl1", at, palette, true);
   ex.get_component<excuvator_collision>()->position_objct = root.find_child("Goal_Pose");
   ex.set_active(false);
   parts.excavator = &ex;
@@ -349,10 +349,19 @@ void build_timber(GameObject& root, const Level& level, Palette& palette, LevelP
   arm.set_local_position(Vec3(0.0f, 2.0f, 2.5f));
   GameObject& boom = arm.create_child("Boom");
   boom.set_local_position(Vec3(0.0f, 0.0f, 1.5f));
-  shape(boom, "Boom_Model", Vec3(0.0f, -0.6f, 0.2f), Vec3(0.5f, 1.6f, 2.0f), yellow);
+  const auto details = detail_material(palette);
+  const auto with_model = [&](GameObject& o, const PartModelRef& model) {
+    auto& renderer = o.add_component<engine::Renderer>("arm", Vec3(1.0f));
+    renderer.set_model(model);
+    renderer.set_shared_materials({yellow, chassis_material(palette), details});
+  };
+  // The fixed boom from the house to the arm's pivot, the arm out to the hanging boom, the boom to the blade.
+  with_model(ex.create_child("Main_Boom"), saw_main_boom_parts());
+  with_model(arm.create_child("Arm_Model"), saw_arm_parts());
+  with_model(boom.create_child("Boom_Model"), saw_boom_parts());
   GameObject& blade = boom.create_child("Blade");
   blade.set_local_position(Vec3(0.0f, -1.8f, 1.0f));
-  shape(blade, "Blade_Model", Vec3(0.0f), Vec3(0.1f, 0.9f, 0.9f), steel, "sphere");
+  shape(blade, "Blade_Model", Vec3(0.0f), Vec3(0.3f, 1.0f, 1.0f), steel, "saw");
   std::vector<Vec3> corners;
   for (float x : {-0.3f, 0.3f})
     for (float y : {-0.3f, 0.3f})
@@ -432,11 +441,12 @@ void build_timber(GameObject& root, const Level& level, Palette& palette, LevelP
 void build_car_swap(GameObject& root, const Level& level, Palette& palette, LevelParts& parts) {
   const CarSwap& swap = *level.car_swap;
   // The second car is made first, so that scene-wide searches for the player find it once it is driven.
-  GameObject& second = drivable_car(root, "car2_lvl7", swap.second_car, Vec3(0.1f, 0.35f, 0.85f), palette);
+  GameObject& second = drivable_car(root, "car2_lvl7", swap.second_car, Vec3(engine::palette::kPaintBlue), palette,
+                                     CarBody::Hatch);
   auto& controller = *second.get_component<engine::CarController>();
   controller.set_enabled(false);
   controller.set_engine_running(false);
-  GameObject& first = drivable_car(root, "car1_lvl7", level.start, Vec3(0.85f, 0.15f, 0.1f), palette);
+  GameObject& first = drivable_car(root, "car1_lvl7", level.start, Vec3(engine::palette::kPaintRed), palette);
   trigger_volume(root, "Swap_Trigger", "car1", swap.trigger);
 
   auto arrow_paint = palette.get("Arrow Green", Vec3(0.1f, 0.9f, 0.2f), "unlit");
@@ -465,13 +475,8 @@ void build_character_stop(GameObject& root, const Pose& stop, Palette& palette) 
   const Vec3 from(10.0f, 0.0f, 3.0f), to(4.0f, 0.0f, 3.0f);
   man.set_local_position(from);
   man.set_local_rotation(yaw_rotation(-90.0f));
-  auto skin = palette.get("Skin", Vec3(0.85f, 0.65f, 0.5f));
-  auto overalls = palette.get("Overalls", Vec3(0.2f, 0.3f, 0.7f));
-  shape(man, "Body", Vec3(0.0f, 1.0f, 0.0f), Vec3(0.5f, 1.2f, 0.3f), overalls);
-  shape(man, "Head", Vec3(0.0f, 1.8f, 0.0f), Vec3(0.35f), skin, "sphere");
-  GameObject& hand = man.create_child("Arm");
-  hand.set_local_position(Vec3(0.3f, 1.5f, 0.0f));
-  shape(hand, "Hand", Vec3(0.0f, -0.35f, 0.0f), Vec3(0.15f, 0.7f, 0.15f), skin);
+  // His right arm is the one the talk animation waves.
+  walker_model(man, engine::palette::kPaintBlue, palette, "Arm");
   auto& animator = man.add_component<engine::Animator>();
   engine::AnimatorClip walk;
   walk.parameter = "WALK";

@@ -16,6 +16,7 @@
 #include "content/TruckCatalog.h"
 #include "content/TruckMaterials.h"
 #include "content/UiFactory.h"
+#include "content/VehicleModels.h"
 #include "dialogs/AlertMessage.h"
 #include "effects/ParticlePresets.h"
 #include "effects/Rotate.h"
@@ -67,6 +68,9 @@ constexpr int kAlertCanvasOrder = 50;
 
 // Showroom trucks with paint choices: the scenery controller repaints the first three.
 constexpr std::size_t kPaintedTrucks = 3;
+// The truck models' road level below their origin, and how far their front bumper is ahead of it.
+constexpr float kTruckGround = -0.45f;
+constexpr float kFrontToCentre = 3.45f;
 
 const std::array<const char*, 6> kAvatars{"Ace", "Blaze", "Chase", "Dusty", "Echo", "Flint"};
 const std::array<const char*, 8> kCountries{"Canada", "Mexico", "Brazil", "Germany",
@@ -154,12 +158,14 @@ void build_scenery(MenuParts& m) {
 
   GameObject& camera1 = root.create_child("Camera1");
   camera1.add_component<engine::Camera>();
-  camera1.set_position({0.0f, 3.2f, 14.0f});
-  camera1.look_at({0.0f, 1.6f, 0.0f});
+  // The opening camera frames the truck on the turntable from the front, about half the picture wide.
+  camera1.set_position({0.0f, 3.0f, 12.0f});
+  camera1.look_at({0.0f, 1.5f, 0.0f});
   GameObject& camera2 = root.create_child("Camera2");
   camera2.add_component<engine::Camera>();
-  camera2.set_position({11.0f, 5.0f, 8.0f});
-  camera2.look_at({0.0f, 1.4f, 0.0f});
+  // The showroom's camera: the truck in the band between the truck's name and its price and buttons.
+  camera2.set_position({9.8f, 3.9f, 8.6f});
+  camera2.look_at({0.0f, 1.3f, 0.0f});
   camera2.set_active(false);
 
   GameObject& sun = root.create_child("Sun");
@@ -183,7 +189,8 @@ void build_scenery(MenuParts& m) {
        flat_material("Menu ground", {0.32f, 0.42f, 0.26f, 1.0f}));
   prop(root, "Road", "box", {12.0f, 0.05f, 160.0f}, {-16.0f, 0.02f, 0.0f},
        flat_material("Menu road", {0.18f, 0.18f, 0.20f, 1.0f}));
-  prop(root, "Depot", "box", {26.0f, 9.0f, 12.0f}, {0.0f, 4.5f, -22.0f},
+  // Far off to the side, at the edge of the showroom camera's view: nothing large stands behind the truck.
+  prop(root, "Depot", "box", {26.0f, 9.0f, 12.0f}, {-70.0f, 4.5f, 14.0f},
        flat_material("Menu depot", {0.55f, 0.50f, 0.46f, 1.0f}));
   GameObject& trees = root.create_child("Trees");
   const auto leaves = flat_material("Menu trees", {0.16f, 0.36f, 0.18f, 1.0f});
@@ -248,6 +255,7 @@ void build_showroom(MenuParts& m) {
   s.truck_tx->set_main_texture(s.trucktx2);
   s.container_tex->set_main_texture(s.trailertx2);
 
+  const auto details = flat_material("Showroom details", {1.0f, 1.0f, 1.0f, 1.0f});
   const auto trucks = truck_catalog();
   const auto stored = engine::PreferenceStore::current().get_int(ProgressKeys::kVehicle, 0);
   // Browsing starts at the truck the gameplay scene would drive, so what the showroom shows, what the paint
@@ -256,15 +264,16 @@ void build_showroom(MenuParts& m) {
   for (std::size_t i = 0; i < trucks.size(); ++i) {
     const TruckEntry& entry = trucks[i];
     GameObject& truck = turntable.create_child(entry.name);
-    truck.set_local_position({0.0f, 0.3f, 1.5f});
-    auto& body = truck.add_component<engine::Renderer>("truck", entry.body_size);
-    body.set_shared_materials({truck_body_material(i), s.truck_tx});
+    // On the turntable's top, centred on it.
+    truck.set_local_position({0.0f, 0.15f - kTruckGround, entry.body_size.z * 0.5f - kFrontToCentre});
+    auto& body = truck.add_component<engine::Renderer>("truck", Vec3{1.0f, 1.0f, 1.0f});
+    body.set_model(truck_parts(i, true));
+    body.set_shared_materials({truck_body_material(i), s.truck_tx, details});
     truck.add_component<VehicleProperty>().Price = entry.price;
     truck.set_active(static_cast<std::int32_t>(i) == on_show);
     menu.Vehicles.push_back(truck);
   }
   menu.Selected_Car_No_Int = on_show;
-  prop(turntable, "Trailer", "box", {2.6f, 3.4f, 10.0f}, {0.0f, 2.0f, -7.2f}, s.container_tex);
 
   for (std::size_t i = 0; i < kPaintedTrucks && i < trucks.size(); ++i)
     s.TRUCK_M.push_back(truck_body_material(i));
@@ -285,6 +294,8 @@ void build_showroom(MenuParts& m) {
 
 void build_intro(MenuParts& m) {
   GameObject& intro = ui::element(m.canvas, "Intro", ui::full_screen());
+  // The title reads over whatever the showroom shows behind it.
+  ui::image(intro, "TitleBackdrop", ui::top({0.0f, 120.0f}, {1400.0f, 300.0f}), c::kPanel);
   ui::label(intro, "Title", "HAUL ROUTE", ui::top({0.0f, 140.0f}, {1400.0f, 200.0f}), 1.6f * ui::kTitleFont,
             c::kButton);
   ui::label(intro, "Subtitle", "Pick a truck, hook up and deliver", ui::top({0.0f, 330.0f}, {1400.0f, 60.0f}),
@@ -300,10 +311,15 @@ void build_main_panel(MenuParts& m) {
   panel.set_active(false);
   m.main_panel = panel;
 
-  ui::label(panel, "Title", "HAUL ROUTE", ui::top_left({80.0f, 60.0f}, {700.0f, 120.0f}), ui::kTitleFont,
+  ui::image(panel, "TitleBackdrop", ui::top_left({60.0f, 30.0f}, {740.0f, 110.0f}), c::kPanel);
+  ui::label(panel, "Title", "HAUL ROUTE", ui::top_left({80.0f, 30.0f}, {700.0f, 110.0f}), ui::kTitleFont,
             c::kButton, engine::HorizontalAlign::Left);
-  const Vec2 size{460.0f, 110.0f};
-  const auto column = [&](int row) { return ui::top_left({80.0f, 260.0f + 140.0f * row}, size); };
+  // Two rows of two thumb-sized buttons, 8 dp apart, fit between banners at the top and the bottom.
+  const Vec2 size{460.0f, ui::kMinTarget};
+  const auto column = [&](int slot) {
+    return ui::top_left({80.0f + 484.0f * static_cast<float>(slot % 2), 170.0f + 168.0f * static_cast<float>(slot / 2)},
+                        size);
+  };
   ui::button(panel, "Play", "PLAY", column(0), command(menu, "PLAY"));
   ui::button(panel, "Shop", "SHOP", column(1), {}, c::kButtonQuiet);
   ui::button(panel, "Settings", "SETTINGS", column(2), {}, c::kButtonQuiet);
@@ -344,6 +360,8 @@ void build_truck_selection(MenuParts& m) {
   GameObject& panel = ui::element(m.canvas, "TruckSelection", ui::full_screen());
   panel.set_active(false);
 
+  // The captions over the showroom get solid backdrops.
+  ui::image(panel, "TitleBackdrop", ui::top({0.0f, 60.0f}, {1000.0f, 180.0f}), c::kPanel);
   ui::label(panel, "Title", "CHOOSE YOUR TRUCK", ui::top({0.0f, 60.0f}, {1000.0f, 90.0f}), ui::kHeadingFont);
   auto& name =
       ui::label(panel, "TruckName", "", ui::top({0.0f, 160.0f}, {800.0f, 80.0f}), ui::kTitleFont, c::kButton);
@@ -373,6 +391,7 @@ void build_truck_selection(MenuParts& m) {
                                });
 
   GameObject& paints = ui::element(panel, "Paints", ui::bottom_left({60.0f, -60.0f}, {420.0f, 200.0f}));
+  ui::image(paints, "TitleBackdrop", ui::top_left({0.0f, 0.0f}, {420.0f, 60.0f}), c::kPanel);
   ui::label(paints, "Title", "PAINT", ui::top_left({0.0f, 0.0f}, {420.0f, 60.0f}), ui::kBodyFont, c::kText,
             engine::HorizontalAlign::Left);
   const auto trucks = truck_catalog();
@@ -616,6 +635,7 @@ void build_shop(MenuParts& m) {
 
   GameObject& canvas = ui::canvas(root, "Canvas", kShopCanvasOrder);
   canvas.set_active(false);
+  ui::image(canvas, "TitleBackdrop", ui::top({0.0f, 50.0f}, {900.0f, 100.0f}), c::kPanel);
   ui::label(canvas, "Title", "GARAGE SHOP", ui::top({0.0f, 50.0f}, {900.0f, 100.0f}), ui::kTitleFont,
             c::kButton);
   ui::image(canvas, "CoinsBackground", ui::top_right({-60.0f, 50.0f}, {420.0f, 90.0f}), c::kPanel);

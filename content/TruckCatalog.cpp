@@ -1,58 +1,65 @@
 #include "content/TruckCatalog.h"
 
+#include "platform/render/ArtPalette.h"
+
 namespace content {
 
 namespace {
 
 using engine::math::Vec3;
 using engine::math::Vec4;
+namespace pal = engine::palette;
 
 std::vector<TruckEntry> make_catalog() {
   std::vector<TruckEntry> trucks;
   trucks.push_back({"Truck_Hauler",
                     "Hauler",
                     0,
-                    Vec4(0.80f, 0.12f, 0.10f, 1.0f),
-                    Vec4(0.85f, 0.85f, 0.88f, 1.0f),
+                    pal::kPaintRed,
+                    pal::kTrimChrome,
                     Vec3(2.6f, 3.0f, 7.0f),
-                    {{"Red", Vec4(0.80f, 0.12f, 0.10f, 1.0f)},
-                     {"Blue", Vec4(0.12f, 0.25f, 0.75f, 1.0f)},
-                     {"Yellow", Vec4(0.92f, 0.78f, 0.10f, 1.0f)}},
+                    {{"Red", pal::kPaintRed},
+                     {"Blue", pal::kPaintBlue},
+                     {"Yellow", pal::kPaintYellow}},
                     16.0f,
-                    5.0f});
+                    5.0f,
+                    {CabStyle::CabOver, TruckBody::Tractor, 3, 0, 1, true, false, 0.5f}});
   trucks.push_back({"Truck_Ranger",
                     "Ranger",
                     3000,
-                    Vec4(0.15f, 0.45f, 0.20f, 1.0f),
-                    Vec4(0.20f, 0.20f, 0.22f, 1.0f),
+                    pal::kPaintGreen,
+                    pal::kTrimBlack,
                     Vec3(2.7f, 3.2f, 7.4f),
-                    {{"Green", Vec4(0.15f, 0.45f, 0.20f, 1.0f)},
-                     {"Sand", Vec4(0.76f, 0.66f, 0.46f, 1.0f)},
-                     {"Black", Vec4(0.08f, 0.08f, 0.09f, 1.0f)}},
+                    {{"Green", pal::kPaintGreen},
+                     {"Sand", pal::kPaintSand},
+                     {"Black", pal::kPaintBlack}},
                     17.0f,
-                    5.5f});
+                    5.5f,
+                    {CabStyle::Bonneted, TruckBody::Tractor, 2, 1, 2, false, false, 0.5f}});
   trucks.push_back({"Truck_Titan",
                     "Titan",
                     6000,
-                    Vec4(0.90f, 0.45f, 0.05f, 1.0f),
-                    Vec4(0.95f, 0.95f, 0.95f, 1.0f),
+                    pal::kPaintOrange,
+                    pal::kPaintWhite,
                     Vec3(2.8f, 3.4f, 7.8f),
-                    {{"Orange", Vec4(0.90f, 0.45f, 0.05f, 1.0f)},
-                     {"White", Vec4(0.95f, 0.95f, 0.95f, 1.0f)},
-                     {"Purple", Vec4(0.45f, 0.15f, 0.60f, 1.0f)}},
+                    {{"Orange", pal::kPaintOrange},
+                     {"White", pal::kPaintWhite},
+                     {"Purple", pal::kPaintPurple}},
                     18.0f,
-                    6.0f});
+                    6.0f,
+                    {CabStyle::Bonneted, TruckBody::Tractor, 3, 2, 2, false, true, 0.5f}});
   trucks.push_back({"Truck_Goliath",
                     "Goliath",
                     10000,
-                    Vec4(0.55f, 0.58f, 0.62f, 1.0f),
-                    Vec4(0.10f, 0.12f, 0.30f, 1.0f),
+                    pal::kPaintSteel,
+                    pal::kPaintNavy,
                     Vec3(2.9f, 3.6f, 8.2f),
-                    {{"Steel", Vec4(0.55f, 0.58f, 0.62f, 1.0f)},
-                     {"Navy", Vec4(0.10f, 0.12f, 0.30f, 1.0f)},
-                     {"Crimson", Vec4(0.55f, 0.05f, 0.10f, 1.0f)}},
+                    {{"Steel", pal::kPaintSteel},
+                     {"Navy", pal::kPaintNavy},
+                     {"Crimson", pal::kPaintCrimson}},
                     19.0f,
-                    6.5f});
+                    6.5f,
+                    {CabStyle::CabOver, TruckBody::Tipper, 4, 2, 1, false, true, 0.5f}});
   return trucks;
 }
 
@@ -61,6 +68,13 @@ std::vector<TruckEntry> make_catalog() {
 std::span<const TruckEntry> truck_catalog() {
   static const std::vector<TruckEntry> trucks = make_catalog();
   return trucks;
+}
+
+std::size_t truck_index(const TruckEntry& entry) {
+  const auto trucks = truck_catalog();
+  for (std::size_t i = 0; i < trucks.size(); ++i)
+    if (trucks[i].name == entry.name) return i;
+  return 0;
 }
 
 }  // namespace content

@@ -1,6 +1,9 @@
 #include "content/TruckFactory.h"
 
+#include "behaviours/WalkCycle.h"
 #include "behaviours/WheelSync.h"
+#include "content/TruckMaterials.h"
+#include "content/VehicleModels.h"
 #include "effects/offset.h"
 #include "gameplay/Vehicle_collision.h"
 #include "gameplay/camera_angle.h"
@@ -8,6 +11,7 @@
 #include "gameplay/excuvator_tyre.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/ArtPalette.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
@@ -34,67 +38,32 @@ void add_wheels(GameObject& vehicle, Palette& palette, bool visible) {
   }
 }
 
-// Static wheel models for bodies without a controller (cut-scene copies, parked cars).
-void static_wheels(GameObject& body, float half_width, float front, float rear, Palette& palette) {
-  auto rubber = palette.get("Tyre", Vec3(0.08f));
-  int n = 0;
-  for (float z : {front, rear})
-    for (float x : {-half_width, half_width})
-      shape(body, "Wheel_" + std::to_string(n++), Vec3(x, 0.05f, z), Vec3(0.45f, 1.0f, 1.0f), rubber,
-            "sphere");
-}
-
 }  // namespace
 
+std::shared_ptr<engine::Material> chassis_material(Palette& palette) {
+  return palette.get("Chassis Steel", Vec3(engine::palette::kChassisSteel));
+}
+
+std::shared_ptr<engine::Material> detail_material(Palette& palette) {
+  return palette.get("Vehicle Details", Vec3(1.0f));
+}
+
 GameObject& truck_model(GameObject& parent, const std::string& name, const TruckEntry& truck_entry,
-                        Palette& palette) {
+                        Palette& palette, bool with_wheels) {
   GameObject& model = parent.create_child(name);
-  const Vec3 size = truck_entry.body_size;
-  auto paint = palette.get(truck_entry.name + " Paint", Vec3(truck_entry.body_colour));
-  auto trim = palette.get(truck_entry.name + " Trim", Vec3(truck_entry.cab_colour));
-  auto steel = palette.get("Chassis Steel", Vec3(0.2f, 0.2f, 0.22f));
-  shape(model, "Chassis", Vec3(0.0f, 0.55f, -0.2f), Vec3(size.x - 0.3f, 0.5f, size.z), steel);
-  shape(model, "Cab", Vec3(0.0f, 1.75f, size.z * 0.5f - 1.2f), Vec3(size.x, size.y - 1.0f, 2.2f), paint);
-  shape(model, "Windscreen", Vec3(0.0f, 2.3f, size.z * 0.5f - 0.05f), Vec3(size.x - 0.4f, 0.8f, 0.1f),
-        palette.get("Glass", Vec3(0.35f, 0.55f, 0.7f)));
-  shape(model, "Bed", Vec3(0.0f, 1.2f, -1.3f), Vec3(size.x, 0.8f, size.z - 2.8f), trim);
+  const std::size_t index = truck_index(truck_entry);
+  auto& body = model.add_component<engine::Renderer>("truck", Vec3(1.0f));
+  body.set_model(truck_parts(index, with_wheels));
+  body.set_shared_materials({truck_body_material(index), chassis_material(palette), detail_material(palette)});
   return model;
 }
 
-GameObject& trailer_model(GameObject& parent, int index, Palette& palette) {
+GameObject& trailer_model(GameObject& parent, int index, Palette& palette, float hitch_z, bool drawbar) {
   GameObject& trailer = parent.create_child("Trailer_" + std::to_string(index));
-  auto steel = palette.get("Chassis Steel", Vec3(0.2f, 0.2f, 0.22f));
-  shape(trailer, "Frame", Vec3(0.0f, 0.7f, -8.5f), Vec3(2.4f, 0.4f, 10.0f), steel);
-  static_wheels(trailer, 1.05f, -11.0f, -12.5f, palette);
-  switch (index) {
-    case 0: {  // logs from the woods
-      auto wood = palette.get("Logs", Vec3(0.45f, 0.3f, 0.15f));
-      for (int i = 0; i < 3; ++i)
-        shape(trailer, "Log_" + std::to_string(i), Vec3(-0.7f + 0.7f * static_cast<float>(i), 1.4f, -8.5f),
-              Vec3(0.7f, 0.7f, 9.5f), wood);
-      break;
-    }
-    case 1:  // a container
-      shape(trailer, "Container", Vec3(0.0f, 2.2f, -8.5f), Vec3(2.5f, 2.6f, 9.8f),
-            palette.get("Container Blue", Vec3(0.15f, 0.3f, 0.6f)));
-      break;
-    case 2:  // a tank
-      shape(trailer, "Tank", Vec3(0.0f, 2.0f, -8.5f), Vec3(2.3f, 2.2f, 9.6f),
-            palette.get("Tank Silver", Vec3(0.75f, 0.77f, 0.8f)), "sphere");
-      break;
-    case 3:  // crates under a tarp, for the snow road
-      shape(trailer, "Tarp", Vec3(0.0f, 1.9f, -8.5f), Vec3(2.5f, 2.0f, 9.6f),
-            palette.get("Tarp Green", Vec3(0.2f, 0.4f, 0.25f)));
-      break;
-    case 4:  // a machine on a low loader
-      shape(trailer, "Machine", Vec3(0.0f, 1.9f, -8.0f), Vec3(2.4f, 2.0f, 4.0f),
-            palette.get("Machine Yellow", Vec3(0.95f, 0.75f, 0.1f)));
-      break;
-    default:  // a box van
-      shape(trailer, "Van", Vec3(0.0f, 2.3f, -8.5f), Vec3(2.5f, 2.8f, 9.8f),
-            palette.get("Van White", Vec3(0.92f, 0.92f, 0.9f)));
-      break;
-  }
+  trailer.set_local_position(Vec3(0.0f, 0.0f, hitch_z));
+  auto& body = trailer.add_component<engine::Renderer>("trailer", Vec3(1.0f));
+  body.set_model(trailer_parts(index, drawbar));
+  body.set_shared_materials({detail_material(palette), chassis_material(palette), detail_material(palette)});
   return trailer;
 }
 
@@ -103,67 +72,90 @@ GameObject& drivable_truck(GameObject& parent, const TruckEntry& truck_entry, Pa
   truck.set_tag("Player");
   truck.add_component<engine::RigidBody>();
   truck.add_component<engine::BoxCollider>(Vec3(2.5f, 1.6f, 7.0f), Vec3(0.0f, 1.3f, -0.2f));
-  truck.add_component<engine::CarController>();
+  auto& controller = truck.add_component<engine::CarController>();
+  const std::size_t index = truck_index(truck_entry);
+  controller.wheels.clear();
+  for (const engine::WheelSetup& wheel : truck_wheel_setup(index)) controller.wheels.push_back(wheel);
+  controller.wheel_radius = truck_entry.look.wheel_radius;
   auto& camera = truck.add_component<camera_angle>();
   camera.camera_distance = truck_entry.camera_distance;
   camera.camera_height = truck_entry.camera_height;
   auto& handler = truck.add_component<Vehicle_collision>();
-  truck_model(truck, "Model", truck_entry, palette);
-  add_wheels(truck, palette, true);
+  truck_model(truck, "Model", truck_entry, palette, false);
+  add_wheels(truck, palette, false);
   GameObject& trailers = truck.create_child("Trailers");
-  for (int i = 0; i < kTrailerCount; ++i) trailer_model(trailers, i, palette).set_active(false);
+  for (int i = 0; i < kTrailerCount; ++i)
+    trailer_model(trailers, i, palette, truck_hitch_z(index), truck_tows_by_drawbar(index)).set_active(false);
   handler.Trailers = trailers.handle();
   return truck;
 }
 
-GameObject& car_model(GameObject& parent, const std::string& name, const Vec3& colour, Palette& palette) {
+GameObject& car_model(GameObject& parent, const std::string& name, const Vec3& colour, Palette& palette,
+                      CarBody body, bool with_wheels) {
   GameObject& car = parent.create_child(name);
   auto paint = palette.get("Car Paint " + std::to_string(static_cast<int>(colour.r * 255.0f)) + "_" +
                                std::to_string(static_cast<int>(colour.g * 255.0f)) + "_" +
                                std::to_string(static_cast<int>(colour.b * 255.0f)),
                            colour);
-  shape(car, "Body", Vec3(0.0f, 0.75f, 0.0f), Vec3(2.0f, 0.8f, 4.4f), paint);
-  shape(car, "Roof", Vec3(0.0f, 1.45f, -0.3f), Vec3(1.8f, 0.6f, 2.2f), paint);
-  static_wheels(car, 0.9f, 1.4f, -1.4f, palette);
+  auto& renderer = car.add_component<engine::Renderer>("car", Vec3(1.0f));
+  renderer.set_model(car_parts(body, with_wheels));
+  renderer.set_shared_materials({paint, chassis_material(palette), detail_material(palette)});
   return car;
 }
 
 GameObject& drivable_car(GameObject& parent, const std::string& name, const Pose& pose, const Vec3& colour,
-                         Palette& palette) {
+                         Palette& palette, CarBody body) {
   GameObject& car = parent.create_child(name);
   car.set_tag("Player");
   car.set_position(ground(pose.at, kRideHeight));
   car.set_rotation(yaw_rotation(pose.yaw));
   car.add_component<engine::RigidBody>();
-  car.add_component<engine::BoxCollider>(Vec3(2.5f, 1.6f, 7.0f), Vec3(0.0f, 1.3f, -0.2f));
-  car.add_component<engine::CarController>();
+  const CarWheels wheels = car_wheels(body);
+  car.add_component<engine::BoxCollider>(Vec3(1.9f, 1.3f, 4.5f), Vec3(0.0f, 0.6f, 0.0f));
+  auto& controller = car.add_component<engine::CarController>();
+  // Its own four wheels, mounted so that they hold it at the ride height.
+  controller.wheels.clear();
+  for (float z : {wheels.front, wheels.rear})
+    for (float side : {-1.0f, 1.0f})
+      controller.wheels.push_back({Vec3(side * wheels.x, wheels.radius + 0.05f, z), z > 0.0f, z < 0.0f});
+  controller.wheel_radius = wheels.radius;
   car.add_component<Vehicle_collision>();
-  GameObject& body = car_model(car, "Model", colour, palette);
-  body.set_local_scale(Vec3(1.25f, 1.3f, 1.6f));
+  GameObject& model = car_model(car, "Model", colour, palette, body, false);
+  model.set_local_position(Vec3(0.0f, -kRideHeight, 0.0f));
   add_wheels(car, palette, false);
   return car;
 }
 
-ExcavatorParts excavator_model(GameObject& excavator, Palette& palette) {
-  auto yellow = palette.get("Excavator Yellow", Vec3(0.95f, 0.7f, 0.05f));
-  auto dark = palette.get("Excavator Dark", Vec3(0.15f, 0.15f, 0.15f));
+ExcavatorParts excavator_model(GameObject& excavator, Palette& palette, bool with_bucket_arm) {
+  auto yellow = palette.get("Excavator Yellow", Vec3(engine::palette::kMachineYellow));
   ExcavatorParts parts;
   auto tracks = palette.get("Excavator Tracks", Vec3(0.25f, 0.25f, 0.25f));
   tracks->set_main_texture(engine::Texture::create("track_links", 32, 32));
   for (float side : {-1.0f, 1.0f}) {
-    GameObject& track = shape(excavator, side < 0.0f ? "Track_L" : "Track_R", Vec3(1.3f * side, 0.4f, 0.0f),
-                              Vec3(0.8f, 0.9f, 5.0f), tracks);
+    GameObject& track = excavator.create_child(side < 0.0f ? "Track_L" : "Track_R");
+    track.set_local_position(Vec3(1.3f * side, 0.0f, 0.0f));
+    auto& renderer = track.add_component<engine::Renderer>("box", Vec3(1.0f));
+    renderer.set_model(excavator_track_parts());
+    renderer.set_shared_materials({tracks, chassis_material(palette), detail_material(palette)});
     track.add_component<offset>().set_enabled(false);
     (side < 0.0f ? parts.left_track : parts.right_track) = &track;
   }
-  shape(excavator, "Body", Vec3(0.0f, 1.5f, -0.3f), Vec3(2.8f, 1.2f, 3.6f), yellow);
-  shape(excavator, "Cab", Vec3(-0.6f, 2.6f, 0.6f), Vec3(1.3f, 1.3f, 1.5f), yellow);
-  shape(excavator, "Counterweight", Vec3(0.0f, 1.7f, -2.2f), Vec3(2.8f, 1.0f, 0.8f), dark);
+  GameObject& body = excavator.create_child("Body");
+  auto& renderer = body.add_component<engine::Renderer>("excavator", Vec3(1.0f));
+  renderer.set_model(excavator_body_parts());
+  renderer.set_shared_materials({yellow, chassis_material(palette), detail_material(palette)});
+  if (with_bucket_arm) {
+    GameObject& arm = excavator.create_child("Bucket_Arm");
+    arm.set_local_position(Vec3(0.45f, 1.9f, 1.3f));
+    auto& arm_renderer = arm.add_component<engine::Renderer>("arm", Vec3(1.0f));
+    arm_renderer.set_model(excavator_bucket_arm_parts());
+    arm_renderer.set_shared_materials({yellow, chassis_material(palette), detail_material(palette)});
+  }
   return parts;
 }
 
 GameObject& drivable_excavator(GameObject& parent, const std::string& name, const Pose& pose,
-                               Palette& palette) {
+                               Palette& palette, bool with_bucket_arm) {
   GameObject& ex = parent.create_child(name);
   ex.set_tag("Player");
   ex.set_position(ground(pose.at, kRideHeight));
@@ -173,11 +165,35 @@ GameObject& drivable_excavator(GameObject& parent, const std::string& name, cons
   ex.add_component<engine::CarController>();
   ex.add_component<excuvator_collision>();
   ex.add_component<Vehicle_collision>();
-  const ExcavatorParts parts = excavator_model(ex, palette);
+  const ExcavatorParts parts = excavator_model(ex, palette, with_bucket_arm);
   auto& tyre = ex.add_component<excuvator_tyre>();
   tyre.left = parts.left_track->handle();
   tyre.right = parts.right_track->handle();
   return ex;
+}
+
+GameObject& walker_model(GameObject& parent, const Vec4& clothes, Palette& palette,
+                         const std::string& right_arm_name) {
+  auto material = palette.get("Walker", Vec3(1.0f));
+  const auto part = [&](GameObject& at, const std::string& name, const Vec3& pivot,
+                        const PartModelRef& model) -> GameObject& {
+    GameObject& o = at.create_child(name);
+    o.set_local_position(pivot);
+    auto& renderer = o.add_component<engine::Renderer>("character", Vec3(1.0f));
+    renderer.set_model(model);
+    renderer.set_shared_materials({material, material, material});
+    return o;
+  };
+  part(parent, "Body", Vec3(0.0f), walker_torso_parts(clothes));
+  auto& cycle = parent.add_component<behaviours::WalkCycle>();
+  cycle.left_leg = part(parent, "Leg_L", Vec3(-kWalkerHipX, kWalkerHipY, 0.0f), walker_leg_parts()).handle();
+  cycle.right_leg = part(parent, "Leg_R", Vec3(kWalkerHipX, kWalkerHipY, 0.0f), walker_leg_parts()).handle();
+  cycle.left_arm =
+      part(parent, "Arm_L", Vec3(-kWalkerShoulderX, kWalkerShoulderY, 0.0f), walker_arm_parts(clothes)).handle();
+  cycle.right_arm =
+      part(parent, right_arm_name, Vec3(kWalkerShoulderX, kWalkerShoulderY, 0.0f), walker_arm_parts(clothes))
+          .handle();
+  return parent;
 }
 
 }  // namespace content::play

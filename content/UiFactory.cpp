@@ -67,8 +67,10 @@ engine::Text& label(engine::GameObject& parent, std::string name, std::string te
   return t;
 }
 
-engine::Button& button(engine::GameObject& parent, std::string name, std::string caption, const Place& where,
+engine::Button& button(engine::GameObject& parent, std::string name, std::string caption, const Place& at,
                        std::function<void()> on_click, Vec4 colour) {
+  Place where = at;
+  where.size = glm::max(where.size, Vec2(kMinTarget));
   engine::GameObject& o = element(parent, std::move(name), where);
   o.add_component<engine::Image>().set_color(colour);
   auto& b = o.add_component<engine::Button>();
@@ -86,7 +88,9 @@ engine::Handle<engine::Text> caption_of(const engine::Button& button) {
 engine::Slider& slider(engine::GameObject& parent, std::string name, const Place& where, float value,
                        float min, float max) {
   engine::GameObject& o = element(parent, std::move(name), where);
-  o.add_component<engine::Image>().set_color(colour::kButtonQuiet);
+  // The renderer draws the track and a knob as high as the element; the element is a thumb's height.
+  o.get_component<engine::UiRect>()->set_size(glm::max(where.size, Vec2(kMinTarget)));
+  o.add_component<engine::Image>().set_color(Vec4(0.0f));
   auto& s = o.add_component<engine::Slider>();
   s.set_range(min, max);
   s.set_value_without_notify(value);

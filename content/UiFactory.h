@@ -50,11 +50,11 @@ namespace colour {
 inline constexpr Vec4 kBackdrop{0.05f, 0.07f, 0.10f, 1.0f};
 inline constexpr Vec4 kShade{0.0f, 0.0f, 0.0f, 0.65f};
 inline constexpr Vec4 kBlack{0.0f, 0.0f, 0.0f, 1.0f};
-inline constexpr Vec4 kPanel{0.10f, 0.13f, 0.18f, 0.92f};
+inline constexpr Vec4 kPanel{0.10f, 0.13f, 0.18f, 0.95f};
 inline constexpr Vec4 kCard{0.17f, 0.21f, 0.28f, 1.0f};
 inline constexpr Vec4 kButton{0.95f, 0.62f, 0.12f, 1.0f};
 inline constexpr Vec4 kButtonQuiet{0.30f, 0.36f, 0.45f, 1.0f};
-inline constexpr Vec4 kConfirm{0.22f, 0.68f, 0.32f, 1.0f};
+inline constexpr Vec4 kConfirm{0.10f, 0.45f, 0.20f, 1.0f};
 inline constexpr Vec4 kDanger{0.80f, 0.22f, 0.20f, 1.0f};
 inline constexpr Vec4 kHighlight{1.0f, 0.85f, 0.20f, 0.55f};
 inline constexpr Vec4 kText{1.0f, 1.0f, 1.0f, 1.0f};
@@ -83,7 +83,10 @@ engine::Image& image(engine::GameObject& parent, std::string name, const Place& 
 engine::Text& label(engine::GameObject& parent, std::string name, std::string text, const Place& place,
                     float font_size = kBodyFont, Vec4 colour = colour::kText,
                     engine::HorizontalAlign align = engine::HorizontalAlign::Center);
-// A button with its caption on a child label named "Label". `on_click` is its first listener, if given.
+// The smallest touch target, in canvas pixels: 48 dp, a canvas being 1080 pixels and 360 dp high.
+inline constexpr float kMinTarget = 144.0f;
+// A button with its caption on a child label named "Label". `on_click` is its first listener, if given. A
+// button smaller than a thumb's target grows to kMinTarget about its anchor.
 engine::Button& button(engine::GameObject& parent, std::string name, std::string caption, const Place& place,
                        std::function<void()> on_click = {}, Vec4 colour = colour::kButton);
 // The caption label that button() made.

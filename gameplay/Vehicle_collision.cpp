@@ -37,7 +37,11 @@ void Vehicle_collision::on_enable() {
 }
 
 void Vehicle_collision::on_frame() {
-  playerp = engine().find_with_tag("Player");
+  // The scene is searched again only when the handle reads empty or the scene changed since the last search.
+  if (!playerp || engine().scene_version() != player_seen_) {
+    playerp = engine().find_with_tag("Player");
+    player_seen_ = engine().scene_version();
+  }
   if (scene().Level_Number == 3) {
     auto& render = engine::RenderSettings::current();
     const float brightness = TIME_WEATHER / 255.0f;

@@ -64,4 +64,5 @@ class Vehicle_collision : public engine::Behaviour {
   void stage_change(const Object& cut_scene, const char* comeback);
   void come_back(const Object& cut_scene, int trailer);
   void traffic_hit();
+  std::uint64_t player_seen_ = 0;  // the engine's scene version when playerp was looked up
 };

@@ -14,7 +14,11 @@ void line_rendr_map::on_first_frame() {
 }
 
 void line_rendr_map::on_frame() {
-  ppplayer = engine().find_with_tag("Player");
+  // The scene is searched again only when the handle reads empty or the scene changed since the last search.
+  if (!ppplayer || engine().scene_version() != player_seen_) {
+    ppplayer = engine().find_with_tag("Player");
+    player_seen_ = engine().scene_version();
+  }
   lineRenderer->set_position(1, ppplayer->position());
   lineRenderer->set_position(0, points[point_numbr]->position());
 }

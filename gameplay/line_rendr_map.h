@@ -39,4 +39,7 @@ class line_rendr_map : public engine::Behaviour {
 
   void on_first_frame() override;
   void on_frame() override;
+
+ private:
+  std::uint64_t player_seen_ = 0;  // the engine's scene version when ppplayer was looked up
 };

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "presenter/PartMesh.h"
+
 namespace presenter {
 
 namespace {
@@ -131,7 +133,7 @@ MeshData build_character(bool) {
 
 MeshData build_wheel(bool) {
   MeshBuilder b;
-  wheel_at(b, -0.46f, 0.46f, 0.0f, 0.0f, 0.5f);
+  unit_wheel(b);
   return b.finish();
 }
 

@@ -15,6 +15,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GraphicsQuality.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
@@ -23,7 +24,9 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/RoadRenderer.h"
 #include "platform/vehicle/CarController.h"
+#include "platform/vehicle/VehicleRegistry.h"
 #include "presenter/MeshKinds.h"
+#include "presenter/PartMesh.h"
 #include "presenter/RoadMesh.h"
 #include "presenter/Shaders.h"
 
@@ -31,7 +34,8 @@ namespace presenter {
 
 namespace {
 
-constexpr int kMaxLights = 4;
+constexpr int kMaxLights = 6;
+constexpr int kSceneLights = 4;  // the rest is kept for the player's headlights
 constexpr int kInstanceFloats = 28;  // model (16), normal matrix (9), uv scale (2), padding (1)
 constexpr int kStreamFloats = 10;    // position (3), uv (2), colour (4), mode (1)
 
@@ -103,6 +107,8 @@ struct SceneRenderer::Batch {
   std::size_t first_instance = 0;      // after packing: position in the instance buffer
   int layer = 0;                       // of every object in the batch
   bool decal = false;
+  bool casts_shadow = true;
+  bool wet_surface = false;            // a road's asphalt, darker and shinier in the rain
 };
 
 struct SceneRenderer::Transparent {
@@ -126,6 +132,9 @@ struct SceneRenderer::FrameScene {
   glm::vec3 sun_direction{0.0f, 1.0f, 0.0f};
   glm::vec3 sun_colour{0.0f};
   float brightness = 1.0f;  // how lit unlit particles look (night rain is dark)
+  float night = 0.0f;       // 0 by day, 1 when the main light is as dim as moonlight
+  bool sun_casts = false;   // lights[0] is a directional light that casts the shadow map
+  bool wet = false;         // rain is falling: roads shine
 };
 
 SceneRenderer::SceneRenderer()
@@ -147,7 +156,23 @@ SceneRenderer::SceneRenderer()
              p.uniform("u_camera"),
              p.uniform("u_fog"),
              p.uniform("u_unlit"),
-             p.uniform("u_gloss")};
+             p.uniform("u_gloss"),
+             p.uniform("u_shadow_map"),
+             p.uniform("u_shadow_matrix"),
+             p.uniform("u_shadow")};
+  shadow_ = std::make_unique<GlProgram>("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
+  // A depth texture from the start (one texel until shadows are drawn), so the shadow sampler always has one.
+  glGenTextures(1, &shadow_texture_);
+  glBindTexture(GL_TEXTURE_2D, shadow_texture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glGenFramebuffers(1, &shadow_framebuffer_);
   glGenBuffers(1, &instance_buffer_);
   glGenVertexArrays(1, &sky_vao_);
   glGenVertexArrays(1, &stream_vao_);
@@ -169,6 +194,8 @@ SceneRenderer::SceneRenderer()
 }
 
 SceneRenderer::~SceneRenderer() {
+  glDeleteTextures(1, &shadow_texture_);
+  glDeleteFramebuffers(1, &shadow_framebuffer_);
   glDeleteBuffers(1, &instance_buffer_);
   glDeleteVertexArrays(1, &sky_vao_);
   glDeleteVertexArrays(1, &stream_vao_);
@@ -202,6 +229,15 @@ GpuMesh& SceneRenderer::mesh_for(const MeshKind& kind, bool with_wheels) {
   return *it->second;
 }
 
+GpuMesh& SceneRenderer::mesh_for(const std::shared_ptr<const engine::PartModel>& model) {
+  auto it = part_meshes_.find(model.get());
+  if (it == part_meshes_.end())
+    it = part_meshes_
+             .emplace(model.get(), PartModelMesh{model, std::make_unique<GpuMesh>(build_part_mesh(*model))})
+             .first;
+  return *it->second.mesh;
+}
+
 void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
   WorldMatrices worlds;
   // Objects are batched per layer, so that each camera can leave out the layers it does not draw.
@@ -222,7 +258,8 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
 
   const auto add_draw = [&](GpuMesh& mesh, std::uint32_t first, std::uint32_t count,
                             const std::shared_ptr<engine::Material>& material, std::size_t instance,
-                            const glm::mat4& model, int layer, bool painted = false) {
+                            const glm::mat4& model, int layer, bool painted = false, bool casts = true,
+                            bool wet_surface = false) {
     if (transparent(*material)) {
       scene.transparent.push_back({&mesh, first, count, material, instance, glm::vec3(model[3]), layer});
       return;
@@ -231,7 +268,8 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
     auto it = batch_index.find(key);
     if (it == batch_index.end()) {
       it = batch_index.emplace(key, scene.opaque.size()).first;
-      scene.opaque.push_back({&mesh, first, count, material, {}, 0, layer, painted || decal(*material)});
+      scene.opaque.push_back({&mesh, first, count, material, {}, 0, layer, painted || decal(*material),
+                              casts && !painted, wet_surface});
     }
     scene.opaque[it->second].instances.push_back(instance);
   };
@@ -240,16 +278,26 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
     const engine::Renderer& renderer = *handle;
     if (!renderer.visible()) continue;
     const engine::GameObject& object = renderer.object();
-    const MeshKind& kind = find_mesh_kind(renderer.mesh());
-    bool with_wheels = true;
-    if (kind.has_wheels) {
-      const auto controller = kind.driven_body ? object.get_component_in_parent<engine::CarController>()
-                                               : object.get_component<engine::CarController>();
-      with_wheels = !(controller && controller->wheel_count() > 0);
+    GpuMesh* mesh_of_renderer = nullptr;
+    glm::vec2 uv(1.0f);
+    bool casts = true;
+    if (const std::shared_ptr<const engine::PartModel>& parts = renderer.model()) {
+      mesh_of_renderer = &mesh_for(parts);
+    } else {
+      const MeshKind& kind = find_mesh_kind(renderer.mesh());
+      bool with_wheels = true;
+      if (kind.has_wheels) {
+        const auto controller = kind.driven_body ? object.get_component_in_parent<engine::CarController>()
+                                                 : object.get_component<engine::CarController>();
+        with_wheels = !(controller && controller->wheel_count() > 0);
+      }
+      mesh_of_renderer = &mesh_for(kind, with_wheels);
+      uv = uv_scale(kind, renderer.size());
+      casts = kind.tiling == UvTiling::Stretch;
     }
-    GpuMesh& mesh = mesh_for(kind, with_wheels);
+    GpuMesh& mesh = *mesh_of_renderer;
     const glm::mat4 model = glm::scale(worlds.of(object), renderer.size());
-    const auto instance = add_instance(model, uv_scale(kind, renderer.size()));
+    const auto instance = add_instance(model, uv);
     if (!instance) continue;
 
     const std::vector<std::shared_ptr<engine::Material>> materials = renderer.shared_materials();
@@ -266,7 +314,8 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
       std::uint32_t count = slots[i].count;
       std::size_t j = i + 1;
       while (j < slots.size() && material_for_slot(slots[j].slot) == material) count += slots[j++].count;
-      add_draw(mesh, slots[i].first, count, material, *instance, model, object.layer());
+      // Ground and road surfaces only receive shadows; casting them would shade themselves.
+      add_draw(mesh, slots[i].first, count, material, *instance, model, object.layer(), false, casts);
       i = j;
     }
   }
@@ -292,7 +341,7 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
       const std::shared_ptr<engine::Material> material =
           slot < materials.size() && materials[slot] ? materials[slot] : default_material_;
       add_draw(*entry.mesh, range.first, range.count, material, *instance, model, road.object().layer(),
-               range.slot == 2);
+               range.slot == 2, false, range.slot == 0);
     }
   }
 
@@ -325,7 +374,7 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
   });
   float direct = 0.0f;
   for (const engine::Light* light : lights) {
-    if (static_cast<int>(scene.lights.size()) == kMaxLights) break;
+    if (static_cast<int>(scene.lights.size()) == kSceneLights) break;
     const engine::GameObject& o = light->object();
     LightData d;
     const glm::vec3 colour = light->colour() * light->intensity();
@@ -344,6 +393,39 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
     }
     scene.lights.push_back(d);
   }
+
+  // A main light as dim as moonlight makes it night: the light turns the blue of the moon, and the player's
+  // vehicle lights the road ahead with its headlights.
+  const bool has_sun = !scene.lights.empty() && scene.lights[0].position.w == 0.0f;
+  if (has_sun) {
+    scene.night = std::clamp((0.55f - luminance(scene.sun_colour)) / 0.3f, 0.0f, 1.0f);
+    const glm::vec3 moon = glm::vec3(luminance(scene.sun_colour)) * glm::vec3(0.62f, 0.72f, 1.0f) * 1.3f;
+    const glm::vec3 lit = glm::mix(scene.sun_colour, moon, scene.night);
+    scene.lights[0].colour = glm::vec4(lit, scene.lights[0].colour.a);
+    scene.sun_casts = quality_ != engine::RenderQuality::Low && scene.night < 0.99f;
+  }
+  if (scene.night > 0.3f) {
+    if (auto* vehicles = engine.find_service<engine::VehicleRegistry>())
+      if (const engine::Handle<engine::CarController> car = vehicles->player_vehicle();
+          car && car->object().active_in_hierarchy()) {
+        const engine::GameObject& o = car->object();
+        glm::vec3 ahead = o.forward();
+        ahead.y = 0.0f;
+        if (glm::dot(ahead, ahead) > 1e-6f) {
+          ahead = glm::normalize(ahead);
+          const glm::vec3 side(ahead.z, 0.0f, -ahead.x);
+          for (float s : {-0.8f, 0.8f}) {
+            LightData beam;
+            beam.position = glm::vec4(o.position() + ahead * 2.6f + side * s + glm::vec3(0.0f, 1.1f, 0.0f), 1.0f);
+            beam.colour = glm::vec4(glm::vec3(1.0f, 0.9f, 0.72f) * 2.2f * scene.night, 55.0f);
+            beam.spot = glm::vec4(glm::normalize(ahead - glm::vec3(0.0f, 0.12f, 0.0f)), std::cos(glm::radians(28.0f)));
+            scene.lights.push_back(beam);
+          }
+        }
+      }
+  }
+  for (const engine::Handle<engine::ParticleEmitter>& handle : engine.find_components<engine::ParticleEmitter>())
+    if (handle->is_active_and_enabled() && lower(handle->kind()).find("rain") != std::string::npos) scene.wet = true;
 
   if (auto* settings = engine.find_service<engine::RenderSettings>()) {
     scene.ambient = glm::vec3(settings->ambient_light());
@@ -435,6 +517,7 @@ void SceneRenderer::draw_sky(const engine::Camera& camera, const glm::mat4& view
   glUniform3fv(sky_->uniform("u_sun_colour"), 1, glm::value_ptr(scene.sun_colour));
   glUniform4fv(sky_->uniform("u_fog"), 1, glm::value_ptr(scene.fog));
   glUniform1f(sky_->uniform("u_exposure"), exposure);
+  glUniform1f(sky_->uniform("u_night"), scene.night);
   glDepthMask(GL_FALSE);
   glDisable(GL_DEPTH_TEST);
   glBindVertexArray(sky_vao_);
@@ -475,6 +558,13 @@ void SceneRenderer::draw_camera(engine::Engine& engine, const engine::Camera& ca
   glUniform3fv(lit_at_.ambient, 1, glm::value_ptr(scene.ambient));
   glUniform4fv(lit_at_.fog, 1, glm::value_ptr(scene.fog));
   glUniform1i(lit_at_.texture, 0);
+  glUniform1i(lit_at_.shadow_map, 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadow_texture_);
+  glActiveTexture(GL_TEXTURE0);
+  glUniformMatrix4fv(lit_at_.shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadow_matrix_));
+  glUniform2f(lit_at_.shadow, scene.sun_casts && shadow_size_ > 0 ? 1.0f : 0.0f,
+              1.0f / static_cast<float>(std::max(shadow_size_, 1)));
   const int light_count = static_cast<int>(scene.lights.size());
   glUniform1i(lit_at_.light_count, light_count);
   if (light_count > 0) {
@@ -504,6 +594,11 @@ void SceneRenderer::draw_camera(engine::Engine& engine, const engine::Camera& ca
       glDisable(GL_POLYGON_OFFSET_FILL);
     }
     bind_material(b.material.get());
+    if (b.wet_surface && scene.wet && quality_ == engine::RenderQuality::High) {
+      // Wet asphalt: darker, with a sharp sheen of every light on it.
+      glUniform4fv(lit_at_.colour, 1, glm::value_ptr(b.material->colour() * glm::vec4(0.6f, 0.6f, 0.65f, 1.0f)));
+      glUniform1f(lit_at_.gloss, 0.9f);
+    }
     glBindVertexArray(b.mesh->vertex_array());
     point_instances(b.first_instance);
     const GLsizei instances = static_cast<GLsizei>(b.instances.size());
@@ -710,12 +805,87 @@ void SceneRenderer::draw_particles(engine::Engine& engine, const engine::Camera&
   glDisable(GL_BLEND);
 }
 
+void SceneRenderer::draw_shadow_map(engine::Engine& engine, FrameScene& scene, FrameStats& stats) {
+  // The picture's own framebuffer, bound again at the end.
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  const int size = quality_ == engine::RenderQuality::High ? 2048 : 1024;
+  if (size != shadow_size_) {
+    glBindTexture(GL_TEXTURE_2D, shadow_texture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_framebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_texture_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    shadow_size_ = size;
+  }
+  // Around the point the last full-screen camera looks at, a little ahead of it on the ground.
+  const engine::Camera* main = nullptr;
+  for (const engine::Handle<engine::Camera>& camera : engine::Camera::drawing_order(engine)) {
+    const engine::ViewportRect& v = camera->viewport();
+    if (v.width >= 0.99f && v.height >= 0.99f) main = camera.get();
+  }
+  if (!main) {
+    scene.sun_casts = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return;
+  }
+  const float radius = quality_ == engine::RenderQuality::High ? 45.0f : 35.0f;
+  glm::vec3 ahead = main->object().forward();
+  ahead.y = 0.0f;
+  ahead = glm::dot(ahead, ahead) > 1e-6f ? glm::normalize(ahead) : glm::vec3(0.0f, 0.0f, 1.0f);
+  glm::vec3 centre = main->object().position() + ahead * radius * 0.7f;
+  centre.y = 0.0f;
+  const glm::vec3 towards_sun = glm::normalize(scene.sun_direction);
+  const glm::vec3 up = std::abs(towards_sun.y) > 0.95f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
+  glm::mat4 view = glm::lookAt(centre + towards_sun * 150.0f, centre, up);
+  // Snapped to whole texels, so the shadows' edges do not crawl as the camera moves.
+  const float texel = 2.0f * radius / static_cast<float>(size);
+  glm::vec4 origin = view * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+  view = glm::translate(glm::mat4(1.0f), glm::vec3(std::round(origin.x / texel) * texel - origin.x,
+                                                   std::round(origin.y / texel) * texel - origin.y, 0.0f)) *
+         view;
+  const glm::mat4 light = glm::ortho(-radius, radius, -radius, radius, 1.0f, 320.0f) * view;
+  const glm::mat4 to_texture = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+  shadow_matrix_ = to_texture * light;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, shadow_framebuffer_);
+  glViewport(0, 0, size, size);
+  glDisable(GL_SCISSOR_TEST);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  shadow_->use();
+  glUniformMatrix4fv(shadow_->uniform("u_view_projection"), 1, GL_FALSE, glm::value_ptr(light));
+  for (const Batch& b : scene.opaque) {
+    if (!b.casts_shadow || !main->draws_layer(b.layer)) continue;
+    glBindVertexArray(b.mesh->vertex_array());
+    point_instances(b.first_instance);
+    const GLsizei instances = static_cast<GLsizei>(b.instances.size());
+    glDrawElementsInstanced(
+        GL_TRIANGLES, static_cast<GLsizei>(b.count), GL_UNSIGNED_INT,
+        reinterpret_cast<const void*>(static_cast<std::size_t>(b.first) * sizeof(std::uint32_t)), instances);
+    stats.add_draw(static_cast<std::int64_t>(b.count / 3) * instances);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindVertexArray(0);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+}
+
 void SceneRenderer::render(engine::Engine& engine, int width, int height, FrameStats& stats) {
+  if (auto* quality = engine.find_service<engine::GraphicsQuality>()) quality_ = quality->quality();
   FrameScene scene;
   gather(engine, scene);
   glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scene.instances.size() * sizeof(float)),
                scene.instances.empty() ? nullptr : scene.instances.data(), GL_STREAM_DRAW);
+  if (scene.sun_casts) draw_shadow_map(engine, scene, stats);
 
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
@@ -724,6 +894,8 @@ void SceneRenderer::render(engine::Engine& engine, int width, int height, FrameS
   for (const engine::Handle<engine::Camera>& camera : engine::Camera::drawing_order(engine))
     draw_camera(engine, *camera, scene, width, height, stats);
   textures_.end_frame();
+  // Meshes of part models that only this cache still holds are let go.
+  std::erase_if(part_meshes_, [](const auto& entry) { return entry.second.model.use_count() == 1; });
   // Meshes of roads that are gone (their scene was unloaded) are let go.
   for (auto it = roads_.begin(); it != roads_.end();) {
     if (!it->second.used)

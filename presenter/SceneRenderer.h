@@ -19,6 +19,7 @@
 #include "presenter/Gl.h"
 #include "presenter/GlProgram.h"
 #include "presenter/GpuMesh.h"
+#include "platform/render/GraphicsQuality.h"
 #include "presenter/TextureCache.h"
 
 namespace engine {
@@ -26,6 +27,7 @@ class Camera;
 class Engine;
 class GameObject;
 class Material;
+class PartModel;
 }  // namespace engine
 
 namespace presenter {
@@ -56,6 +58,7 @@ class SceneRenderer {
   struct FrameScene;
 
   GpuMesh& mesh_for(const MeshKind& kind, bool with_wheels);
+  GpuMesh& mesh_for(const std::shared_ptr<const engine::PartModel>& model);
   void gather(engine::Engine& engine, FrameScene& scene);
   void draw_camera(engine::Engine& engine, const engine::Camera& camera, const FrameScene& scene, int width,
                    int height, FrameStats& stats);
@@ -69,16 +72,32 @@ class SceneRenderer {
   void draw_particles(engine::Engine& engine, const engine::Camera& camera, const glm::mat4& view_projection,
                       const FrameScene& scene, int viewport_height, FrameStats& stats);
 
+  // The shadow map of the frame's main light, fitted around what the main camera looks at.
+  void draw_shadow_map(engine::Engine& engine, FrameScene& scene, FrameStats& stats);
+
   struct LitUniforms {
     GLint view_projection, uv_transform, texture, colour, ambient, light_count, light_position, light_colour,
-        light_spot, camera, fog, unlit, gloss;
+        light_spot, camera, fog, unlit, gloss, shadow_map, shadow_matrix, shadow;
   };
+
+  engine::RenderQuality quality_ = engine::RenderQuality::High;
+  std::unique_ptr<GlProgram> shadow_;
+  GLuint shadow_texture_ = 0;
+  GLuint shadow_framebuffer_ = 0;
+  int shadow_size_ = 0;
+  glm::mat4 shadow_matrix_{1.0f};
 
   std::unique_ptr<GlProgram> lit_;
   LitUniforms lit_at_{};
   std::unique_ptr<GlProgram> sky_;
   std::unique_ptr<GlProgram> flat_;  // lines and particles
   std::map<std::string, std::unique_ptr<GpuMesh>> meshes_;
+  // Renderers' part models: the model is held with its mesh, so that its address stays its own.
+  struct PartModelMesh {
+    std::shared_ptr<const engine::PartModel> model;
+    std::unique_ptr<GpuMesh> mesh;
+  };
+  std::map<const engine::PartModel*, PartModelMesh> part_meshes_;
   struct RoadMeshEntry {
     std::uint64_t revision = 0;
     std::unique_ptr<GpuMesh> mesh;

@@ -45,14 +45,30 @@ uniform sampler2D u_texture;
 uniform vec4 u_colour;
 uniform vec3 u_ambient;
 uniform int u_light_count;
-uniform vec4 u_light_position[4];  // w = 0: xyz is the direction the light shines; w = 1: a position
-uniform vec4 u_light_colour[4];    // rgb = colour x intensity, a = range
-uniform vec4 u_light_spot[4];      // xyz = spot direction, w = cosine of the half angle (-2: not a spot)
+uniform vec4 u_light_position[6];  // w = 0: xyz is the direction the light shines; w = 1: a position
+uniform vec4 u_light_colour[6];    // rgb = colour x intensity, a = range
+uniform vec4 u_light_spot[6];      // xyz = spot direction, w = cosine of the half angle (-2: not a spot)
+uniform highp sampler2DShadow u_shadow_map;
+uniform mat4 u_shadow_matrix;      // world to the shadow map's [0, 1] cube
+uniform vec2 u_shadow;             // x: 1 when the first light casts shadows, y: one texel of the map
 uniform vec3 u_camera;
 uniform vec4 u_fog;                // rgb = colour, a = density (0 = off)
 uniform float u_unlit;
 uniform float u_gloss;
 out vec4 o_colour;
+// How much of the shadow-casting light reaches this point: four filtered taps of the shadow map.
+float sunlit(vec3 n, vec3 l) {
+  vec4 p = u_shadow_matrix * vec4(v_world + n * 0.04, 1.0);
+  vec3 q = p.xyz / p.w;
+  if (q.x <= 0.0 || q.x >= 1.0 || q.y <= 0.0 || q.y >= 1.0 || q.z >= 1.0) return 1.0;
+  float bias = 0.0008 + 0.002 * (1.0 - max(dot(n, l), 0.0));
+  float t = u_shadow.y;
+  float s = texture(u_shadow_map, vec3(q.xy + vec2(-0.5, -0.5) * t, q.z - bias)) +
+            texture(u_shadow_map, vec3(q.xy + vec2(0.5, -0.5) * t, q.z - bias)) +
+            texture(u_shadow_map, vec3(q.xy + vec2(-0.5, 0.5) * t, q.z - bias)) +
+            texture(u_shadow_map, vec3(q.xy + vec2(0.5, 0.5) * t, q.z - bias));
+  return s * 0.25;
+}
 void main() {
   vec4 base = texture(u_texture, v_uv) * u_colour * v_colour;
   vec3 colour = base.rgb;
@@ -61,7 +77,7 @@ void main() {
     vec3 to_eye = normalize(u_camera - v_world);
     vec3 light = u_ambient;
     vec3 shine = vec3(0.0);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 6; ++i) {
       if (i >= u_light_count) break;
       vec3 l;
       float reach = 1.0;
@@ -75,10 +91,11 @@ void main() {
         reach *= reach;
         if (u_light_spot[i].w > -1.5) {
           float c = dot(-l, u_light_spot[i].xyz);
-          reach *= smoothstep(u_light_spot[i].w, u_light_spot[i].w + 0.05, c);
+          reach *= smoothstep(u_light_spot[i].w, u_light_spot[i].w + 0.08, c);
         }
       }
       float nl = max(dot(n, l), 0.0);
+      if (i == 0 && u_shadow.x > 0.5 && nl > 0.0) reach *= mix(0.25, 1.0, sunlit(n, l));
       light += u_light_colour[i].rgb * nl * reach;
       if (nl > 0.0) {
         vec3 h = normalize(l + to_eye);
@@ -119,14 +136,22 @@ uniform vec3 u_sun_direction;  // towards the sun
 uniform vec3 u_sun_colour;     // 0 when there is no sun
 uniform vec4 u_fog;
 uniform float u_exposure;
+uniform float u_night;  // 0 by day, 1 at night: stars, and a moon in place of the sun
 out vec4 o_colour;
+float star_hash(vec3 p) { return fract(sin(dot(p, vec3(12.9898, 78.233, 37.719))) * 43758.5453); }
 void main() {
   vec4 far_point = u_inverse_view_projection * vec4(v_ndc, 1.0, 1.0);
   vec3 ray = normalize(far_point.xyz / far_point.w - u_camera);
   float up = ray.y;
   vec3 colour = up >= 0.0 ? mix(u_horizon, u_zenith, pow(up, 0.6)) : mix(u_horizon, u_ground, min(-up * 6.0, 1.0));
   float sun = max(dot(ray, u_sun_direction), 0.0);
-  colour += u_sun_colour * (pow(sun, 900.0) * 4.0 + pow(sun, 12.0) * 0.25);
+  if (u_night > 0.0) {
+    vec3 cell = floor(ray * 220.0);
+    float star = step(0.9975, star_hash(cell)) * smoothstep(0.04, 0.2, up);
+    colour += vec3(0.9, 0.92, 1.0) * star * u_night * (0.5 + 0.5 * star_hash(cell + 7.0));
+    colour += vec3(0.85, 0.9, 1.0) * (smoothstep(0.9994, 0.9996, sun) * 1.6 + pow(sun, 40.0) * 0.12) * u_night;
+  }
+  colour += u_sun_colour * (pow(sun, 900.0) * 4.0 + pow(sun, 12.0) * 0.25) * (1.0 - u_night);
   // Two rows of hills along the horizon, the far row paler, so the land never ends at an edge.
   float az = atan(ray.x, ray.z);
   float near_hills = 0.03 + 0.022 * sin(az * 3.0 + 1.3) + 0.012 * sin(az * 7.0 + 0.4) + 0.005 * sin(az * 19.0);
@@ -139,6 +164,25 @@ void main() {
   if (u_fog.a > 0.0) colour = mix(colour, u_fog.rgb, clamp(1.0 - abs(up) * 3.0, 0.0, 1.0) * 0.85);
   o_colour = vec4(colour, 1.0);
 }
+)";
+
+// Depth only, from the shadow-casting light.
+inline constexpr const char* kShadowVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 4) in vec4 i_model0;
+layout(location = 5) in vec4 i_model1;
+layout(location = 6) in vec4 i_model2;
+layout(location = 7) in vec4 i_model3;
+uniform mat4 u_view_projection;
+void main() {
+  gl_Position = u_view_projection * mat4(i_model0, i_model1, i_model2, i_model3) * vec4(a_position, 1.0);
+}
+)";
+
+inline constexpr const char* kShadowFragment = R"(#version 300 es
+precision mediump float;
+out vec4 o_colour;
+void main() { o_colour = vec4(1.0); }
 )";
 
 // Lines and particles: world positions, a uv and a colour per vertex. u_mode picks the sprite shape:

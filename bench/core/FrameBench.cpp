@@ -1,5 +1,7 @@
 // One frame of N behaviours through the engine, against a plain loop of virtual calls over the same
-// behaviours doing the same work. The engine's per-frame bookkeeping must stay within 1.5x at 10 000.
+// behaviours doing the same work: a scenery spinner, and a near-empty behaviour that adds one, where the
+// engine's own per-frame bookkeeping is all there is to see. Both must stay within 1.5x at 10 000.
+// Destroying roots must be linear: 8 000 roots at most 10x 1 000, 100 000 well under a second.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -20,6 +22,14 @@ class Spinner : public engine::Behaviour {
   void on_frame() override { object().rotate_local({0.0f, 0.5f, 0.0f}); }
 };
 
+// Near-empty: what is left is the engine's dispatch.
+class Counter : public engine::Behaviour {
+ public:
+  void on_frame() override { ++count; }
+  long count = 0;
+};
+
+template <class B>
 void FrameVersusPlainLoop(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   engine::Log::set_console_enabled(false);
@@ -28,7 +38,7 @@ void FrameVersusPlainLoop(benchmark::State& state) {
   plain.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     engine::GameObject& parent = engine.create_object("Group");
-    plain.push_back(&parent.create_child("Spinner").add_component<Spinner>());
+    plain.push_back(&parent.create_child("Spinner").add_component<B>());
   }
   engine.run_frames(2);  // past the first-frame calls
 
@@ -57,6 +67,52 @@ void FrameVersusPlainLoop(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(FrameVersusPlainLoop)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+constexpr double kDestroyBudgetRatio = 10.0;
+
+// Seconds to destroy `count` roots (each with a child and a behaviour) at the end of one frame.
+double destroy_roots(int count) {
+  engine::Engine engine;
+  std::vector<engine::GameObject*> roots;
+  roots.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    engine::GameObject& root = engine.create_object("Crate");
+    root.create_child("Lid").add_component<Counter>();
+    roots.push_back(&root);
+  }
+  engine.run_frame();
+  for (engine::GameObject* root : roots) engine.destroy(*root);
+  const auto t0 = std::chrono::steady_clock::now();
+  engine.run_frame();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void DestroyRoots(benchmark::State& state) {
+  engine::Log::set_console_enabled(false);
+  double small = 0.0;
+  double large = 0.0;
+  double huge = 0.0;
+  for (auto _ : state) {
+    small += destroy_roots(1000);
+    large += destroy_roots(8000);
+    huge += destroy_roots(100000);
+    state.SetIterationTime(large);
+  }
+  const double n = static_cast<double>(state.iterations());
+  const double ratio = small > 0.0 ? large / small : 0.0;
+  state.counters["1000_ms"] = small / n * 1e3;
+  state.counters["8000_ms"] = large / n * 1e3;
+  state.counters["100000_ms"] = huge / n * 1e3;
+  state.counters["ratio"] = ratio;
+  state.counters["budget"] = kDestroyBudgetRatio;
+  state.SetLabel(fmt::format("1 000: {:.2f} ms, 8 000: {:.2f} ms, ratio {:.1f} (budget <= {:.0f}, {}); "
+                             "100 000: {:.0f} ms (budget < 1000 ms, {})",
+                             small / n * 1e3, large / n * 1e3, ratio, kDestroyBudgetRatio,
+                             ratio <= kDestroyBudgetRatio ? "within" : "OVER BUDGET", huge / n * 1e3,
+                             huge / n < 1.0 ? "within" : "OVER BUDGET"));
+}
+
+BENCHMARK(FrameVersusPlainLoop<Spinner>)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameVersusPlainLoop<Counter>)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(DestroyRoots)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,13 +1,17 @@
 // The whole game without a renderer, set up as the program's headless mode sets it up (a fresh data folder,
 // the file log, the store, the fixed 50 fps step), with every scene of the content:
 //
-// - a full twenty-level playthrough by the autopilot from a cold start: peak resident memory <= 96 MB;
+// - a full twenty-level playthrough by the autopilot from a cold start, as `haulroute --headless --autoplay`
+//   runs it: peak resident memory <= 96 MB, and >= 2 000 game seconds per wall second (5 000 the stretch);
 // - one level driven by the autopilot: the gameplay scene's frame time, median <= 0.5 ms (99th percentile
 //   beside it), and the game seconds it simulates per wall second, >= 500x real time;
-// - loading the gameplay scene from the menu up to the end of its first frame: <= 20 ms.
+// - the physics service's step in the gameplay scene of the largest level, <= 1.3x Bullet's own step of the
+//   same world, both timed in the same run;
+// - loading the gameplay scene from the menu up to the end of its first frame: median <= 3 ms.
 //
 // The playthrough runs first, so that the process's peak is the playthrough's own.
 
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <sys/resource.h>
@@ -33,14 +37,20 @@
 #include "gameplay/ProgressKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/PreferenceStore.h"
 
 namespace {
 
 constexpr double kFrameBudgetMs = 0.5;
 constexpr double kRealTimeBudget = 500.0;
-constexpr double kLoadBudgetMs = 20.0;
+constexpr double kLoadBudgetMs = 3.0;
 constexpr double kPeakBudgetMb = 96.0;
+constexpr double kPlaythroughBudget = 2000.0;  // game seconds per wall second
+constexpr double kPlaythroughStretch = 5000.0;
+constexpr double kPhysicsBudgetRatio = 1.3;
+// The level with the most scenery.
+constexpr int kLargestLevel = 19;
 // The first level of the second mode: a truck and its route, open from a cold start.
 constexpr int kDriveLevel = 10;
 
@@ -136,6 +146,7 @@ void FullPlaythroughPeakMemory(benchmark::State& state) {
   engine::Log::set_console_enabled(false);
   double peak = 0.0;
   double game_seconds = 0.0;
+  double wall_seconds = 0.0;
   int complete = 0;
   for (auto _ : state) {
     ScratchFolder folder;
@@ -151,7 +162,9 @@ void FullPlaythroughPeakMemory(benchmark::State& state) {
     loop.set_hooks(hooks);
     reset_peak();
     std::string errors;
+    const auto t0 = clock_type::now();
     const int code = run_game(options, loop, errors);
+    wall_seconds += std::chrono::duration<double>(clock_type::now() - t0).count();
     peak = std::max(peak, peak_mb());
     if (code != 0) {
       state.SkipWithError(fmt::format("the playthrough did not complete: {}{}", table.str(), errors).c_str());
@@ -162,10 +175,16 @@ void FullPlaythroughPeakMemory(benchmark::State& state) {
   state.counters["budget_mb"] = kPeakBudgetMb;
   state.counters["levels_complete"] = complete;
   state.counters["game_s"] = game_seconds;
-  state.SetLabel(fmt::format("peak resident {:.1f} MB (budget <= {:.0f} MB, {}){}; {} levels, {:.0f} game s",
-                             peak, kPeakBudgetMb, verdict(peak <= kPeakBudgetMb),
-                             peak_resettable ? "" : " [process peak: VmHWM could not be reset]", complete,
-                             game_seconds));
+  const double speed = wall_seconds > 0.0 ? game_seconds / wall_seconds : 0.0;
+  state.counters["x_real_time"] = speed;
+  state.counters["budget_x"] = kPlaythroughBudget;
+  state.SetLabel(fmt::format(
+      "peak resident {:.1f} MB (budget <= {:.0f} MB, {}){}; {} levels, {:.0f} game s in {:.2f} s: {:.0f}x real "
+      "time (budget >= {:.0f}x, {}; stretch {:.0f}x{})",
+      peak, kPeakBudgetMb, verdict(peak <= kPeakBudgetMb),
+      peak_resettable ? "" : " [process peak: VmHWM could not be reset]", complete, game_seconds, wall_seconds,
+      speed, kPlaythroughBudget, verdict(speed >= kPlaythroughBudget), kPlaythroughStretch,
+      speed >= kPlaythroughStretch ? ", reached" : ""));
 }
 
 void GameplayDrive(benchmark::State& state) {
@@ -231,7 +250,7 @@ void GameplayDrive(benchmark::State& state) {
 void GameplaySceneLoad(benchmark::State& state) {
   engine::Log::set_console_enabled(false);
   const int level = static_cast<int>(state.range(0));
-  double total = 0.0;
+  std::vector<double> loads;
   std::string problem = "the game did not start";
   CustomLoop loop([&](engine::Engine& engine) {
     problem.clear();
@@ -254,7 +273,7 @@ void GameplaySceneLoad(benchmark::State& state) {
       engine.run_frame();
       const double seconds = std::chrono::duration<double>(clock_type::now() - t0).count();
       state.SetIterationTime(seconds);
-      total += seconds;
+      loads.push_back(seconds);
     }
     if (engine.active_scene_index() != content::kGameplaySceneIndex) problem = "the gameplay scene did not load";
     return 0;
@@ -266,11 +285,70 @@ void GameplaySceneLoad(benchmark::State& state) {
     state.SkipWithError((problem + errors).c_str());
     return;
   }
-  const double ms = state.iterations() > 0 ? total / static_cast<double>(state.iterations()) * 1e3 : 0.0;
+  const double ms = percentile(loads, 0.5) * 1e3;
   state.counters["load_ms"] = ms;
   state.counters["budget_ms"] = kLoadBudgetMs;
-  state.SetLabel(fmt::format("level {}: load and first frame {:.2f} ms (budget <= {:.0f} ms, {})", level, ms,
-                             kLoadBudgetMs, verdict(ms <= kLoadBudgetMs)));
+  state.SetLabel(fmt::format("level {}: load and first frame, median {:.2f} ms (budget <= {:.0f} ms, {})", level,
+                             ms, kLoadBudgetMs, verdict(ms <= kLoadBudgetMs)));
+}
+
+// The physics service's whole step (poses in, Bullet's step, poses out, contacts delivered to the game's
+// behaviours) against Bullet's own step of the same world, alternating in one run, in the gameplay scene of
+// the largest level with its truck on the road.
+void PhysicsServiceVersusBullet(benchmark::State& state) {
+  engine::Log::set_console_enabled(false);
+  const int level = static_cast<int>(state.range(0));
+  std::vector<double> service;
+  std::vector<double> bullet;
+  std::string problem = "the game did not start";
+  CustomLoop loop([&](engine::Engine& engine) {
+    problem.clear();
+    for (int i = 0; i < 2000 && engine.active_scene_index() != content::kMenuSceneIndex; ++i)
+      engine.run_frame();
+    if (engine.active_scene_index() != content::kMenuSceneIndex) {
+      problem = "the menu never came up";
+      return 1;
+    }
+    engine::PreferenceStore::current().set_int("level", level);
+    engine::PreferenceStore::current().set_int("Vehicle_no", 0);
+    engine.load_scene_now(content::kGameplaySceneIndex);
+    engine.run_frames(100);  // past the opening, the truck settled on the road
+    auto* physics = engine.find_service<engine::PhysicsWorld>();
+    if (!physics) {
+      problem = "the gameplay scene has no physics";
+      return 1;
+    }
+    const float dt = engine.clock().fixed_delta;
+    for (auto _ : state) {
+      const auto t0 = clock_type::now();
+      physics->fixed_step(dt);
+      const auto t1 = clock_type::now();
+      physics->bullet_world().stepSimulation(dt, 1, dt);
+      const auto t2 = clock_type::now();
+      service.push_back(std::chrono::duration<double>(t1 - t0).count());
+      bullet.push_back(std::chrono::duration<double>(t2 - t1).count());
+      state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    return 0;
+  });
+  ScratchFolder folder;
+  std::string errors;
+  run_game(headless_options(folder), loop, errors);
+  if (!problem.empty()) {
+    state.SkipWithError((problem + errors).c_str());
+    return;
+  }
+  const double service_us = percentile(service, 0.5) * 1e6;
+  const double bullet_us = percentile(bullet, 0.5) * 1e6;
+  const double ratio = bullet_us > 0.0 ? service_us / bullet_us : 0.0;
+  state.counters["service_us"] = service_us;
+  state.counters["bullet_us"] = bullet_us;
+  state.counters["ratio"] = ratio;
+  state.counters["budget"] = kPhysicsBudgetRatio;
+  state.SetLabel(fmt::format("level {}: service {:.1f} us, Bullet {:.1f} us per step (medians): ratio {:.2f} "
+                             "(budget <= {:.1f}, {})",
+                             level, service_us, bullet_us, ratio, kPhysicsBudgetRatio,
+                             verdict(ratio <= kPhysicsBudgetRatio)));
 }
 
 }  // namespace
@@ -278,5 +356,6 @@ void GameplaySceneLoad(benchmark::State& state) {
 BENCHMARK(FullPlaythroughPeakMemory)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(GameplayDrive)->Arg(kDriveLevel)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(GameplaySceneLoad)->Arg(kDriveLevel)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PhysicsServiceVersusBullet)->Arg(kLargestLevel)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

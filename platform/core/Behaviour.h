@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -91,7 +92,9 @@ class Behaviour : public Component {
   bool created_ = false;           // on_create has run
   bool started_ = false;           // on_first_frame has run
   bool enable_delivered_ = false;  // on_enable ran and on_disable has not yet
+  bool start_listed_ = false;      // waiting in the engine's first-frame list
   unsigned hooks_ = ~0u;
+  std::uint64_t serial_ = 0;       // creation order
 };
 
 }  // namespace engine

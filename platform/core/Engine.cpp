@@ -75,7 +75,10 @@ GameObject& Engine::create_object(std::string name) {
   return ref;
 }
 
-void Engine::register_object(std::unique_ptr<GameObject> object) { objects_.push_back(std::move(object)); }
+void Engine::register_object(std::unique_ptr<GameObject> object) {
+  objects_.push_back(std::move(object));
+  scene_changed();
+}
 
 void Engine::root_added(GameObject& object) {
   roots_.push_back(&object);
@@ -188,8 +191,8 @@ void Engine::component_attached(GameObject& object, Component& component) {
 
 void Engine::behaviour_attached(Behaviour& b, unsigned hooks) {
   b.hooks_ = hooks;
+  b.serial_ = next_behaviour_serial_++;
   behaviours_.push_back(&b);
-  pending_start_.push_back(&b);
   if (hooks & Behaviour::kFrame) frame_list_.push_back(&b);
   if (hooks & Behaviour::kAfterFrame) after_frame_list_.push_back(&b);
   if (hooks & Behaviour::kFixedStep) fixed_list_.push_back(&b);
@@ -207,14 +210,26 @@ void Engine::create_and_enable(Behaviour& b) {
   }
   if (b.enabled_ && !b.enable_delivered_ && b.object().active_in_hierarchy() && !b.destroy_requested_) {
     b.enable_delivered_ = true;
+    list_for_start(b);
     guarded(b, "on_enable", [&] { b.on_enable(); });
   }
+}
+
+void Engine::list_for_start(Behaviour& b) {
+  if (b.started_ || b.start_listed_) return;
+  b.start_listed_ = true;
+  // Kept in creation order; nearly always an append.
+  auto at = pending_start_.end();
+  while (at != pending_start_.begin() && (*(at - 1))->serial_ > b.serial_) --at;
+  pending_start_.insert(at, &b);
+  start_list_changed_ = true;
 }
 
 void Engine::behaviour_enabled_changed(Behaviour& b) {
   if (building_ || !b.created_ || !b.object().active_in_hierarchy()) return;
   if (b.enabled_ && !b.enable_delivered_) {
     b.enable_delivered_ = true;
+    list_for_start(b);
     guarded(b, "on_enable", [&] { b.on_enable(); });
   } else if (!b.enabled_ && b.enable_delivered_) {
     b.enable_delivered_ = false;
@@ -223,6 +238,7 @@ void Engine::behaviour_enabled_changed(Behaviour& b) {
 }
 
 void Engine::hierarchy_changed(GameObject& object) {
+  scene_changed();
   std::vector<GameObject*> changed;
   object.refresh_active_flags(changed);
   if (building_) return;
@@ -469,22 +485,43 @@ void Engine::walk(std::vector<Behaviour*>& list, void (Behaviour::*hook)(), cons
 
 void Engine::run_start_calls() {
   if (pending_start_.empty()) return;
-  const std::size_t n = pending_start_.size();
-  bool any = false;
-  for (std::size_t i = 0; i < n; ++i) {
+  // In creation order. A first-frame call may enable a behaviour created earlier or later than the one
+  // called, or free behaviours by loading a scene at once: the walk goes on after the last serial called, so
+  // a behaviour listed further on still starts in this frame. Behaviours created during the walk join next
+  // frame.
+  const std::uint64_t limit = next_behaviour_serial_;
+  std::size_t i = 0;
+  while (i < pending_start_.size()) {
     Behaviour* b = pending_start_[i];
-    if (!b || b->started_ || !b->created_ || !b->enabled_ || !b->object().active_in_hierarchy() ||
-        b->destroy_requested_)
+    if (b->serial_ >= limit) break;
+    if (b->started_ || !b->created_ || !b->enabled_ || !b->object().active_in_hierarchy() ||
+        b->destroy_requested_) {
+      ++i;
       continue;
+    }
+    const std::uint64_t serial = b->serial_;
     b->started_ = true;
-    any = true;
+    start_list_changed_ = false;
     guarded(*b, "on_first_frame", [&] { b->on_first_frame(); });
+    if (start_list_changed_) {
+      i = static_cast<std::size_t>(
+          std::upper_bound(pending_start_.begin(), pending_start_.end(), serial,
+                           [](std::uint64_t s, const Behaviour* x) { return s < x->serial_; }) -
+          pending_start_.begin());
+    } else {
+      ++i;
+    }
   }
-  if (any) {
-    pending_start_.erase(std::remove_if(pending_start_.begin(), pending_start_.end(),
-                                        [](Behaviour* b) { return b->started_; }),
-                         pending_start_.end());
-  }
+  // Only behaviours that can start stay listed. One that was disabled or deactivated meanwhile (its
+  // on_disable delivered) is listed again by its next on_enable.
+  pending_start_.erase(std::remove_if(pending_start_.begin(), pending_start_.end(),
+                                      [](Behaviour* b) {
+                                        const bool drop = b->started_ || b->destroy_requested_ ||
+                                                          !b->enable_delivered_;
+                                        if (drop) b->start_listed_ = false;
+                                        return drop;
+                                      }),
+                       pending_start_.end());
 }
 
 void Engine::run_frame(float real_delta) {
@@ -567,23 +604,12 @@ void Engine::process_destroys() {
   while (!destroy_requests_.empty()) {
     std::vector<Object*> batch;
     batch.swap(destroy_requests_);
-    std::vector<GameObject*> dead_objects;
+    std::vector<GameObject*> doomed;  // every object going, each once: requested subtrees, depth first
     std::vector<Component*> dead_components;
-    // Expand objects to their subtrees and tell every behaviour first, while everything still exists.
+    // Mark everything first and tell every behaviour, while everything still exists.
     for (Object* o : batch) {
       if (auto* g = dynamic_cast<GameObject*>(o)) {
-        std::vector<GameObject*> subtree{g};
-        auto d = g->descendants();
-        subtree.insert(subtree.end(), d.begin(), d.end());
-        for (GameObject* s : subtree) {
-          s->destroy_requested_ = true;
-          for (int i = 0; i < s->component_count(); ++i) {
-            Component& c = s->component(i);
-            c.destroy_requested_ = true;
-            if (auto* b = dynamic_cast<Behaviour*>(&c)) dying_.insert(b);
-          }
-        }
-        dead_objects.push_back(g);
+        if (!g->doomed_) mark_doomed(*g, doomed);
       } else if (auto* c = dynamic_cast<Component*>(o)) {
         if (auto* b = dynamic_cast<Behaviour*>(c)) dying_.insert(b);
         dead_components.push_back(c);
@@ -600,42 +626,70 @@ void Engine::process_destroys() {
     };
     for (Component* c : dead_components)
       if (auto* b = dynamic_cast<Behaviour*>(c)) farewell(*b);
-    for (GameObject* g : dead_objects) {
-      std::vector<GameObject*> subtree{g};
-      auto d = g->descendants();
-      subtree.insert(subtree.end(), d.begin(), d.end());
-      for (GameObject* s : subtree)
-        for (int i = 0; i < s->component_count(); ++i)
-          if (auto* b = dynamic_cast<Behaviour*>(&s->component(i))) farewell(*b);
+    // By index: a farewell may create objects, never destroy them before the next batch.
+    for (std::size_t i = 0; i < doomed.size(); ++i) {
+      GameObject* s = doomed[i];
+      for (int k = 0; k < s->component_count(); ++k)
+        if (auto* b = dynamic_cast<Behaviour*>(&s->component(k))) farewell(*b);
     }
     compact();
     // Now free them: handles read as empty from here on.
     for (Component* c : dead_components) {
       GameObject* owner = c->object_;
-      if (!owner || owner->destroy_requested_) continue;  // goes with its object
+      if (!owner || owner->doomed_) continue;  // goes with its object
       auto& list = owner->components_;
       list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; }),
                  list.end());
     }
-    for (GameObject* g : dead_objects) {
-      if (g->parent_) {
-        auto& siblings = g->parent_->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), g), siblings.end());
-        g->parent_ = nullptr;
-      } else {
-        root_removed(*g);
-      }
-      std::vector<GameObject*> subtree{g};
-      auto d = g->descendants();
-      subtree.insert(subtree.end(), d.begin(), d.end());
-      std::unordered_set<const GameObject*> doomed(subtree.begin(), subtree.end());
-      erase_value(built_roots_, g);
-      objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                    [&](const auto& p) { return doomed.count(p.get()) != 0; }),
-                     objects_.end());
-    }
+    if (!doomed.empty()) unlink_doomed(doomed);
     dying_.clear();
   }
+}
+
+void Engine::mark_doomed(GameObject& top, std::vector<GameObject*>& doomed) {
+  // Depth first, each object before its children, without recursion (deep trees) or a list per level.
+  std::vector<GameObject*> stack{&top};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (o->doomed_) continue;
+    o->doomed_ = true;
+    o->destroy_requested_ = true;
+    doomed.push_back(o);
+    for (int k = 0; k < o->component_count(); ++k) {
+      Component& c = o->component(k);
+      c.destroy_requested_ = true;
+      if (auto* b = dynamic_cast<Behaviour*>(&c)) dying_.insert(b);
+    }
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+  }
+}
+
+void Engine::unlink_doomed(const std::vector<GameObject*>& doomed) {
+  scene_changed();
+  // One pass over each list that loses members, however many go.
+  std::vector<GameObject*> parents;
+  bool any_root = false;
+  for (GameObject* g : doomed) {
+    GameObject* parent = g->parent_;
+    if (!parent) {
+      any_root = true;
+    } else if (!parent->doomed_ && !parent->losing_children_) {
+      parent->losing_children_ = true;
+      parents.push_back(parent);
+    }
+  }
+  auto gone = [](const GameObject* o) { return o->doomed_; };
+  for (GameObject* p : parents) {
+    p->children_.erase(std::remove_if(p->children_.begin(), p->children_.end(), gone), p->children_.end());
+    p->losing_children_ = false;
+  }
+  if (any_root) roots_.erase(std::remove_if(roots_.begin(), roots_.end(), gone), roots_.end());
+  if (!built_roots_.empty())
+    built_roots_.erase(std::remove_if(built_roots_.begin(), built_roots_.end(), gone), built_roots_.end());
+  for (GameObject* g : doomed) g->parent_ = nullptr;
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& p) { return p->doomed_; }),
+                 objects_.end());
 }
 
 void Engine::compact() {
@@ -646,6 +700,7 @@ void Engine::compact() {
   if (!dying_.empty()) {
     drop(behaviours_);
     drop(pending_start_);
+    start_list_changed_ = true;
     drop(frame_list_);
     drop(after_frame_list_);
     drop(fixed_list_);

@@ -126,6 +126,10 @@ class Engine {
   void take_moved_objects(std::vector<Handle<GameObject>>& out);
   // Changes whenever any object gets a new parent.
   std::uint64_t hierarchy_version() const { return hierarchy_version_; }
+  // Changes whenever what find() and find_with_tag() see may have changed: an object created, destroyed,
+  // activated, deactivated, re-parented, renamed or re-tagged. Callers that keep a found object look again
+  // only then.
+  std::uint64_t scene_version() const { return scene_version_; }
 
   // --- services ---
   template <class T>
@@ -207,6 +211,7 @@ class Engine {
   void root_removed(GameObject& object);
   void object_moved(GameObject& object) { moved_objects_.emplace_back(object); }
   void reparented() { ++hierarchy_version_; }
+  void scene_changed() { ++scene_version_; }
   SequenceHandle start_sequence(Behaviour& owner, Sequence sequence, std::string name);
   void stop_sequences_where(const std::function<bool(const SequenceState&)>& predicate);
   bool sequence_running(SequenceHandle handle) const;
@@ -217,6 +222,7 @@ class Engine {
   void activate(GameObject& object);
   void deactivate(GameObject& object);
   void create_and_enable(Behaviour& behaviour);
+  void list_for_start(Behaviour& behaviour);
   void step_sequence(SequenceState& state);
   bool sequence_due(const SequenceState& state) const;
   void run_start_calls();
@@ -226,6 +232,8 @@ class Engine {
   void deliver_gui_events();
   void end_of_frame();
   void process_destroys();
+  void mark_doomed(GameObject& top, std::vector<GameObject*>& doomed);
+  void unlink_doomed(const std::vector<GameObject*>& doomed);
   void do_load(int build_index);
   void compact();
 
@@ -240,7 +248,9 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
   std::vector<Behaviour*> behaviours_;
-  std::vector<Behaviour*> pending_start_;
+  std::vector<Behaviour*> pending_start_;  // enabled and active, first frame still to come; creation order
+  bool start_list_changed_ = false;
+  std::uint64_t next_behaviour_serial_ = 1;
   std::vector<Behaviour*> frame_list_;
   std::vector<Behaviour*> after_frame_list_;
   std::vector<Behaviour*> fixed_list_;
@@ -264,6 +274,7 @@ class Engine {
 
   std::vector<Handle<GameObject>> moved_objects_;
   std::uint64_t hierarchy_version_ = 1;
+  std::uint64_t scene_version_ = 1;
 
   std::vector<GuiEvent> gui_events_;
   TweenRegistry tweens_;

@@ -14,6 +14,16 @@ GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), nam
 
 GameObject::~GameObject() = default;
 
+void GameObject::set_name(std::string name) {
+  name_ = std::move(name);
+  engine_->scene_changed();
+}
+
+void GameObject::set_tag(std::string tag) {
+  tag_ = std::move(tag);
+  engine_->scene_changed();
+}
+
 std::string GameObject::path() const {
   std::string p = name_;
   for (const GameObject* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;

@@ -27,9 +27,9 @@ class GameObject : public Object {
   Handle<GameObject> handle() { return Handle<GameObject>(this); }
 
   const std::string& name() const { return name_; }
-  void set_name(std::string name) { name_ = std::move(name); }
+  void set_name(std::string name);
   const std::string& tag() const { return tag_; }
-  void set_tag(std::string tag) { tag_ = std::move(tag); }
+  void set_tag(std::string tag);
   bool compare_tag(std::string_view tag) const { return tag_ == tag; }
   // Which of the 32 drawing layers the object is on (0 by default); cameras choose the layers they draw. A
   // layer outside 0 to 31 throws std::out_of_range.
@@ -210,6 +210,8 @@ class GameObject : public Object {
   mutable bool world_stale_ = true;
   bool watched_ = false;
   bool listed_moved_ = false;  // in the engine's moved objects now
+  bool doomed_ = false;        // being destroyed in the engine's current batch
+  bool losing_children_ = false;
   std::uint64_t world_version_ = 1;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/math/MathUtil.h"
 #include "platform/render/Material.h"
+#include "platform/render/PartModel.h"
 
 namespace engine {
 
@@ -21,6 +22,10 @@ class Renderer : public Behaviour {
   void set_mesh(std::string mesh) { mesh_ = std::move(mesh); }
   const math::Vec3& size() const { return size_; }
   void set_size(const math::Vec3& size) { size_ = size; }
+
+  // A model made of parts, drawn instead of the mesh kind (scaled by size(), which is usually 1 for them).
+  const std::shared_ptr<const PartModel>& model() const { return model_; }
+  void set_model(std::shared_ptr<const PartModel> model) { model_ = std::move(model); }
 
   // Enabled and on an object active in the hierarchy.
   bool visible() const { return is_active_and_enabled(); }
@@ -50,6 +55,7 @@ class Renderer : public Behaviour {
 
   std::string mesh_;
   math::Vec3 size_;
+  std::shared_ptr<const PartModel> model_;
   std::vector<Slot> slots_;
 };
 

@@ -17,7 +17,8 @@ enum class ButtonState { Normal, Pressed, Disabled };
 struct ButtonTints {
   math::Vec4 normal{1.0f, 1.0f, 1.0f, 1.0f};
   math::Vec4 pressed{0.78f, 0.78f, 0.78f, 1.0f};
-  math::Vec4 disabled{0.78f, 0.78f, 0.78f, 0.5f};
+  // Darker but opaque, so a disabled button's caption still reads against it.
+  math::Vec4 disabled{0.75f, 0.75f, 0.75f, 1.0f};
 };
 
 // A push button: runs its click listeners when clicked, if it can be clicked (see click()).

@@ -366,7 +366,8 @@ TEST_F(ConsoleScene, LayoutDescribesTheScreenAndCoveredButtonsAreRefused) {
   engine::GameObject& cover = canvas.create_child("Cover");
   cover.add_component<engine::UiRect>().set_size({400.0f, 400.0f});
   cover.add_component<engine::Image>().set_color({0.1f, 0.2f, 0.3f, 1.0f});
-  for (const Json& e : ask("layout")["elements"])
+  const Json covered = ask("layout");  // held: a range over a temporary's member would outlive it
+  for (const Json& e : covered["elements"])
     if (e["path"] == "/Canvas/Play") {
       EXPECT_EQ(e["covered"], true);
       EXPECT_EQ(e["coveredBy"], "/Canvas/Cover");

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "behaviours/DrivingControls.h"
+#include "content/LevelCache.h"
 #include "content/LevelData.h"
 #include "content/TruckCatalog.h"
 #include "effects/Rotation.h"
@@ -473,5 +474,38 @@ TEST_F(GameplaySceneTest, ABrokenLevelFileShowsItsErrorInPlaceOfTheLevel) {
   hold("/Torq_Components/Torq_convas/ALL_Buttons_Torq/Buttons_Mode/Gas", true);
   h.run_frames(frames(2.0));
   EXPECT_GT(driven().speed(), 5.0f);
+  std::filesystem::remove_all(dir);
+}
+
+// Loading the scene again reads only the level files that changed since they were last read, and a file that
+// changed is read again, whether it was fixed or broken.
+TEST_F(GameplaySceneTest, ALoadParsesOnlyTheLevelFilesThatChanged) {
+  const auto dir = engine::testing::make_scratch_dir("levels");
+  for (int i = 0; i < content::kLevelCount; ++i)
+    std::filesystem::copy_file(content::levels_dir() / content::level_file_name(i),
+                               dir / content::level_file_name(i));
+  content::LevelCache& cache = content::LevelCache::shared();
+  const LevelsFolder moved(dir);
+  play(1);
+  const auto after_first = cache.parse_count();
+  play(2);
+  EXPECT_EQ(cache.parse_count(), after_first) << "nothing changed";
+
+  auto level = nlohmann::json::parse(engine::TextFile::read(dir / "level02.json"));
+  const auto good = level;
+  level["timer_seconds"] = "soon";
+  engine::TextFile::write(dir / "level02.json", level.dump(2));
+  h.log().clear();
+  play(2);
+  EXPECT_EQ(cache.parse_count(), after_first + 1);
+  EXPECT_TRUE(part("Load_Error").active_in_hierarchy());
+  ASSERT_FALSE(h.log().error_lines().empty());
+  EXPECT_NE(h.log().error_lines()[0].find("level02.json: timer_seconds"), std::string::npos);
+
+  engine::TextFile::write(dir / "level02.json", good.dump(2));
+  h.log().clear();
+  play(2);
+  EXPECT_EQ(cache.parse_count(), after_first + 2);
+  EXPECT_TRUE(h.log().error_lines().empty());
   std::filesystem::remove_all(dir);
 }

@@ -139,6 +139,15 @@ TEST(LevelFiles, ABadFileNamesTheFileTheFieldAndTheProblem) {
          for (int i = 0; i < 40; ++i) j["path_markers"].push_back({{"at", {0, 5 * i}}});
        },
        "path_markers", "level01.json: path_markers: "},
+      {"exactly as many route markers as points",
+       [](auto& j) {
+         auto& markers = j["path_markers"];
+         std::size_t paths = 0;
+         for (const auto& m : markers) paths += m.contains("cycle") ? 0 : 1;
+         for (std::size_t i = paths; i < j["waypoints"].size(); ++i)
+           markers.push_back({{"at", {0, 5 * static_cast<int>(i)}}});
+       },
+       "path_markers", "\"Path\" markers need at least"},
       {"no route capture at the start",
        [](auto& j) {
          auto& markers = j["path_markers"];

@@ -156,8 +156,8 @@ TEST(CoreExactTime, FixedStepsPerFrameAreCapped) {
   config.frame_delta = 0.2f;
   config.max_frame_delta = 0.25f;
   config.max_fixed_steps_per_frame = 4;
+  std::vector<std::string> j;  // outlives the harness: the probe writes to it while the engine shuts down
   Harness h(config);
-  std::vector<std::string> j;
   h.engine().create_object("P").add_component<Probe>(j, "p");
   h.run_frames(3);
   const auto fixed = std::count(j.begin(), j.end(), "p:fixed");

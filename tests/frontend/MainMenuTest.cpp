@@ -95,6 +95,7 @@ TEST(MainMenu, AutoContinueSelectsTheFollowingLevelOrShowsTheModesAfterTheLast) 
     int finished;
     std::optional<int> continues_with;  // nothing: no level is started
     bool mode_panel;
+    bool level_lock = true;  // without it "Next_Level" is still reset
   };
   const Case cases[] = {
       {1, 4, 5, false},
@@ -104,19 +105,26 @@ TEST(MainMenu, AutoContinueSelectsTheFollowingLevelOrShowsTheModesAfterTheLast) 
       {1, 19, std::nullopt, true},
       {1, -1, std::nullopt, true},
       {0, 4, std::nullopt, false},
+      {1, 4, 5, false, false},
+      {1, 9, std::nullopt, true, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "Next_Level " << c.next_level << ", level " << c.finished);
+    SCOPED_TRACE(testing::Message() << "Next_Level " << c.next_level << ", level " << c.finished
+                                    << (c.level_lock ? "" : ", no level lock"));
     MenuScene s;
     s.prefs().set_int("Next_Level", c.next_level);
     s.prefs().set_int("level", c.finished);
     s.prefs().set_int("level1", 10);
     s.prefs().set_int("level2", 10);
-    s.load_menu();
+    s.load_menu({.level_lock = c.level_lock});
     s.h.run_frames(1);
 
     EXPECT_EQ(s.menu().Mode_Selection_Panel->active_self(), c.mode_panel);
-    EXPECT_EQ(on_disk(s, "Next_Level"), 0);
+    EXPECT_EQ(s.prefs().get_int("Next_Level"), 0);
+    // The level lock's pass flushes the store at once; without it the reset waits for the next flush.
+    if (c.level_lock) {
+      EXPECT_EQ(on_disk(s, "Next_Level"), 0);
+    }
     if (c.continues_with) {
       EXPECT_EQ(s.menu().Next_Level_Int, *c.continues_with);
       EXPECT_EQ(on_disk(s, "level"), *c.continues_with);

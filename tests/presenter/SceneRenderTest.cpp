@@ -10,6 +10,8 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/render/RoadRenderer.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/vehicle/CarController.h"
 #include "presenter/MeshKinds.h"
 #include "tests/presenter/Offscreen.h"
@@ -226,6 +228,56 @@ TEST_F(SceneRender, ScreenshotWritesThePictureAsPng) {
   EXPECT_FALSE(presenter().screenshot("/proc/no/such/dir/x.png", &error));
   EXPECT_FALSE(error.empty());
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace presenter::testing
+
+namespace presenter::testing {
+namespace {
+
+// At night the player's vehicle lights the ground ahead of it; by day, or with no vehicle driven, the same
+// ground stays as dark as the moonlight leaves it.
+TEST_F(SceneRender, HeadlightsBrightenTheGroundAheadOnlyAtNight) {
+  DayScene s = build_day_scene(engine());
+  s.truck->set_active(false);
+  engine::GameObject& truck = engine().create_object("Driven");
+  truck.add_component<engine::RigidBody>().set_is_kinematic(true);
+  auto& car = truck.add_component<engine::CarController>();
+  truck.set_position({0.0f, 0.5f, 0.0f});  // facing +z, away from the camera
+  s.sun->set_intensity(0.2f);
+  engine().service<engine::RenderSettings>().set_ambient_light({0.08f, 0.09f, 0.12f, 1.0f});
+  const Region ahead{110, 55, 210, 95};  // the ground beyond the truck
+  const float lit = mean_luminance(frame(), ahead);
+  car.set_enabled(false);
+  const float dark = mean_luminance(frame(), ahead);
+  EXPECT_GT(lit, dark * 1.25f) << "lit " << lit << ", without headlights " << dark;
+
+  car.set_enabled(true);
+  s.sun->set_intensity(1.0f);
+  const float day_with = mean_luminance(frame(), ahead);
+  car.set_enabled(false);
+  EXPECT_NEAR(mean_luminance(frame(), ahead), day_with, 0.01f) << "no headlights by day";
+}
+
+// Rain darkens a road and makes it shine; the dry road returns when the rain stops.
+TEST_F(SceneRender, RainMakesTheRoadWet) {
+  DayScene s = build_day_scene(engine());
+  s.truck->set_active(false);
+  engine::GameObject& road = engine().create_object("Road");
+  auto asphalt = engine::Material::create("Asphalt");
+  asphalt->set_colour({0.4f, 0.4f, 0.42f, 1.0f});
+  road.add_component<engine::RoadRenderer>(std::vector<engine::math::Vec3>{{0, 0, -20}, {0, 0, 60}}, 10.0f)
+      .set_shared_materials({asphalt, asphalt, asphalt});
+  const Region middle{120, 100, 200, 170};
+  const Pixels dry = frame();
+  engine::GameObject& rain = engine().create_object("Rain");
+  rain.add_component<engine::ParticleEmitter>("rain");
+  const Pixels wet = frame();
+  EXPECT_GT(changed_share(dry, wet, middle), 0.5f);
+  EXPECT_LT(mean_luminance(wet, middle), mean_luminance(dry, middle));
+  rain.set_active(false);
+  EXPECT_LT(changed_share(dry, frame(), middle), 0.02f);
 }
 
 }  // namespace

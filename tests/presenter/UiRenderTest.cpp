@@ -93,7 +93,7 @@ TEST_F(UiRender, ButtonStatesShowInItsImage) {
   button.set_interactable(false);
   const float disabled = mean_luminance(frame(), area);
   EXPECT_LT(pressed, normal * 0.9f);
-  EXPECT_LT(disabled, normal * 0.7f) << "half transparent over black";
+  EXPECT_LT(disabled, normal * 0.85f) << "darker, and opaque so its caption still reads";
 }
 
 // Window pixels reach the canvas through the stretch rule, and the game's InputState gets them bottom-up.

@@ -1,0 +1,195 @@
+// Every screen of the game as a player meets it, at three window sizes with banners showing: what `layout`
+// describes must be readable and reachable. Nothing the player reads or presses lies under a banner or
+// outside the window, every control is a thumb's size (48 dp, 1 dp = window height / 360) and every caption
+// reads against its backdrop (4.5:1, or 3:1 for text of 24 px and more at 720 p).
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "app/Console.h"
+#include "app/MethodBindings.h"
+#include "app/UiBindings.h"
+#include "platform/input/InputState.h"
+#include "platform/ui/UiScreen.h"
+#include "platform/ui/UiSnapshot.h"
+#include "tests/support/GameStart.h"
+
+namespace haulroute::testing {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct Window {
+  float width, height;
+};
+
+engine::math::Vec3 colour(const std::string& hex) {
+  const auto byte = [&](int at) { return static_cast<float>(std::stoi(hex.substr(at, 2), nullptr, 16)) / 255.0f; };
+  return {byte(1), byte(3), byte(5)};
+}
+
+struct Rect {
+  float x, y, w, h;
+  explicit Rect(const Json& j) : x(j[0]), y(j[1]), w(j[2]), h(j[3]) {}
+  bool intersects(const Rect& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+};
+
+class ScreenWalk : public ::testing::TestWithParam<Window> {
+ protected:
+  void SetUp() override {
+    register_ui_bindings(bindings);
+    console = std::make_unique<Console>(h.engine(), bindings);
+    h.engine().service<engine::UiScreen>().set_size({GetParam().width, GetParam().height});
+    h.engine().service<engine::InputState>().set_screen_size(static_cast<int>(GetParam().width),
+                                                            static_cast<int>(GetParam().height));
+    game_testing::start_game(h);
+    say("sdk close-after 0");
+  }
+
+  // Every step of the walk is one a player could take.
+  Json say(const std::string& line) {
+    const auto reply = console->execute(line);
+    if (!reply) return {};
+    Json answer = Json::parse(reply->line);
+    EXPECT_EQ(answer["ok"], true) << line << ": " << reply->line;
+    return answer;
+  }
+  void run(double seconds) { h.run_seconds(seconds); }
+  void banners() {
+    say("call /AdsManager ShowBannerAd_Admob 1");
+    say("call /AdsManager ShowBannerAd_Admob 2");
+    h.run_frames(3);
+  }
+
+  // Checks what the screen shows now; `screen` names it in the failures.
+  void check(const std::string& screen) {
+    banners();
+    const Json layout = say("layout");
+    ASSERT_EQ(layout["ok"], true) << screen;
+    const float width = layout["window"][0], height = layout["window"][1];
+    const float dp = height / engine::UiScreen::kDpPerScreenHeight;
+    std::vector<Rect> banner_rects;
+    for (const Json& b : layout["banners"]) banner_rects.emplace_back(b);
+    EXPECT_FALSE(banner_rects.empty()) << screen << ": no banner showing";
+    int checked = 0;
+    for (const Json& e : layout["elements"]) {
+      const std::string path = e["path"];
+      const bool interactive = e["interactive"];
+      const bool reads = !e["text"].get<std::string>().empty();
+      if (!interactive && !reads) continue;  // backdrops and decorations may lie under the banners
+      if (e["covered"] == true && !interactive) continue;  // hidden behind a panel on purpose
+      ++checked;
+      const Rect r(e["rect"]);
+      const std::string where = fmt::format("{} at {}x{}: {} {}", screen, width, height, path, e["rect"].dump());
+      for (const Rect& b : banner_rects) EXPECT_FALSE(r.intersects(b)) << where << " is under a banner";
+      EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.w <= width + 0.5f && r.y + r.h <= height + 0.5f)
+          << where << " leaves the window";
+      if (interactive && e["covered"] == false) {
+        EXPECT_GE(r.w, 48.0f * dp - 0.5f) << where << " is narrower than 48 dp";
+        EXPECT_GE(r.h, 48.0f * dp - 0.5f) << where << " is lower than 48 dp";
+      }
+      if (reads && !e["fg"].is_null()) {
+        const float px_at_720 = e["fontSize"].get<float>() * 720.0f / height;
+        const float needed = px_at_720 >= 24.0f ? 3.0f : 4.5f;
+        EXPECT_GE(engine::contrast_ratio(colour(e["fg"]), colour(e["bg"])), needed)
+            << where << " \"" << e["text"].get<std::string>() << "\" " << e["fg"] << " on " << e["bg"];
+      }
+    }
+    EXPECT_GT(checked, 0) << screen << ": nothing to read or press";
+  }
+
+  engine::testing::Harness h;
+  MethodBindings bindings;
+  std::unique_ptr<Console> console;
+};
+
+TEST_P(ScreenWalk, EveryScreenIsClearReadableAndMadeForThumbs) {
+  // The banners load while the loading scene counts down.
+  run(1.0);
+  banners();
+  run(3.5);
+  check("loading");
+  run(1.0);
+  check("age");
+  run(3.2);
+  say("click /ProfileCanvas/AgePanel/Save");
+  h.run_frames(2);
+  check("avatar");
+  say("click /ProfileCanvas/AvatarPanel/Save");
+  run(3.2);
+  check("country");
+  say("click /ProfileCanvas/CountryPanel/Save");
+  run(3.5);
+  check("menu intro");
+  say("click /Canvas/Intro/Start");
+  run(2.0);
+  check("main menu");
+  say("click /Canvas/MainMenu/Settings");
+  h.run_frames(2);
+  check("settings");
+  say("click /Canvas/Settings/Close");
+  say("click /Canvas/MainMenu/Exit");
+  run(3.2);
+  check("leave dialog");
+  say("click /Canvas/ExitPanel/No");
+  run(3.2);
+  say("click /Canvas/MainMenu/Play");
+  run(4.0);
+  check("showroom");
+  say("click /Canvas/TruckSelection/Select");
+  run(4.0);
+  check("mode choice");
+  say("click /Canvas/ModeSelection/Mode1");
+  run(4.0);
+  check("level choice");
+}
+
+TEST_P(ScreenWalk, TheShopIsClearReadableAndMadeForThumbs) {
+  run(5.5);
+  game_testing::close_full_screen_ads(h);
+  say("prefs set IsFromSplash int 0");
+  h.engine().load_scene_now(content::kMenuSceneIndex);
+  run(4.0);
+  game_testing::close_full_screen_ads(h);
+  say("click /Canvas/Intro/Start");
+  run(2.0);
+  say("click /Canvas/MainMenu/Shop");
+  run(4.0);
+  check("shop");
+}
+
+TEST_P(ScreenWalk, TheLevelsScreensAreClearReadableAndMadeForThumbs) {
+  run(5.5);
+  game_testing::load_level(h, 1, 12.0);
+  game_testing::close_full_screen_ads(h);
+  check("driving");
+  say("click /Torq_Components/Torq_convas/Pause");
+  h.run_frames(3);
+  game_testing::close_full_screen_ads(h);
+  check("pause");
+  say("call /GP_Manager GP_Buttons_Fun Resume");
+  say("call /GP_Manager Faild");
+  run(1.0);
+  game_testing::close_full_screen_ads(h);
+  check("failed");
+  say("call /GP_Manager Complete");
+  run(1.0);
+  game_testing::close_full_screen_ads(h);
+  check("complete");
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ScreenWalk,
+                         ::testing::Values(Window{1280.0f, 720.0f}, Window{960.0f, 540.0f},
+                                           Window{2560.0f, 1080.0f}),
+                         [](const auto& info) {
+                           return fmt::format("{}x{}", info.param.width, info.param.height);
+                         });
+
+}  // namespace
+}  // namespace haulroute::testing
