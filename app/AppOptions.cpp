@@ -114,9 +114,6 @@ ParsedOptions AppOptions::parse(int argc, const char* const* argv, std::ostream&
                      "Play a recorded replay and check its digests (with --headless, --offscreen or a window)")
           ->type_name("FILE")
           ->check(kNotEmpty);
-  // A replay brings its own seed, step and device, and plays in a scratch data folder of its own.
-  replay->excludes(script)->excludes(autoplay)->excludes(record)->excludes(seed_option)->excludes(fps)->excludes(
-      ram_option)->excludes(data_dir)->excludes(window);
   std::string quality;
   CLI::Option* quality_option =
       app.add_option("--quality", quality,
@@ -124,6 +121,9 @@ ParsedOptions AppOptions::parse(int argc, const char* const* argv, std::ostream&
                      "\"quality\" key, else low below 1024 MiB of memory, else high)")
           ->type_name("low|medium|high")
           ->check(CLI::IsMember({"low", "medium", "high"}));
+  // A replay brings its own seed, step, device and quality, and plays in a scratch data folder of its own.
+  replay->excludes(script)->excludes(autoplay)->excludes(record)->excludes(seed_option)->excludes(fps)->excludes(
+      ram_option)->excludes(data_dir)->excludes(window)->excludes(quality_option);
   headless->excludes(offscreen);
   script->excludes(autoplay);
   levels_option->needs(autoplay);

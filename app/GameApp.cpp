@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "app/UiBindings.h"
+#include "app/autopilot/Controls.h"
 #include "app/autopilot/Autopilot.h"
 #include "platform/core/ConsoleLogSink.h"
 #include "platform/core/Engine.h"
@@ -25,14 +26,10 @@
 #include "platform/input/InputState.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/replay/BuildId.h"
-#include "platform/replay/ObjectAddress.h"
 #include "platform/replay/ReplayPlayer.h"
 #include "platform/replay/ReplayRecorder.h"
 #include "platform/render/GraphicsQuality.h"
 #include "platform/sdk/PlatformServices.h"
-#include "platform/ui/Button.h"
-#include "platform/vehicle/CarController.h"
-#include "platform/vehicle/FootController.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/TextFile.h"
 #include "platform/ui/UiScreen.h"
@@ -91,6 +88,11 @@ AppOptions replay_options(const AppOptions& given, const engine::ReplayHeader& h
     const auto it = sdk.find(key);
     return it != sdk.end() && it->is_boolean() && it->get<bool>();
   };
+  o.quality.reset();
+  if (header.quality) {
+    o.quality = engine::parse_quality(*header.quality);
+    if (!o.quality) throw engine::ReplayError("the recorded quality \"" + *header.quality + "\" is not one this build has");
+  }
   o.real_ad_ids = flag("real_ad_ids");
   o.debug = flag("debug");
   o.ram_mb.reset();
@@ -118,6 +120,7 @@ engine::ReplayHeader GameApp::replay_header(const std::filesystem::path& folder,
   h.window_width = options_.width;
   h.window_height = options_.height;
   h.mode = mode_name(options_.mode());
+  if (options_.quality) h.quality = engine::quality_name(*options_.quality);
   h.sdk = replay_settings(options_);
   for (const char* name : kDurableFiles) h.files[name] = bytes_of(folder / name);
   return h;
@@ -299,33 +302,7 @@ void ReplayLoop::attach(engine::Engine& engine) {
       console_->execute(event[1].get_ref<const std::string&>());
       return true;
     }
-    if (kind == "tap") {
-      auto* object = engine::ObjectAddress::find(engine, event[1].get_ref<const std::string&>());
-      if (auto button = object ? object->get_component<engine::Button>() : engine::Handle<engine::Button>())
-        button->click();
-      else
-        engine::Log::error("replay: no button at " + event[1].get<std::string>());
-      return true;
-    }
-    if (kind == "car" || kind == "walk") {
-      auto* object = engine::ObjectAddress::find(engine, event[1].get_ref<const std::string&>());
-      auto car = object && kind == "car" ? object->get_component<engine::CarController>()
-                                         : engine::Handle<engine::CarController>();
-      auto walker = object && kind == "walk" ? object->get_component<engine::FootController>()
-                                             : engine::Handle<engine::FootController>();
-      if (car) {
-        car->set_throttle(event[2].get<float>());
-        car->set_steering(event[3].get<float>());
-        car->set_brake(event[4].get<float>());
-      } else if (walker) {
-        walker->set_move(event[2].get<float>());
-        walker->set_turn(event[3].get<float>());
-      } else {
-        engine::Log::error("replay: nothing to " + kind + " at " + event[1].get<std::string>());
-      }
-      return true;
-    }
-    return false;
+    return Controls::replay(engine, event);
   });
 }
 

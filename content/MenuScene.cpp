@@ -256,6 +256,7 @@ void build_showroom(MenuParts& m) {
   s.container_tex->set_main_texture(s.trailertx2);
 
   const auto details = flat_material("Showroom details", {1.0f, 1.0f, 1.0f, 1.0f});
+  const auto lamps = engine::Material::create("Showroom lamps", "unlit");
   const auto trucks = truck_catalog();
   const auto stored = engine::PreferenceStore::current().get_int(ProgressKeys::kVehicle, 0);
   // Browsing starts at the truck the gameplay scene would drive, so what the showroom shows, what the paint
@@ -268,7 +269,7 @@ void build_showroom(MenuParts& m) {
     truck.set_local_position({0.0f, 0.15f - kTruckGround, entry.body_size.z * 0.5f - kFrontToCentre});
     auto& body = truck.add_component<engine::Renderer>("truck", Vec3{1.0f, 1.0f, 1.0f});
     body.set_model(truck_parts(i, true));
-    body.set_shared_materials({truck_body_material(i), s.truck_tx, details});
+    body.set_shared_materials({truck_body_material(i), s.truck_tx, details, lamps});
     truck.add_component<VehicleProperty>().Price = entry.price;
     truck.set_active(static_cast<std::int32_t>(i) == on_show);
     menu.Vehicles.push_back(truck);

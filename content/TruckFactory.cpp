@@ -1,6 +1,7 @@
 #include "content/TruckFactory.h"
 
 #include "behaviours/WalkCycle.h"
+#include "behaviours/WheelSpin.h"
 #include "behaviours/WheelSync.h"
 #include "content/TruckMaterials.h"
 #include "content/VehicleModels.h"
@@ -48,13 +49,18 @@ std::shared_ptr<engine::Material> detail_material(Palette& palette) {
   return palette.get("Vehicle Details", Vec3(1.0f));
 }
 
+std::shared_ptr<engine::Material> lamp_material(Palette& palette) {
+  return palette.get("Vehicle Lamps", Vec3(1.0f), "unlit");
+}
+
 GameObject& truck_model(GameObject& parent, const std::string& name, const TruckEntry& truck_entry,
                         Palette& palette, bool with_wheels) {
   GameObject& model = parent.create_child(name);
   const std::size_t index = truck_index(truck_entry);
   auto& body = model.add_component<engine::Renderer>("truck", Vec3(1.0f));
   body.set_model(truck_parts(index, with_wheels));
-  body.set_shared_materials({truck_body_material(index), chassis_material(palette), detail_material(palette)});
+  body.set_shared_materials({truck_body_material(index), chassis_material(palette), detail_material(palette),
+                            lamp_material(palette)});
   return model;
 }
 
@@ -62,8 +68,23 @@ GameObject& trailer_model(GameObject& parent, int index, Palette& palette, float
   GameObject& trailer = parent.create_child("Trailer_" + std::to_string(index));
   trailer.set_local_position(Vec3(0.0f, 0.0f, hitch_z));
   auto& body = trailer.add_component<engine::Renderer>("trailer", Vec3(1.0f));
-  body.set_model(trailer_parts(index, drawbar));
-  body.set_shared_materials({detail_material(palette), chassis_material(palette), detail_material(palette)});
+  body.set_model(trailer_parts(index, drawbar, false));
+  // Its wheels roll as it is towed.
+  auto& spin = trailer.add_component<behaviours::WheelSpin>();
+  spin.radius = kTrailerWheelRadius;
+  const float axle_height = kTrailerWheelRadius - kRideHeight;
+  int n = 0;
+  for (float z : trailer_axles(drawbar))
+    for (float side : {-1.0f, 1.0f}) {
+      GameObject& wheel = trailer.create_child("Wheel_" + std::to_string(n++));
+      wheel.set_local_position(Vec3(side * kTrailerWheelX, axle_height, z));
+      wheel.add_component<engine::Renderer>("wheel", Vec3(kTrailerWheelWidth, 2.0f * kTrailerWheelRadius,
+                                                          2.0f * kTrailerWheelRadius))
+          .set_shared_material(detail_material(palette));
+      spin.wheels.push_back(wheel.handle());
+    }
+  body.set_shared_materials({detail_material(palette), chassis_material(palette), detail_material(palette),
+                            lamp_material(palette)});
   return trailer;
 }
 
@@ -99,7 +120,7 @@ GameObject& car_model(GameObject& parent, const std::string& name, const Vec3& c
                            colour);
   auto& renderer = car.add_component<engine::Renderer>("car", Vec3(1.0f));
   renderer.set_model(car_parts(body, with_wheels));
-  renderer.set_shared_materials({paint, chassis_material(palette), detail_material(palette)});
+  renderer.set_shared_materials({paint, chassis_material(palette), detail_material(palette), lamp_material(palette)});
   return car;
 }
 

@@ -15,9 +15,10 @@ inline constexpr int kTrailerCount = 6;
 // Height of a vehicle's origin above the road when it stands on its springs.
 inline constexpr float kRideHeight = 0.45f;
 
-// The shared materials of the vehicle models' chassis and detail slots.
+// The shared materials of the vehicle models' chassis, detail and lamp slots.
 std::shared_ptr<engine::Material> chassis_material(Palette& palette);
 std::shared_ptr<engine::Material> detail_material(Palette& palette);
+std::shared_ptr<engine::Material> lamp_material(Palette& palette);
 
 // The truck's look without any physics, its body in the truck's own paint (the showroom's choice). Used
 // inside the drivable truck (without wheels: the simulated ones are drawn) and as the cut scenes' copies.

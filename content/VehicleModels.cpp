@@ -53,7 +53,7 @@ int steered_axles(int axles) { return axles >= 4 ? 2 : 1; }
 void lamp(PartModelBuilder& b, const Vec3& centre, float width, float height, float facing, const Vec4& colour) {
   b.slot(kDetailSlot).colour(pal::kTrimBlack);
   b.box(centre - Vec3(0.0f, 0.0f, 0.005f * facing), Vec3(width + 0.04f, height + 0.04f, 0.02f), 0.01f);
-  b.colour(colour);
+  b.slot(kLampSlot).colour(colour);
   b.box(centre + Vec3(0.0f, 0.0f, 0.01f * facing), Vec3(width, height, 0.02f), 0.008f);
 }
 
@@ -362,8 +362,7 @@ PartModelRef build_trailer(int kind, bool drawbar, bool with_wheels) {
   const float length = drawbar ? 9.2f : 10.5f;
   const float back = front - length;
   const float middle = (front + back) * 0.5f;
-  std::vector<float> axles{back + 2.2f, back + 0.9f};
-  if (drawbar) axles.insert(axles.begin(), front - 1.1f);
+  const std::vector<float> axles = trailer_axles(drawbar);
 
   // --- frame, deck, hitch, lamps ---
   b.slot(kChassisSlot).colour(kWhite);
@@ -813,6 +812,11 @@ PartModelRef truck_parts(std::size_t truck, bool with_wheels) {
   auto& model = made[{truck, with_wheels}];
   if (!model) model = build_truck(entry, with_wheels);
   return model;
+}
+
+std::vector<float> trailer_axles(bool drawbar) {
+  if (drawbar) return {-2.7f, -8.6f, -9.9f};
+  return {-7.3f, -8.6f};
 }
 
 PartModelRef trailer_parts(int index, bool drawbar, bool with_wheels) {

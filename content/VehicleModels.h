@@ -5,7 +5,8 @@
 //
 // Material slots of every vehicle model: the paint (the body material, which the showroom repaints), the
 // chassis (a dark steel in play; the showroom's weather turns it snowy) and the details, whose colours are
-// baked in (glass, lamps, rubber, chrome, trim) and drawn with a white material.
+// baked in (glass, rubber, chrome, trim) and drawn with a white material, and the lamps' lenses, drawn unlit so
+// that they glow at night (a renderer with only three materials draws them as details).
 
 #include <cstddef>
 #include <memory>
@@ -20,6 +21,7 @@ namespace content {
 inline constexpr int kPaintSlot = 0;
 inline constexpr int kChassisSlot = 1;
 inline constexpr int kDetailSlot = 2;
+inline constexpr int kLampSlot = 3;
 
 using PartModelRef = std::shared_ptr<const engine::PartModel>;
 
@@ -37,6 +39,11 @@ PartModelRef truck_parts(std::size_t truck, bool with_wheels);
 // A trailer of kind `index` (0 logs, 1 container, 2 tank, 3 flatbed with crates, 4 low loader with a
 // machine, 5 box van) in a frame whose z = 0 is its hitch: a kingpin over a fifth wheel, or a drawbar's eye.
 PartModelRef trailer_parts(int index, bool drawbar, bool with_wheels = true);
+// z of a trailer's axles in that frame; its wheels are a truck's (x at the truck's wheels, radius 0.5 m).
+std::vector<float> trailer_axles(bool drawbar);
+inline constexpr float kTrailerWheelX = 1.05f;
+inline constexpr float kTrailerWheelRadius = 0.5f;
+inline constexpr float kTrailerWheelWidth = 0.42f;
 
 enum class CarBody { Hatch, Saloon, Van };
 PartModelRef car_parts(CarBody body, bool with_wheels);

@@ -1,20 +1,6 @@
 #pragma once
-// Spins a scenery object about one of its own axes by a fixed angle each frame, so its speed follows the
-// frame rate.
+// Spins a scenery object about one of its own axes by a fixed angle each frame (AxisSpin).
 
-#include "platform/core/Behaviour.h"
+#include "effects/AxisSpin.h"
 
-class RotateSceneObject : public engine::Behaviour {
- public:
-  // Degrees per frame.
-  float rotateSpeed = 2.0f;
-  // The axis: the first flag set wins, in the order x, y, z; none set leaves the object still.
-  bool rotateX = false;
-  bool rotateY = false;
-  bool rotateZ = false;
-
-  void on_frame() override;
-
- private:
-  void rotateMethod();
-};
+class RotateSceneObject : public AxisSpin {};

@@ -38,27 +38,22 @@ TweenRegistry::Id TweenRegistry::add(Tween tween) {
 }
 
 TweenRegistry::Id TweenRegistry::move(GameObject& object, const math::Vec3& to, float duration, Ease ease) {
-  Handle<GameObject> h(object);
-  const math::Vec3 from = object.position();
-  Tween t;
-  t.target = h;
-  t.duration = duration;
-  t.ease = ease;
-  t.apply = [h, from, to](float k) {
-    if (h) h->set_position(from + (to - from) * k);
-  };
-  return add(std::move(t));
+  return object_tween(object, object.position(), to, duration, ease, &GameObject::set_position);
 }
 
 TweenRegistry::Id TweenRegistry::scale(GameObject& object, const math::Vec3& to, float duration, Ease ease) {
+  return object_tween(object, object.local_scale(), to, duration, ease, &GameObject::set_local_scale);
+}
+
+TweenRegistry::Id TweenRegistry::object_tween(GameObject& object, const math::Vec3& from, const math::Vec3& to,
+                                              float duration, Ease ease, Vec3Setter set) {
   Handle<GameObject> h(object);
-  const math::Vec3 from = object.local_scale();
   Tween t;
   t.target = h;
   t.duration = duration;
   t.ease = ease;
-  t.apply = [h, from, to](float k) {
-    if (h) h->set_local_scale(from + (to - from) * k);
+  t.apply = [h, from, to, set](float k) {
+    if (h) ((*h).*set)(from + (to - from) * k);
   };
   return add(std::move(t));
 }

@@ -56,6 +56,10 @@ class TweenRegistry {
     int loops_done = 0;
     bool dead = false;
   };
+  using Vec3Setter = void (GameObject::*)(const math::Vec3&);
+  // A tween of one of the object's vectors from `from` to `to`, written through `set` each frame.
+  Id object_tween(GameObject& object, const math::Vec3& from, const math::Vec3& to, float duration, Ease ease,
+                  Vec3Setter set);
   void finish(Running& r);
   std::vector<std::unique_ptr<Running>> tweens_;
   Id next_id_ = 1;

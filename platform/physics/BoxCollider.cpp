@@ -7,7 +7,7 @@
 namespace engine {
 
 BoxCollider::BoxCollider(const math::Vec3& size, const math::Vec3& center, bool is_trigger)
-    : Collider(is_trigger) {
+    : CenteredCollider(is_trigger) {
   set_size(size);
   set_center(center);
 }
@@ -20,12 +20,6 @@ bool BoxCollider::usable_size(const math::Vec3& size) const {
 void BoxCollider::set_size(const math::Vec3& size) {
   if (!usable_size(size)) return;
   size_ = size;
-  shape_changed();
-}
-
-void BoxCollider::set_center(const math::Vec3& center) {
-  if (!usable_point(center, "center")) return;
-  center_ = center;
   shape_changed();
 }
 

@@ -8,7 +8,7 @@ namespace engine {
 
 CapsuleCollider::CapsuleCollider(float radius, float height, CapsuleAxis axis, const math::Vec3& center,
                                  bool is_trigger)
-    : Collider(is_trigger), axis_(axis) {
+    : CenteredCollider(is_trigger), axis_(axis) {
   set_radius(radius);
   set_height(height);
   set_center(center);
@@ -28,12 +28,6 @@ void CapsuleCollider::set_height(float height) {
 
 void CapsuleCollider::set_axis(CapsuleAxis axis) {
   axis_ = axis;
-  shape_changed();
-}
-
-void CapsuleCollider::set_center(const math::Vec3& center) {
-  if (!usable_point(center, "center")) return;
-  center_ = center;
   shape_changed();
 }
 

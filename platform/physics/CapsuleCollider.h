@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/physics/Collider.h"
+#include "platform/physics/CenteredCollider.h"
 
 namespace engine {
 
@@ -8,7 +8,7 @@ enum class CapsuleAxis { X = 0, Y = 1, Z = 2 };
 
 // A capsule of `radius` whose full length `height` (caps included) runs along `axis` of the object, centred
 // on `center` (object local space). A height below twice the radius gives a sphere.
-class CapsuleCollider : public Collider {
+class CapsuleCollider : public CenteredCollider {
  public:
   explicit CapsuleCollider(float radius = 0.5f, float height = 2.0f, CapsuleAxis axis = CapsuleAxis::Y,
                            const math::Vec3& center = math::Vec3(0.0f), bool is_trigger = false);
@@ -19,18 +19,14 @@ class CapsuleCollider : public Collider {
   void set_height(float height);
   CapsuleAxis axis() const { return axis_; }
   void set_axis(CapsuleAxis axis);
-  const math::Vec3& center() const { return center_; }
-  void set_center(const math::Vec3& center);
 
  protected:
   std::unique_ptr<btCollisionShape> make_shape(const math::Vec3& scale) const override;
-  math::Vec3 shape_center() const override { return center_; }
 
  private:
   float radius_ = 0.5f;
   float height_ = 2.0f;
   CapsuleAxis axis_ = CapsuleAxis::Y;
-  math::Vec3 center_{0.0f};
 };
 
 }  // namespace engine

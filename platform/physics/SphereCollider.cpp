@@ -7,7 +7,7 @@
 namespace engine {
 
 SphereCollider::SphereCollider(float radius, const math::Vec3& center, bool is_trigger)
-    : Collider(is_trigger) {
+    : CenteredCollider(is_trigger) {
   set_radius(radius);
   set_center(center);
 }
@@ -15,12 +15,6 @@ SphereCollider::SphereCollider(float radius, const math::Vec3& center, bool is_t
 void SphereCollider::set_radius(float radius) {
   if (!usable_length(radius, "radius")) return;
   radius_ = radius;
-  shape_changed();
-}
-
-void SphereCollider::set_center(const math::Vec3& center) {
-  if (!usable_point(center, "center")) return;
-  center_ = center;
   shape_changed();
 }
 

@@ -34,6 +34,17 @@ namespace {
 constexpr int kLevel = 8;
 constexpr std::size_t kPrefix = ReplayCompression::kMagic.size() + 4;
 
+// The zlib stream's own checksum of what it holds; the decoder does not check it, so a damaged stream that
+// still decodes is caught here.
+std::uint32_t adler32(std::string_view data) {
+  std::uint32_t a = 1, b = 0;
+  for (const char c : data) {
+    a = (a + static_cast<unsigned char>(c)) % 65521u;
+    b = (b + a) % 65521u;
+  }
+  return (b << 16) | a;
+}
+
 }  // namespace
 
 std::optional<std::string> ReplayCompression::pack(std::string_view text) {
@@ -65,9 +76,13 @@ std::string ReplayCompression::unpack(std::string_view bytes, std::size_t max_si
   std::string text(static_cast<std::size_t>(n) + 1, '\0');
   const int got = stbi_zlib_decode_buffer(text.data(), static_cast<int>(text.size()), zlib.data(),
                                           static_cast<int>(zlib.size()));
-  if (got < 0 || static_cast<std::uint32_t>(got) != n)
+  if (got < 0 || static_cast<std::uint32_t>(got) != n || zlib.size() < 4)
     throw ReplayError("the packed replay is damaged (its compressed data does not unpack to its size)");
   text.resize(n);
+  std::uint32_t stored = 0;
+  for (std::size_t i = zlib.size() - 4; i < zlib.size(); ++i)
+    stored = (stored << 8) | static_cast<unsigned char>(zlib[i]);
+  if (stored != adler32(text)) throw ReplayError("the packed replay is damaged (its checksum does not match)");
   return text;
 }
 

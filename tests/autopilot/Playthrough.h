@@ -1,18 +1,31 @@
 #pragma once
-// The whole game in a scratch data folder, started cold from its loading scene, for the bot to play.
+// The whole game in a scratch data folder, started cold from its loading scene, for the bot to play, with a
+// replay of the run kept.
 
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/autopilot/Autopilot.h"
+#include "platform/replay/ReplayRecorder.h"
 #include "tests/support/GameStart.h"
 
 namespace autopilot_testing {
 
 class Playthrough {
  public:
-  Playthrough() { game_testing::start_game(h); }
+  Playthrough() {
+    engine::ReplayHeader header;
+    header.build = "test";
+    header.fps = 50;
+    header.mode = "headless";
+    header.window_width = 1280;
+    header.window_height = 720;
+    h.engine().service<engine::ReplayRecorder>().start(header);
+    game_testing::start_game(h);
+  }
+
+  engine::ReplayFile replay() { return h.engine().service<engine::ReplayRecorder>().replay(); }
 
   std::vector<haulroute::LevelOutcome> play(std::vector<int> levels, haulroute::AutoplayHooks hooks = {}) {
     haulroute::AutoplayOptions options;

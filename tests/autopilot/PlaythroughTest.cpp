@@ -9,7 +9,9 @@
 
 #include "gameplay/GP_Manager.h"
 #include "gameplay/Game_Manager.h"
+#include "app/autopilot/Controls.h"
 #include "platform/render/Animator.h"
+#include "platform/replay/ReplayPlayer.h"
 #include "tests/autopilot/Playthrough.h"
 
 using autopilot_testing::Playthrough;
@@ -107,26 +109,42 @@ TEST(AutopilotPlay, ALevelThatNeverStartsIsReportedFailedWithExitCodeOne) {
 }
 
 // The whole game from a cold start with the default seed: every level within its timer, both modes opened to
-// the end, and the points of all twenty levels in the balance.
+// the end, and the points of all twenty levels in the balance. Its replay, played on a fresh game, reaches
+// every recorded state: nothing but the inputs decides the run.
 TEST(AutopilotPlay, CompletesAllTwentyLevels) {
-  Playthrough game;
-  EXPECT_EQ(haulroute::run_autoplay(game.h.engine(), {}, game.report), 0) << game.report.str();
-  const auto lines = game.report_lines();
-  ASSERT_EQ(lines.size(), 22u) << game.report.str();
-  EXPECT_EQ(lines[0], "autoplay: levels 0-19");
-  // No camera of any level, cut scenes included, is ever inside a wall, a building or a vehicle.
-  for (int level = 0; level < 20; ++level) {
-    EXPECT_THAT(lines[static_cast<std::size_t>(level) + 1], HasSubstr("complete")) << lines[level + 1];
-    EXPECT_THAT(lines[static_cast<std::size_t>(level) + 1], EndsWith("camera in collider   0")) << lines[level + 1];
+  engine::ReplayFile replay;
+  {
+    Playthrough game;
+    EXPECT_EQ(haulroute::run_autoplay(game.h.engine(), {}, game.report), 0) << game.report.str();
+    const auto lines = game.report_lines();
+    ASSERT_EQ(lines.size(), 22u) << game.report.str();
+    EXPECT_EQ(lines[0], "autoplay: levels 0-19");
+    // No camera of any level, cut scenes included, is ever inside a wall, a building or a vehicle.
+    for (int level = 0; level < 20; ++level) {
+      EXPECT_THAT(lines[static_cast<std::size_t>(level) + 1], HasSubstr("complete")) << lines[level + 1];
+      EXPECT_THAT(lines[static_cast<std::size_t>(level) + 1], EndsWith("camera in collider   0")) << lines[level + 1];
+    }
+
+    ASSERT_TRUE(GP_Manager::_Instance);
+    const auto& table = GP_Manager::_Instance->Total_Points;
+    ASSERT_EQ(table.Length(), 20);
+    const std::int32_t sum = std::accumulate(table.begin(), table.end(), 0);
+    EXPECT_EQ(stored(game, "level1"), 11);
+    EXPECT_EQ(stored(game, "level2"), 11);
+    EXPECT_EQ(stored(game, "Points"), sum);
+    EXPECT_THAT(lines.back(), HasSubstr("20 of 20 levels complete"));
+    EXPECT_THAT(lines.back(), EndsWith(fmt::format("balance {}", sum)));
+    replay = engine::ReplayFile::parse(game.replay().format(), "test");
   }
 
-  ASSERT_TRUE(GP_Manager::_Instance);
-  const auto& table = GP_Manager::_Instance->Total_Points;
-  ASSERT_EQ(table.Length(), 20);
-  const std::int32_t sum = std::accumulate(table.begin(), table.end(), 0);
-  EXPECT_EQ(stored(game, "level1"), 11);
-  EXPECT_EQ(stored(game, "level2"), 11);
-  EXPECT_EQ(stored(game, "Points"), sum);
-  EXPECT_THAT(lines.back(), HasSubstr("20 of 20 levels complete"));
-  EXPECT_THAT(lines.back(), EndsWith(fmt::format("balance {}", sum)));
+  engine::testing::Harness again;
+  auto& player = again.engine().service<engine::ReplayPlayer>();
+  player.play(replay, [&](const engine::ReplayJson& e) { return haulroute::Controls::replay(again.engine(), e); });
+  game_testing::start_game(again);
+  while (player.step()) {
+  }
+  EXPECT_FALSE(player.mismatch()) << player.mismatch()->frame << ": " << player.mismatch()->what;
+  EXPECT_EQ(player.frames_run(), replay.end_frame);
+  EXPECT_EQ(player.digests_checked(), replay.digests.size());
+  EXPECT_GT(replay.digests.size(), 1000u);
 }

@@ -55,12 +55,14 @@ const std::string kDrive = slurp(fs::path(HR_CONSOLE_SCRIPTS) / "level_one.hrs")
 
 TEST_F(Replays, AScriptRunReplaysHeadlessWithEveryDigestMatching) {
   const fs::path file = dir / "drive.jsonl";
-  const Outcome recorded =
-      run_program(dir, {"--headless", "--data-dir", data.string(), "--script", "-", "--record", file.string()},
-                  kDrive);
+  // Low quality builds fewer props: the replay must build the level the same way.
+  const Outcome recorded = run_program(
+      dir, {"--headless", "--data-dir", data.string(), "--script", "-", "--quality", "low", "--record", file.string()},
+      kDrive);
   ASSERT_EQ(recorded.exit_code, 0) << recorded.err;
-  const std::string text = slurp(file);
-  EXPECT_THAT(text, HasSubstr("\"drive 1 0.3 0\"")) << "the console's acting commands are the inputs";
+  const engine::ReplayFile replay_file = engine::ReplayFile::parse(slurp(file), engine::build_id());
+  EXPECT_EQ(replay_file.header.quality, "low");
+  EXPECT_THAT(replay_file.format(), HasSubstr("\"drive 1 0.3 0\"")) << "the console's acting commands are the inputs";
 
   const Outcome played = replay(file);
   EXPECT_EQ(played.exit_code, 0) << played.out << played.err;

@@ -9,7 +9,10 @@
 #include <stdexcept>
 #include <utility>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "behaviours/WalkCycle.h"
+#include "behaviours/WheelSpin.h"
 #include "content/GameplayKit.h"
 #include "content/TruckCatalog.h"
 #include "content/TruckFactory.h"
@@ -151,6 +154,35 @@ TEST(VehicleModels, TheWalkersLimbsSwingWithItsPaceAndRestWhenItStands) {
   man.set_position(man.position() + Vec3(40.0f, 0.0f, 0.0f));
   h.run_frames(1);
   EXPECT_NEAR(engine::math::euler_angles(arm.local_rotation()).z, 120.0f, 0.01f);
+}
+
+// A towed trailer's wheels roll by the distance it moves along its heading, and back when it backs.
+TEST(VehicleModels, TowedTrailerWheelsRollWithTheDistanceTowed) {
+  engine::testing::Harness h;
+  content::play::Palette palette;
+  engine::GameObject& truck = h.engine().create_object("Truck");
+  truck.set_rotation(engine::math::euler(0.0f, 90.0f, 0.0f));  // heading along +x
+  engine::GameObject& trailer = content::play::trailer_model(truck, 1, palette);
+  auto& spin = *trailer.get_component<behaviours::WheelSpin>();
+  ASSERT_EQ(spin.wheels.Length(), 4);
+  h.run_frames(1);
+  const auto tow = [&](float metres) {
+    for (int i = 0; i < 10; ++i) {
+      truck.set_position(truck.position() + Vec3(metres / 10.0f, 0.0f, 0.0f));
+      h.run_frames(1);
+    }
+  };
+  tow(1.0f);
+  const float expected = glm::degrees(1.0f / content::kTrailerWheelRadius);
+  EXPECT_NEAR(spin.angle(), expected, 0.1f);
+  for (const auto& wheel : spin.wheels)
+    EXPECT_NEAR(glm::degrees(glm::angle(wheel->local_rotation())), expected, 0.1f);
+  tow(-0.5f);
+  EXPECT_NEAR(spin.angle(), expected * 0.5f, 0.1f);
+  // Sideways is no rolling.
+  truck.set_position(truck.position() + Vec3(0.0f, 0.0f, 3.0f));
+  h.run_frames(1);
+  EXPECT_NEAR(spin.angle(), expected * 0.5f, 0.1f);
 }
 
 }  // namespace

@@ -150,3 +150,33 @@ TEST(ReplayFileTest, LoadRefusesMissingAndOversizedFilesBeforeReadingThem) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(ReplayFileTest, ALongRunIsPackedAndDamageToThePackIsRefused) {
+  ReplayFile f = sample();
+  f.frames.pop_back();
+  for (std::int64_t frame = 200; frame < 5000; ++frame)
+    f.frames.push_back(ReplayFrame{frame, std::nullopt, {ReplayJson::array({"car", "", 0.5f, -0.25f, 0.0f})}});
+  f.end_frame = 5000;
+  const std::string plain = f.format();
+  const std::string bytes = f.file_bytes();
+  ASSERT_TRUE(bytes.starts_with("HRRZ"));
+  EXPECT_LT(bytes.size(), plain.size() / 4);
+  EXPECT_EQ(ReplayFile::parse(bytes, kBuild).format(), plain);
+  EXPECT_EQ(sample().file_bytes(), sample().format()) << "a short replay stays readable text";
+
+  std::string damaged = bytes;
+  damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x5a);
+  std::string wrong_sum = bytes;
+  wrong_sum.back() = static_cast<char>(wrong_sum.back() ^ 1);
+  std::string cut = bytes.substr(0, bytes.size() - 10);
+  std::string boastful = bytes;
+  boastful[7] = static_cast<char>(0x7f);  // claims to unpack to about 2 GB
+  for (const std::string* bad : {&damaged, &wrong_sum, &cut, &boastful})
+    EXPECT_THROW(ReplayFile::parse(*bad, kBuild), ReplayError);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,10 +1,10 @@
-#include "effects/RotateCheckpoint.h"
+#include "effects/AxisSpin.h"
 
 #include "platform/core/GameObject.h"
 
-void RotateCheckpoint::on_frame() { rotateMethod(); }
+void AxisSpin::on_frame() { rotateMethod(); }
 
-void RotateCheckpoint::rotateMethod() {
+void AxisSpin::rotateMethod() {
   if (rotateX) {
     object().rotate_local({rotateSpeed, 0.0f, 0.0f});
   } else if (rotateY) {
