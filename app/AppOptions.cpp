@@ -1,6 +1,9 @@
 #include "app/AppOptions.h"
 
 #include <charconv>
+#include <filesystem>
+
+#include <fmt/format.h>
 #include <ostream>
 #include <system_error>
 
@@ -40,6 +43,17 @@ const CLI::Validator kWindowSize(
       return read_size(value, w, h) ? std::string()
                                     : "must be WIDTHxHEIGHT, each from 1 to " +
                                           std::to_string(AppOptions::kMaxSide) + ", e.g. 1280x720";
+    },
+    "", "");
+
+// Checked before the range, so a word says it is not a number rather than "not in range".
+const CLI::Validator kWholeNumber(
+    [](std::string& value) {
+      std::int64_t number = 0;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+      if (!value.empty() && error == std::errc() && end == value.data() + value.size()) return std::string();
+      if (!value.empty() && error == std::errc::result_out_of_range) return std::string();  // the range says it
+      return "\"" + value + "\" is not a whole number";
     },
     "", "");
 
@@ -89,21 +103,25 @@ ParsedOptions AppOptions::parse(int argc, const char* const* argv, std::ostream&
       app.add_option("--render-every", o.render_every,
                      "Offscreen: draw every Nth frame; 0 draws only the frames that are saved (default: 1 "
                      "with --script, 0 with --autoplay)")
+          ->check(kWholeNumber)
           ->check(CLI::Range(0, kMaxRenderEvery));
   CLI::Option* data_dir = app.add_option("--data-dir", o.data_dir, "Data folder (preferences, saves, logs); created when missing")
       ->type_name("DIR")
       ->check(kNotEmpty);
   CLI::Option* fps =
       app.add_option("--fps", o.fps, "Frames per second of the --headless and --offscreen step")
+          ->check(kWholeNumber)
           ->check(CLI::Range(1, 1000))
           ->capture_default_str();
   CLI::Option* seed_option = app.add_option("--seed", seed, "Seed of the game's random source")
+                                 ->check(kWholeNumber)
                                  ->check(CLI::Range(std::int64_t{0}, kMaxSeed));
   app.add_flag("--debug", o.debug, "Status lines of the ads and analytics classes on the debug log");
   app.add_flag("--real-ad-ids", o.real_ad_ids,
                "Request ads with the game's own unit ids instead of test ids");
   CLI::Option* ram_option =
       app.add_option("--ram-mb", ram_mb, "Device memory in MiB, as the low-memory rule sees it")
+          ->check(kWholeNumber)
           ->check(CLI::Range(1, kMaxRamMb));
   CLI::Option* record =
       app.add_option("--record", o.record, "Write a replay of the whole run to FILE when it ends")
@@ -141,6 +159,19 @@ ParsedOptions AppOptions::parse(int argc, const char* const* argv, std::ostream&
     if (!fixed && o.autoplay) throw CLI::ValidationError("--autoplay needs --headless or --offscreen");
     if (screenshots->count() > 0 && !o.autoplay && o.replay.empty())
       throw CLI::ValidationError("--screenshots needs --autoplay or --replay");
+    if (!o.screenshots.empty()) {
+      // Said once, before the run, rather than once for every picture that cannot be saved.
+      std::error_code error;
+      const auto status = std::filesystem::status(o.screenshots, error);
+      if (std::filesystem::exists(status) && !std::filesystem::is_directory(status))
+        throw CLI::ValidationError("--screenshots", o.screenshots + " is a file, not a folder for the pictures");
+    }
+    if (o.autoplay && o.fps < kMinAutoplayFps)
+      throw CLI::ValidationError(
+          "--fps", fmt::format("--autoplay needs at least {} frames a second (--fps {}): the autopilot moves its "
+                               "controls once a frame, and at a slower rate it cannot stop the excavator where a "
+                               "tree can be cut",
+                               kMinAutoplayFps, o.fps));
     if (fixed && !driven)
       throw CLI::ValidationError(std::string(o.offscreen ? "--offscreen" : "--headless") +
                                  " needs --script FILE, --autoplay or --replay FILE");

@@ -721,10 +721,20 @@ JsonAnswer Console::handle(const SdkCloseAfter& c) {
 
 JsonAnswer Console::handle(const Screenshot& c) {
   if (!screenshot_writer_) return JsonAnswer::failure("no renderer (run with --offscreen)");
-  const std::filesystem::path file = engine::DataFolder::current() / c.file;
+  std::filesystem::path file;
   std::string error;
-  if (!screenshot_writer_(file, &error))
-    return JsonAnswer::failure(fmt::format("screenshot {} failed: {}", c.file, error));
+  try {
+    // Made ready without following links, so the picture cannot land outside the data folder.
+    file = engine::DataFolder::file_inside(c.file);
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  if (error.empty() && !screenshot_writer_(file, &error) && error.empty()) error = "the picture was not saved";
+  if (!error.empty()) {
+    const std::string line = fmt::format("screenshot {} failed: {}", c.file, error);
+    engine::Log::error(line);
+    return JsonAnswer::failure(line);
+  }
   return JsonAnswer::success().with("file", file.string()).with("frame", engine_.clock().frame);
 }
 

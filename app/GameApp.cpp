@@ -50,9 +50,12 @@ class ErrorsOnStandardError : public engine::LogSink {
 };
 
 // A file's bytes, or nothing when it is not there (or cannot be read: the run then starts without it too).
+// Only what the game itself would read: a plain file (a link is not followed) no larger than a save may be.
 std::optional<std::string> bytes_of(const std::filesystem::path& file) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error))) return std::nullopt;
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  if (error || size > engine::TextFile::kMaxReadBytes) return std::nullopt;
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream bytes;
@@ -155,7 +158,7 @@ int GameApp::run(AppLoop& loop, std::ostream& errors) {
   if (file_log->is_open())
     engine::Log::add_sink(file_log);
   else
-    errors << "haulroute: cannot write " << (folder / kLogFileName).string()
+    errors << "error: cannot write " << (folder / kLogFileName).string() << ": " << file_log->error()
            << "; logging to standard error only\n";
   // The autopilot's table stays readable, and the terminal behind the window quiet: their debug lines go to
   // the log file only.

@@ -66,11 +66,17 @@ int WindowLoop::run(engine::Engine& engine) {
 
 void WindowLoop::save_picture() {
   const std::time_t now = std::time(nullptr);
-  const std::filesystem::path file =
-      engine::DataFolder::current() / "screenshots" /
+  const std::filesystem::path name =
+      std::filesystem::path("screenshots") /
       fmt::format("haulroute-{:%Y%m%d-%H%M%S}-{}.png", fmt::localtime(now), ++pictures_);
+  std::filesystem::path file = engine::DataFolder::current() / name;
   std::string error;
-  if (presenter_.screenshot(file, &error)) {
+  try {
+    file = engine::DataFolder::file_inside(name);
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  if (error.empty() && presenter_.screenshot(file, &error)) {
     out_ << "haulroute: saved " << file.string() << std::endl;
   } else {
     engine::Log::error(fmt::format("cannot save {}: {}", file.string(), error));

@@ -54,6 +54,15 @@ int run_window(haulroute::GameApp& app, const AppOptions& options) {
   // A player's window needs a window system. SDL would otherwise fall back to its invisible drivers and
   // run a game nobody can see; SDL_VIDEODRIVER in the environment still decides when it is set.
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland,KMSDRM");
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (!has_display() && !(driver && *driver)) {
+    // Said before SDL is tried: its window systems' own complaints would come first and say less.
+    std::cerr << "haulroute: no display here (DISPLAY and WAYLAND_DISPLAY are not set), so the game's window "
+                 "cannot open\n"
+              << "haulroute: --headless or --offscreen run the game without a display (with --script or "
+                 "--autoplay)\n";
+    return 2;
+  }
 #endif
   std::string error;
   const auto presenter = presenter::Presenter::create_window(window, &error);

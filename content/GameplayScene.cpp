@@ -8,6 +8,7 @@
 
 #include "behaviours/CueScript.h"
 #include "behaviours/DrivingControls.h"
+#include "behaviours/DrivingHud.h"
 #include "behaviours/FollowTarget.h"
 #include "behaviours/KeyboardShortcuts.h"
 #include "behaviours/Lightning.h"
@@ -228,6 +229,19 @@ Timer& build_driving_screen(GameObject& components, Game_Manager& gm, GP_Manager
            level ? fmt::format("Level {}: {}", level_index + 1, level->name)
                  : fmt::format("Level {}", level_index + 1),
            {{600.0f, 60.0f}, {0.0f, 0.0f}, {30.0f, 30.0f}}, 30.0f);
+  // Speed at the bottom between the steering and the pedals, the next checkpoint under the clock, the points
+  // under the level's name.
+  auto& hud = canvas_object.add_component<behaviours::DrivingHud>();
+  ui_panel(canvas_object, "Speed_Backdrop", {{300.0f, 80.0f}, {0.5f, 1.0f}, {0.0f, -30.0f}}, kHudBackdrop, false);
+  hud.speed_text = ui_label(canvas_object, "Speed", "0 km/h", {{300.0f, 80.0f}, {0.5f, 1.0f}, {0.0f, -30.0f}}, 40.0f);
+  ui_panel(canvas_object, "Next_Checkpoint_Backdrop", {{560.0f, 60.0f}, {0.5f, 0.0f}, {0.0f, 130.0f}},
+           kHudBackdrop, false);
+  hud.distance_text = ui_label(canvas_object, "Next_Checkpoint", "",
+                               {{560.0f, 60.0f}, {0.5f, 0.0f}, {0.0f, 130.0f}}, 30.0f);
+  ui_panel(canvas_object, "Points_Backdrop", {{300.0f, 60.0f}, {0.0f, 0.0f}, {20.0f, 105.0f}}, kHudBackdrop,
+           false);
+  hud.points_text = ui_label(canvas_object, "Points", "", {{300.0f, 60.0f}, {0.0f, 0.0f}, {20.0f, 105.0f}}, 30.0f);
+
   GP_Manager* outcome = &gp;
   ui_button(canvas_object, "Pause", "II", {{110.0f, 110.0f}, {1.0f, 0.0f}, {-kLeftOfMinimap, 30.0f}},
             [outcome] { outcome->Paused(); });
@@ -334,7 +348,7 @@ void build_on_foot_components(engine::Engine& e, Game_Manager& gm, DrivingContro
 GameObject& panel_frame(GameObject& canvas, const std::string& name, const std::string& title,
                         const Vec4& colour) {
   GameObject& panel =
-      ui_panel(canvas, name, kWholeScreen, Vec4(0.0f, 0.0f, 0.0f, 0.55f));
+      ui_panel(canvas, name, kWholeScreen, Vec4(0.0f, 0.0f, 0.0f, 0.9f));
   GameObject& frame = ui_panel(panel, "Frame", {{900.0f, 640.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}}, colour);
   ui_label(frame, "Title", title, {{860.0f, 120.0f}, {0.5f, 0.0f}, {0.0f, 30.0f}}, 64.0f);
   return panel;

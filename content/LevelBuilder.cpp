@@ -219,8 +219,12 @@ void build_scenery(GameObject& root, const Level& level, Palette& palette) {
     GameObject& tree = trees.create_child(fmt::format("Tree_{}", i));
     tree.set_position(ground(t.at));
     solid(tree, "Trunk", Vec3(0.0f, t.height * 0.25f, 0.0f), Vec3(0.7f, t.height * 0.5f, 0.7f), bark);
-    shape(tree, "Crown", Vec3(0.0f, t.height * 0.65f, 0.0f),
-          Vec3(t.height * 0.45f, t.height * 0.6f, t.height * 0.45f), leaves, "sphere");
+    if (t.kind == Tree::Kind::Conifer)
+      shape(tree, "Crown", Vec3(0.0f, t.height * 0.6f, 0.0f),
+            Vec3(t.height * 0.4f, t.height * 0.8f, t.height * 0.4f), leaves, "tree");
+    else
+      shape(tree, "Crown", Vec3(0.0f, t.height * 0.65f, 0.0f),
+            Vec3(t.height * 0.45f, t.height * 0.6f, t.height * 0.45f), leaves, "sphere");
   }
 
   GameObject& hazards = root.create_child("Hazards");

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Log.h"
 #include "platform/storage/StorageError.h"
 #include "platform/storage/TextFile.h"
 
@@ -212,6 +213,30 @@ std::vector<T> read_list(const Field& parent, const char* name, std::size_t at_l
   return out;
 }
 
+// The same for the scenery lists (roads, buildings, trees): an element that is wrong is left out and its error
+// kept in `problems`, so the level still loads with the rest. A list that is not a list is left out whole.
+template <class T, class Read>
+std::vector<T> read_scenery(const Field& parent, const char* name, Read read, std::vector<LevelError>& problems) {
+  std::vector<T> out;
+  if (!parent.has(name)) return out;
+  const Field list = parent[name];
+  std::size_t n = 0;
+  try {
+    n = list.array_size();
+  } catch (const LevelError& e) {
+    problems.push_back(e);
+    return out;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    try {
+      out.push_back(read(list.at(i)));
+    } catch (const LevelError& e) {
+      problems.push_back(e);
+    }
+  }
+  return out;
+}
+
 bool inside(const Area& area, const GroundPoint& p) {
   const float r = -area.yaw * engine::math::kDegToRad;
   const float dx = p.x - area.at.x;
@@ -339,20 +364,30 @@ Level parse_level(std::string_view text, const std::string& file, int expected_i
   level.ground = root["ground"].one_of({"grass", "snow", "dirt", "sand"});
   level.start = read_pose(root["start"]);
 
-  level.roads = read_list<Road>(root, "roads", 1, [](const Field& f) {
-    f.only({"width", "points"});
-    Road road;
-    road.width = f["width"].number_in(4.0f, 60.0f);
-    road.points = f["points"].points(2);
-    return road;
-  });
-  level.buildings = read_list<Block>(root, "buildings", 0, [](const Field& f) {
-    return read_block(f, engine::math::Vec3(0.7f, 0.65f, 0.6f));
-  });
-  level.trees = read_list<Tree>(root, "trees", 0, [](const Field& f) {
-    f.only({"at", "height"});
-    return Tree{f["at"].point(), f.has("height") ? f["height"].number_in(2.0f, 40.0f) : 8.0f};
-  });
+  level.roads = read_scenery<Road>(
+      root, "roads",
+      [](const Field& f) {
+        f.only({"width", "points"});
+        Road road;
+        road.width = f["width"].number_in(4.0f, 60.0f);
+        road.points = f["points"].points(2);
+        return road;
+      },
+      level.problems);
+  if (level.roads.empty() && level.problems.empty()) root.missing("roads");
+  level.buildings = read_scenery<Block>(
+      root, "buildings", [](const Field& f) { return read_block(f, engine::math::Vec3(0.7f, 0.65f, 0.6f)); },
+      level.problems);
+  level.trees = read_scenery<Tree>(
+      root, "trees",
+      [](const Field& f) {
+        f.only({"at", "height", "kind"});
+        Tree tree{f["at"].point(), f.has("height") ? f["height"].number_in(2.0f, 40.0f) : 8.0f};
+        if (f.has("kind")) tree.kind = f["kind"].one_of({"round", "conifer"}) == "conifer" ? Tree::Kind::Conifer
+                                                                                           : Tree::Kind::Round;
+        return tree;
+      },
+      level.problems);
   level.waypoints = root["waypoints"].points(2);
   level.checkpoints = root["checkpoints"].points(1);
   level.map_points = root["map_points"].points(1);
@@ -433,7 +468,10 @@ Level load_level(const std::filesystem::path& file, int expected_index) {
   } catch (const engine::StorageError& e) {
     throw LevelError(name, "", "cannot be read (" + e.reason() + ")");
   }
-  return parse_level(text, name, expected_index);
+  Level level = parse_level(text, name, expected_index);
+  // Scenery that had to be left out is reported; the level plays without it.
+  for (const LevelError& problem : level.problems) engine::Log::error(problem.what());
+  return level;
 }
 
 Level load_level(int index) { return load_level(levels_dir() / level_file_name(index), index); }

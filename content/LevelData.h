@@ -2,7 +2,8 @@
 // The level files: one JSON file per level index under the levels folder ("level00.json" ... "level19.json"),
 // read when the gameplay scene is built. A file that cannot be read or does not describe a playable level is
 // rejected with a LevelError naming the file, the field and the problem; the scene then shows that error in
-// place of the level.
+// place of the level. A road, building or tree that is wrong only leaves itself out: its error is logged the
+// same way and the level plays without it.
 //
 // Positions on the ground are [x, z] pairs in metres (the scene puts them on the ground plane y = 0); angles
 // are degrees of yaw about the vertical, 0 facing +z, 90 facing +x.
@@ -54,8 +55,10 @@ struct Road {
 };
 
 struct Tree {
+  enum class Kind { Round, Conifer };
   GroundPoint at;
   float height = 8.0f;
+  Kind kind = Kind::Round;  // "kind": "round" (default) or "conifer"
 };
 
 // A route marker that hands the passed part of the guide line over to the vehicle.
@@ -94,6 +97,23 @@ struct CarSwap {
   GroundPoint arrow2;
 };
 
+// A level file that cannot be used. what() reads "<file>: <field>: <problem>", or "<file>: <problem>" when
+// the whole file is at fault.
+class LevelError : public std::runtime_error {
+ public:
+  LevelError(std::string file, std::string field, std::string problem);
+
+  const std::string& file() const { return file_; }
+  // Dotted path of the field ("start.yaw", "roads[2].points[0]"); empty for the whole file.
+  const std::string& field() const { return field_; }
+  const std::string& problem() const { return problem_; }
+
+ private:
+  std::string file_;
+  std::string field_;
+  std::string problem_;
+};
+
 struct Level {
   int index = 0;
   std::string name;
@@ -123,24 +143,11 @@ struct Level {
   std::optional<CarSwap> car_swap;
   // The stop where the truck waits while a character walks up and talks.
   std::optional<Pose> character_stop;
+  // Roads, buildings and trees that were wrong and left out, each with its file, field and problem. The rest
+  // of the level loads; load_level() writes each to the error log.
+  std::vector<LevelError> problems;
 };
 
-// A level file that cannot be used. what() reads "<file>: <field>: <problem>", or "<file>: <problem>" when
-// the whole file is at fault.
-class LevelError : public std::runtime_error {
- public:
-  LevelError(std::string file, std::string field, std::string problem);
-
-  const std::string& file() const { return file_; }
-  // Dotted path of the field ("start.yaw", "roads[2].points[0]"); empty for the whole file.
-  const std::string& field() const { return field_; }
-  const std::string& problem() const { return problem_; }
-
- private:
-  std::string file_;
-  std::string field_;
-  std::string problem_;
-};
 
 // "level07.json" for index 7.
 std::string level_file_name(int index);

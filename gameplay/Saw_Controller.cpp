@@ -11,7 +11,9 @@ void Saw_Controller::on_first_frame() {
   if (!INS) INS = this;
 }
 
-void Saw_Controller::on_frame() {
+void Saw_Controller::on_fixed_step() {
+  // The arm moves with the physics steps, not the frames: at any frame rate it sweeps through the same poses
+  // and the blade's trigger meets a tree it passes, where a long frame would carry it past in one jump.
   // The arm's limits are read from its world z angle: the button moves it while inside the moving range, and
   // the clamp pulls back the overshoot of the last step.
   const float z = WrapAngle(rotatedObject->euler_angles().z);

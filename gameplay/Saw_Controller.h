@@ -1,5 +1,5 @@
 #pragma once
-// Swings the excavator's saw arm while one of the two arm buttons is held.
+// Swings the excavator's saw arm while one of the two arm buttons is held, a physics step at a time.
 
 #include <cstdint>
 
@@ -18,7 +18,7 @@ class Saw_Controller : public engine::Behaviour {
   std::int32_t rotationSpeed = 0;
 
   void on_first_frame() override;
-  void on_frame() override;
+  void on_fixed_step() override;
 
   // Press and release of the forward and back arm buttons.
   void ONTRIGGER_UP();

@@ -91,6 +91,7 @@ void DestroyRoots(benchmark::State& state) {
   double small = 0.0;
   double large = 0.0;
   double huge = 0.0;
+  destroy_roots(8000);  // warm the allocator, so the first size measured does not pay for it
   for (auto _ : state) {
     small += destroy_roots(1000);
     large += destroy_roots(8000);

@@ -93,6 +93,8 @@ class Behaviour : public Component {
   bool started_ = false;           // on_first_frame has run
   bool enable_delivered_ = false;  // on_enable ran and on_disable has not yet
   bool start_listed_ = false;      // waiting in the engine's first-frame list
+  bool dying_ = false;             // in the engine's destroy batch
+  bool farewell_given_ = false;    // on_disable / on_destroy delivered on destruction
   unsigned hooks_ = ~0u;
   std::uint64_t serial_ = 0;       // creation order
 };

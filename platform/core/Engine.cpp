@@ -473,13 +473,16 @@ void Engine::run_seconds(double real_seconds) {
   run_frames(frames);
 }
 
-void Engine::walk(std::vector<Behaviour*>& list, void (Behaviour::*hook)(), const char* what) {
+template <class Call>
+void Engine::walk(std::vector<Behaviour*>& list, Call call, const char* what) {
   // Behaviours added during the walk join in the next frame; removals only happen at the end of a frame.
   const std::size_t n = list.size();
+  Behaviour* const* items = list.data();
   for (std::size_t i = 0; i < n; ++i) {
-    Behaviour* b = list[i];
+    Behaviour* b = items[i];
     if (b->started_ && b->enabled_ && b->object().active_in_hierarchy() && !b->destroy_requested_)
-      guarded(*b, what, [&] { (b->*hook)(); });
+      guarded(*b, what, [&] { call(*b); });
+    items = list.data();  // a callback may have added behaviours to the list
   }
 }
 
@@ -551,18 +554,18 @@ void Engine::run_frame(float real_delta) {
     ++fixed_steps_;
     clock_.fixed_time = time_base_.seconds(static_cast<double>(fixed_steps_) * step_ticks);
     clock_.in_fixed_step = true;
-    walk(fixed_list_, &Behaviour::on_fixed_step, "on_fixed_step");
+    walk(fixed_list_, [](Behaviour& b) { b.on_fixed_step(); }, "on_fixed_step");
     for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->fixed_step(clock_.fixed_delta);
     clock_.in_fixed_step = false;
     ++steps;
   }
 
   run_start_calls();
-  walk(frame_list_, &Behaviour::on_frame, "on_frame");
+  walk(frame_list_, [](Behaviour& b) { b.on_frame(); }, "on_frame");
   tweens_.update(clock_.delta, clock_.real_delta);
   run_sequences();
   run_delayed_calls();
-  walk(after_frame_list_, &Behaviour::on_after_frame, "on_after_frame");
+  walk(after_frame_list_, [](Behaviour& b) { b.on_after_frame(); }, "on_after_frame");
   deliver_gui_events();
   for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->frame_end();
   end_of_frame();
@@ -611,13 +614,13 @@ void Engine::process_destroys() {
       if (auto* g = dynamic_cast<GameObject*>(o)) {
         if (!g->doomed_) mark_doomed(*g, doomed);
       } else if (auto* c = dynamic_cast<Component*>(o)) {
-        if (auto* b = dynamic_cast<Behaviour*>(c)) dying_.insert(b);
+        if (auto* b = dynamic_cast<Behaviour*>(c)) mark_dying(*b);
         dead_components.push_back(c);
       }
     }
-    std::unordered_set<const Behaviour*> told;
     auto farewell = [&](Behaviour& b) {
-      if (!told.insert(&b).second) return;
+      if (b.farewell_given_) return;
+      b.farewell_given_ = true;
       if (b.enable_delivered_) {
         b.enable_delivered_ = false;
         guarded(b, "on_disable", [&] { b.on_disable(); });
@@ -646,6 +649,12 @@ void Engine::process_destroys() {
   }
 }
 
+void Engine::mark_dying(Behaviour& b) {
+  if (b.dying_) return;
+  b.dying_ = true;
+  dying_.push_back(&b);
+}
+
 void Engine::mark_doomed(GameObject& top, std::vector<GameObject*>& doomed) {
   // Depth first, each object before its children, without recursion (deep trees) or a list per level.
   std::vector<GameObject*> stack{&top};
@@ -659,7 +668,7 @@ void Engine::mark_doomed(GameObject& top, std::vector<GameObject*>& doomed) {
     for (int k = 0; k < o->component_count(); ++k) {
       Component& c = o->component(k);
       c.destroy_requested_ = true;
-      if (auto* b = dynamic_cast<Behaviour*>(&c)) dying_.insert(b);
+      if (auto* b = dynamic_cast<Behaviour*>(&c)) mark_dying(*b);
     }
     for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
   }
@@ -694,7 +703,7 @@ void Engine::unlink_doomed(const std::vector<GameObject*>& doomed) {
 
 void Engine::compact() {
   auto drop = [&](std::vector<Behaviour*>& list) {
-    list.erase(std::remove_if(list.begin(), list.end(), [&](Behaviour* b) { return dying_.count(b) != 0; }),
+    list.erase(std::remove_if(list.begin(), list.end(), [&](Behaviour* b) { return b->dying_; }),
                list.end());
   };
   if (!dying_.empty()) {
@@ -707,9 +716,9 @@ void Engine::compact() {
     drop(pause_list_);
     drop(gui_list_);
     for (auto& s : sequences_)
-      if (dying_.count(s->owner_ptr)) s->stopped = true;
+      if (ObjectRegistry::instance().alive(s->owner) && s->owner_ptr->dying_) s->stopped = true;
     for (auto& dc : delayed_)
-      if (dying_.count(dc->target_ptr)) dc->cancelled = true;
+      if (ObjectRegistry::instance().alive(dc->target) && dc->target_ptr->dying_) dc->cancelled = true;
   }
   // Sequences whose code belongs to a destroyed behaviour end too (checked when they would next run).
   sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(),

@@ -226,12 +226,14 @@ class Engine {
   void step_sequence(SequenceState& state);
   bool sequence_due(const SequenceState& state) const;
   void run_start_calls();
-  void walk(std::vector<Behaviour*>& list, void (Behaviour::*hook)(), const char* what);
+  template <class Call>
+  void walk(std::vector<Behaviour*>& list, Call call, const char* what);
   void run_sequences();
   void run_delayed_calls();
   void deliver_gui_events();
   void end_of_frame();
   void process_destroys();
+  void mark_dying(Behaviour& behaviour);
   void mark_doomed(GameObject& top, std::vector<GameObject*>& doomed);
   void unlink_doomed(const std::vector<GameObject*>& doomed);
   void do_load(int build_index);
@@ -263,7 +265,7 @@ class Engine {
 
   std::vector<Object*> destroy_requests_;
   std::vector<TimedDestroy> timed_destroys_;
-  std::unordered_set<const Behaviour*> dying_;
+  std::vector<Behaviour*> dying_;  // in the current destroy batch
 
   SceneRegistry scenes_;
   std::optional<int> pending_scene_;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "platform/core/LogSink.h"
 
@@ -17,9 +18,12 @@ class FileLogSink : public LogSink {
 
   void write(const LogLine& line) override;
   bool is_open() const { return file_ != nullptr; }
+  // Why the file could not be opened; empty when it is open.
+  const std::string& error() const { return error_; }
 
  private:
   std::FILE* file_ = nullptr;
+  std::string error_;
 };
 
 }  // namespace engine

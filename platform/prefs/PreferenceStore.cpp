@@ -130,8 +130,10 @@ void PreferenceStore::flush() {
     TextFile::write_keeping_previous(file_, PreferenceFile::format(values_));
     damaged_file_in_place_ = false;
     dirty_ = false;
+    flush_errors_.succeeded();
   } catch (const std::exception& e) {
-    Log::error(std::string("preference store not saved, changes kept in memory: ") + e.what());
+    // A folder that refuses one flush refuses the next: one line, then a count.
+    flush_errors_.failed(e.what(), std::string("preference store not saved, changes kept in memory: ") + e.what());
   }
 }
 

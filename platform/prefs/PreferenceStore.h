@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/core/RepeatedError.h"
 #include "platform/prefs/PreferenceFile.h"
 
 namespace engine {
@@ -69,6 +70,7 @@ class PreferenceStore {
   bool dirty_ = false;
   // Set when a damaged file could not be moved aside; flush moves it first so it is never overwritten.
   bool damaged_file_in_place_ = false;
+  RepeatedError flush_errors_{"preference store not saved"};
 };
 
 }  // namespace engine

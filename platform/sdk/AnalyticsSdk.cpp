@@ -14,6 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/TextFile.h"
 
 namespace engine {
 
@@ -21,26 +22,6 @@ namespace {
 
 // The clocks are sums of float frame steps; a check due at exactly n frames completes on frame n.
 constexpr double kTimeSlack = 1e-6;
-
-// Writes `text` to the end of `file` with one write on an O_APPEND descriptor, so a line is never interleaved
-// with another writer's. Returns an empty string or the reason it failed.
-std::string append_line(const std::filesystem::path& file, const std::string& text) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) return std::strerror(errno);
-  std::string failure;
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      failure = std::strerror(errno);
-      break;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0 && failure.empty()) failure = std::strerror(errno);
-  return failure;
-}
 
 }  // namespace
 
@@ -165,18 +146,16 @@ void AnalyticsSdk::append_to_file(const AnalyticsEvent& event) {
   line["frame"] = engine_.clock().frame;
 
   std::filesystem::path file = kFileName;
-  std::string failure;
   try {
     file = DataFolder::ensure_current() / kFileName;
     // Texts that are not valid UTF-8 are written with replacement characters rather than lost.
-    failure =
-        append_line(file, line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
+    TextFile::append(file, line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
+    file_errors_.succeeded();
   } catch (const std::exception& e) {
-    failure = e.what();
+    // A folder that refuses one event refuses the next: one line, then a count.
+    file_errors_.failed(e.what(), fmt::format("analytics: event \"{}\" not written to {}: {}", event.name,
+                                              file.string(), e.what()));
   }
-  if (!failure.empty())
-    Log::error(
-        fmt::format("analytics: event \"{}\" not written to {}: {}", event.name, file.string(), failure));
 }
 
 }  // namespace engine

@@ -14,7 +14,9 @@
 #include <utility>
 #include <vector>
 
+
 #include "platform/core/EngineSystem.h"
+#include "platform/core/RepeatedError.h"
 
 namespace engine {
 
@@ -114,6 +116,7 @@ class AnalyticsSdk : public EngineSystem {
   std::vector<PendingCheck> pending_;
   std::vector<AnalyticsCall> calls_;
   std::vector<AnalyticsEvent> events_;
+  RepeatedError file_errors_{"analytics: events not written"};
 };
 
 }  // namespace engine

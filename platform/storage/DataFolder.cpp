@@ -1,6 +1,7 @@
 #include "platform/storage/DataFolder.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -85,10 +86,49 @@ std::filesystem::path DataFolder::ensure_current() {
       break;
   }
   std::filesystem::create_directories(folder, ec);
-  if (ec) throw StorageError("create", folder, ec.message(), ec);
   // Some standard libraries report success when a regular file already sits at the path.
-  if (!std::filesystem::is_directory(folder, ec)) throw StorageError::from_errno("create", folder, ENOTDIR);
-  return folder;
+  if (!ec && std::filesystem::is_directory(folder, ec)) return folder;
+  // A file where a folder is needed is the usual cause; say which, in those words.
+  std::filesystem::path part;
+  for (const auto& name : folder) {
+    part /= name;
+    std::error_code status_error;
+    if (std::filesystem::exists(part, status_error) && !std::filesystem::is_directory(part, status_error))
+      throw StorageError("create", folder,
+                         part == folder ? "it is a file, not a folder" : part.string() + " is a file, not a folder",
+                         std::make_error_code(std::errc::not_a_directory));
+  }
+  if (ec) throw StorageError("create", folder, ec.message(), ec);
+  throw StorageError::from_errno("create", folder, ENOTDIR);
+}
+
+std::filesystem::path DataFolder::file_inside(const std::filesystem::path& relative) {
+  if (relative.is_absolute() || relative.empty() || !relative.has_filename())
+    throw StorageError("write", relative, "the name must be a file in the data folder");
+  for (const auto& part : relative)
+    if (part == "..") throw StorageError("write", relative, "the name must stay inside the data folder");
+  std::filesystem::path at = ensure_current();
+  const std::filesystem::path parent = relative.parent_path();
+  for (const auto& part : parent) {
+    if (part.empty() || part == ".") continue;
+    at /= part;
+    struct stat info {};
+    if (::lstat(at.c_str(), &info) != 0) {
+      if (errno != ENOENT) throw StorageError::from_errno("write into", at, errno);
+      if (::mkdir(at.c_str(), 0755) != 0 && errno != EEXIST) throw StorageError::from_errno("create", at, errno);
+      if (::lstat(at.c_str(), &info) != 0) throw StorageError::from_errno("write into", at, errno);
+    }
+    if (S_ISLNK(info.st_mode))
+      throw StorageError("write into", at, "it is a symbolic link; only the data folder's own folders are used");
+    if (!S_ISDIR(info.st_mode)) throw StorageError::from_errno("write into", at, ENOTDIR);
+  }
+  at /= relative.filename();
+  struct stat info {};
+  if (::lstat(at.c_str(), &info) == 0) {
+    if (S_ISLNK(info.st_mode)) throw StorageError("write", at, "it is a symbolic link, not a file of its own");
+    if (S_ISDIR(info.st_mode)) throw StorageError::from_errno("write", at, EISDIR);
+  }
+  return at;
 }
 
 std::string DataFolder::persistent_data_path() {

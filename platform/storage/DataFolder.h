@@ -21,6 +21,12 @@ class DataFolder {
   // Creates the current folder if needed and returns it. Throws StorageError when it cannot be created.
   static std::filesystem::path ensure_current();
 
+  // The full path of `relative` in the current folder, ready to be written: its missing subfolders are made
+  // one by one. Throws StorageError when `relative` is absolute or holds "..", or when any part of it is a
+  // symbolic link or not a folder where a folder is needed, or its last part is a link or a folder, so a
+  // write there cannot end up outside the data folder.
+  static std::filesystem::path file_inside(const std::filesystem::path& relative);
+
   // current() as text without a trailing slash, for code that appends "/<file name>".
   static std::string persistent_data_path();
 };

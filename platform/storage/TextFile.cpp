@@ -291,6 +291,25 @@ void TextFile::replace(const std::filesystem::path& file, std::string_view text,
   if (const int error = sync_folder(folder)) throw StorageError::from_errno("sync the folder of", file, error);
 }
 
+void TextFile::append(const std::filesystem::path& file, std::string_view text) {
+  const StorageFault fault = StorageFaults::current();
+  if (fault == StorageFault::missing_folder) throw StorageError::from_errno("append to", file, ENOENT);
+  if (fault == StorageFault::read_only) throw StorageError::from_errno("append to", file, EROFS);
+  FileDescriptor fd(open_retrying(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK, 0644));
+  if (!fd.valid()) {
+    if (errno == ELOOP) throw StorageError("append to", file, "it is a symbolic link, not a file of its own");
+    throw StorageError::from_errno("append to", file, errno);
+  }
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) throw StorageError::from_errno("append to", file, errno);
+  if (!S_ISREG(info.st_mode))
+    throw StorageError("append to", file, "it is " + kind_of(info.st_mode) + ", not a file");
+  if (fault == StorageFault::write_error) throw StorageError::from_errno("append to", file, EIO);
+  if (fault == StorageFault::disk_full) throw StorageError::from_errno("append to", file, ENOSPC);
+  if (const int error = write_all(fd.get(), text)) throw StorageError::from_errno("append to", file, error);
+  if (const int error = fd.close()) throw StorageError::from_errno("append to", file, error);
+}
+
 int TextFile::remove_stale_temporaries(const std::filesystem::path& file) {
   return remove_stale_temporaries_of(file) + remove_stale_temporaries_of(previous_copy(file));
 }

@@ -29,6 +29,11 @@ class TextFile {
   // is left as it was, and StorageError is thrown. The folder must exist.
   static void write(const std::filesystem::path& file, std::string_view text);
 
+  // Appends `text` to the end of `file` (created when missing) in one write on an O_APPEND descriptor, so a
+  // line is never interleaved with another writer's. A link is not followed and anything but a regular file
+  // is refused: StorageError.
+  static void append(const std::filesystem::path& file, std::string_view text);
+
   // As write(), and the file being replaced is kept as previous_copy(file) in the same step: a hard link to
   // it replaces the earlier copy before the new content is renamed into place, so after a crash at any point
   // the copy holds either the generation before the file's or the file's own. Without a file to replace, the

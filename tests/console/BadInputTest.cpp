@@ -6,6 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -33,14 +36,22 @@ using Json = nlohmann::json;
 // Every file and folder under a root, by relative path; folders end in "/" and hold no bytes.
 using Snapshot = std::map<std::string, std::string>;
 
+// A link is recorded by where it points, a FIFO or a huge file by what it is: none is followed or read.
 Snapshot snapshot(const fs::path& root) {
   Snapshot files;
   std::error_code ec;
   if (!fs::exists(root, ec)) return files;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     const std::string name = entry.path().lexically_relative(root).generic_string();
-    if (entry.is_directory())
+    const fs::file_status status = entry.symlink_status();
+    if (fs::is_symlink(status))
+      files[name] = "<link to " + fs::read_symlink(entry.path()).string() + ">";
+    else if (fs::is_directory(status))
       files[name + "/"] = "";
+    else if (!fs::is_regular_file(status))
+      files[name] = "<not a file>";
+    else if (fs::file_size(entry.path()) > (std::uintmax_t{64} << 20))
+      files[name] = "<" + std::to_string(fs::file_size(entry.path())) + " bytes>";
     else
       files[name] = slurp(entry.path());
   }
@@ -67,6 +78,7 @@ struct Row {
   std::vector<std::string> args;                  // "{tree}" stands for the scratch folder
   std::string script = {};                        // standard input
   std::map<std::string, std::string> files = {};  // laid out before the run, over the level files' copy
+  std::function<void(const fs::path& tree)> prepare = {};  // what bytes cannot lay out: links, FIFOs, holes
   bool level_files = false;                       // copy the game's level files to {tree}/levels first
   int exit_code = 0;
   std::vector<std::string> stderr_has = {};
@@ -156,6 +168,7 @@ struct BadInput : ::testing::Test {
       fs::create_directories((tree / path).parent_path());
       std::ofstream(tree / path, std::ios::binary) << bytes;
     }
+    if (row.prepare) row.prepare(tree);
     std::vector<std::string> args;
     for (const std::string& a : row.args) args.push_back(expand(a, tree));
     // Level files from the scratch copy when the row has one, else the game's own; no row may reach the
@@ -216,7 +229,7 @@ TEST_F(BadInput, CommandLinesThatCannotRunTouchNothing) {
        {"--Headless", "--script", "-", "--data-dir", "{tree}/data"},
        {"--Headless"}},
       {"an option without its value", with({"--fps"}), {"--fps", "missing"}},
-      {"a fraction for a whole number", with({"--fps", "50.5"}), {"--fps", "50.5"}},
+      {"a fraction for a whole number", with({"--fps", "50.5"}), {"--fps", "\"50.5\" is not a whole number"}},
       {"--ram-mb above its range", with({"--ram-mb", "16777217"}), {"--ram-mb", "1 to 16777216"}},
       {"--render-every above its range",
        {"--offscreen", "--script", "-", "--data-dir", "{tree}/data", "--render-every", "1000001"},
@@ -226,10 +239,17 @@ TEST_F(BadInput, CommandLinesThatCannotRunTouchNothing) {
        {"\"7-3\"", "runs backwards"}},
       {"a file as the data folder",
        {"--headless", "--script", "-", "--data-dir", "{tree}/notafolder"},
-       {"cannot use the data folder", "notafolder", "Not a directory"}},
+       {"cannot use the data folder", "notafolder: it is a file, not a folder"}},
       {"a data folder inside a file",
        {"--headless", "--script", "-", "--data-dir", "{tree}/notafolder/data"},
-       {"cannot use the data folder", "notafolder/data", "Not a directory"}},
+       {"cannot use the data folder", "notafolder/data", "notafolder is a file, not a folder"}},
+      {"a word for a number", with({"--fps", "abc"}), {"--fps", "\"abc\" is not a whole number"}},
+      {"a file as the pictures' folder",
+       {"--offscreen", "--autoplay", "--screenshots", "{tree}/notafolder", "--data-dir", "{tree}/data"},
+       {"--screenshots", "notafolder is a file, not a folder for the pictures"}},
+      {"the autopilot below its slowest rate",
+       {"--headless", "--autoplay", "--levels", "2", "--fps", "4", "--data-dir", "{tree}/data"},
+       {"--autoplay needs at least 5 frames a second (--fps 4)", "cannot stop the excavator"}},
       {"a script that does not exist",
        {"--headless", "--data-dir", "{tree}/data", "--script", "{tree}/scripts/missing.hrs"},
        {"cannot read the script", "missing.hrs", "No such file"}},
@@ -342,6 +362,127 @@ TEST_F(BadInput, MenuCallsWithNumbersPastTheButtonsChangeNothing) {
                    {false, "ProfileManager.ClickCountry takes a whole number from 0 to 7, not 99"}},
        .changes = menu_run({{.path = "data/prefs.json", .kind = Change::Modified}, shop_file})},
   });
+}
+
+// Nothing the player earned is lost through the real program, whatever sits in the data folder: each row
+// shows the folder before and after. A damaged or deleted file gives way to its last good copy; files that
+// are not plain files are refused unread and moved aside; a link in the place of any file the program
+// writes is never written through; a shop file that cannot be read is written by nothing, not even the
+// console's calls, until the player chooses to reset the shop.
+TEST_F(BadInput, NothingEarnedIsLostWhateverIsInTheDataFolder) {
+  const std::string store_script = "prefs get Points\nprefs set After int 1\n";
+  const auto store_row = [&](std::string name, std::map<std::string, std::string> files,
+                             std::function<void(const fs::path&)> prepare, std::string says, bool restored) {
+    std::vector<Change> changes{
+        {.path = "data/prefs.json", .holds = "\"After\": 1"},
+        {.path = "data/haulroute.log"}};
+    if (files.count("data/prefs.json") || prepare) {
+      changes[0].kind = Change::Modified;
+      changes.push_back({.path = "data/prefs.json.corrupt-*", .same_as = "data/prefs.json"});
+    }
+    if (restored) changes[0].holds = "\"Points\": 7";
+    return Row{.name = name,
+               .args = kScriptRun,
+               .script = store_script,
+               .files = std::move(files),
+               .prepare = std::move(prepare),
+               .stderr_has = {says},
+               .error_lines = 1,
+               .answers = {restored ? Answer{true, "\"value\":7"} : Answer{false, "Points"}, {true}},
+               .changes = changes};
+  };
+  const auto in_data = [](std::function<void(const fs::path& file)> make, std::string name = "prefs.json") {
+    return [make, name](const fs::path& tree) {
+      fs::create_directories(tree / "data");
+      make(tree / "data" / name);
+    };
+  };
+  const std::string outside_store = R"({"version":1,"ints":{"Points":9},"floats":{}})";
+  const std::map<std::string, std::string> elsewhere{{"outside/store.json", outside_store},
+                                                     {"outside/log.txt", "mine"}};
+
+  std::vector<Row> rows{
+      store_row("a damaged store with a good copy", {{"data/prefs.json", "{"}, {"data/prefs.json.previous", kStore}},
+                {}, "restored its last good copy, saved", true),
+      store_row("a deleted store with a good copy", {{"data/prefs.json.previous", kStore}}, {},
+                "prefs.json is missing; restored its last good copy", true),
+      store_row("a store of 64 GiB (sparse)", {},
+                in_data([](const fs::path& f) {
+                  std::ofstream(f) << "";
+                  fs::resize_file(f, std::uintmax_t{64} << 30);
+                }),
+                "more than the 4194304 a save may hold", false),
+      store_row("a FIFO as the store", {}, in_data([](const fs::path& f) { ::mkfifo(f.c_str(), 0600); }),
+                "it is a FIFO, not a file", false),
+      store_row("a link to an endless device as the store", {},
+                in_data([](const fs::path& f) { fs::create_symlink("/dev/zero", f); }), "it is a symbolic link",
+                false),
+  };
+  Row linked_store = store_row("a link to a store outside the data folder", elsewhere, [](const fs::path& tree) {
+    fs::create_directories(tree / "data");
+    fs::create_symlink(tree / "outside/store.json", tree / "data/prefs.json");
+  }, "it is a symbolic link", false);
+  rows.push_back(linked_store);
+  rows.push_back({.name = "a link as the log",
+                  .args = kScriptRun,
+                  .script = "prefs set After int 1\n",
+                  .files = elsewhere,
+                  .prepare = in_data([](const fs::path& f) { fs::create_symlink(f.parent_path() / "../outside/log.txt", f); },
+                                     "haulroute.log"),
+                  .stderr_has = {"haulroute.log: it is a symbolic link"},
+                  .error_lines = 1,
+                  .answers = {{true}},
+                  .changes = {{.path = "data/prefs.json", .holds = "After"}}});
+
+  // The shop: a file it cannot read stays byte for byte through every call that used to write it.
+  const std::map<std::string, std::string> damaged_shop{
+      {"data/prefs.json", R"({"version":1,"ints":{"GameStartFirstTime":1},"floats":{}})"},
+      {"data/ShopData.json", R"({"shopItems":[{"carName":"Pick)"}};
+  rows.push_back({.name = "the console's calls that wrote a damaged shop file",
+                  .args = kScriptRun,
+                  .script = "wait 5.2\ncall /Shop SaveData\ncall /Shop ClearData\ncall /Shop Initialize\napp pause\n"
+                            "app resume\n",
+                  .files = damaged_shop,
+                  .stderr_has = {"ShopData.json cannot be loaded", "stays closed until it is reset"},
+                  .error_lines = 5,  // the menu's two, and one for each refused call and its reason
+                  .answers = {{true},
+                              {false, "nothing is saved over it until the shop is reset"},
+                              {true},
+                              {false, "cannot be loaded"},
+                              {true},
+                              {true}},
+                  .changes = menu_run({{.path = "data/prefs.json", .kind = Change::Modified}})});
+  // Through the profile screens to the menu, then SHOP: the dialog says why, over a shop that stays shut.
+  const std::string to_the_alert =
+      "sdk close-after 0\nwait 5.2\nwait 3.2\nclick /ProfileCanvas/AgePanel/Save\n"
+      "click /ProfileCanvas/AvatarPanel/Save\nwait 3.2\nclick /ProfileCanvas/CountryPanel/Save\nwait 3.2\n"
+      "click /Canvas/Intro/Start\nwait 2\nclick /Canvas/MainMenu/Shop\nwait 1\n"
+      "expect /AlertCanvas/Panel activeInHierarchy true\nexpect /Shop/Canvas activeInHierarchy false\n"
+      "expect /AlertCanvas/Panel/Dialogue text \"Its save file cannot be read ([json.exception.parse_error.101] "
+      "parse error at line 1, column 31: syntax error while parsing value - invalid string: missing closing "
+      "quote; last read: '\\\"Pick'). Reset the shop? Its cars and upgrades start over; the damaged file is kept "
+      "beside it under a dated name. NO leaves everything as it is.\"\n";
+  rows.push_back({.name = "SHOP on a damaged shop file, then NO",
+                  .args = kScriptRun,
+                  .script = to_the_alert + "click /AlertCanvas/Panel/No\nwait 1\napp pause\n",
+                  .files = damaged_shop,
+                  .stderr_has = {"stays closed until it is reset"},
+                  .error_lines = 2,
+                  .answers = std::vector<Answer>(18, Answer{true}),
+                  .changes = menu_run({{.path = "data/prefs.json", .kind = Change::Modified}})});
+  rows.push_back({.name = "SHOP on a damaged shop file, then YES",
+                  .args = kScriptRun,
+                  .script = to_the_alert +
+                            "click /AlertCanvas/Panel/Yes\nwait 1\nexpect /Shop/Canvas activeInHierarchy true\n"
+                            "expect /Shop/Canvas/CarName text Pickup\n",
+                  .files = damaged_shop,
+                  .stderr_has = {"stays closed until it is reset"},
+                  .error_lines = 2,
+                  .answers = std::vector<Answer>(19, Answer{true}),
+                  .changes = menu_run({{.path = "data/prefs.json", .kind = Change::Modified},
+                                       {.path = "data/ShopData.json", .kind = Change::Modified, .holds = "\"Pickup\""},
+                                       {.path = "data/ShopData.json.corrupt-*", .same_as = "data/ShopData.json"}})});
+  check_all(rows);
 }
 
 Json level_file(int index) {

@@ -31,6 +31,7 @@ namespace haulroute {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 namespace fs = std::filesystem;
 
 ParsedOptions parse(std::vector<std::string> args, std::string* out = nullptr, std::string* err = nullptr) {
@@ -208,6 +209,14 @@ TEST_F(Program, WithoutADisplayTheWindowModeSaysWhyAndExitsWithTwo) {
   EXPECT_THAT(o.err, HasSubstr("--headless or --offscreen"));
   EXPECT_EQ(o.out, "");
   EXPECT_FALSE(fs::exists(data)) << "nothing is set up for a window that never opened";
+
+  // Left to itself the game says so before any window system is tried, so no complaint of theirs comes first.
+  const Outcome plain = run_program(
+      dir, {"--data-dir", data.string()}, "",
+      {{"DISPLAY", {}}, {"WAYLAND_DISPLAY", {}}, {"SDL_VIDEODRIVER", {}}, {"XDG_RUNTIME_DIR", {}}});
+  EXPECT_EQ(plain.exit_code, 2);
+  EXPECT_TRUE(plain.err.starts_with("haulroute: no display here")) << plain.err;
+  EXPECT_THAT(plain.err, Not(HasSubstr("XDG_RUNTIME_DIR"))) << plain.err;
 }
 
 TEST_F(Program, AHeadlessRunHasNothingToTakeAPictureOf) {

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,15 @@ TEST_P(ScreenWalk, TheLevelsScreensAreClearReadableAndMadeForThumbs) {
   game_testing::load_level(h, 1, 12.0);
   game_testing::close_full_screen_ads(h);
   check("driving");
+  // The HUD reads the truck and the route: its speed, the way to the checkpoint shown, the points held.
+  std::map<std::string, std::string> hud;
+  const Json layout = say("layout");
+  for (const Json& e : layout["elements"]) hud[e["path"].get<std::string>()] = e["text"].get<std::string>();
+  const std::string screen = "/Torq_Components/Torq_convas/";
+  EXPECT_THAT(hud[screen + "Speed"], ::testing::EndsWith(" km/h"));
+  EXPECT_THAT(hud[screen + "Next_Checkpoint"], ::testing::MatchesRegex("Next checkpoint [0-9]+ m"));
+  EXPECT_EQ(hud[screen + "Points"], "Points 0");
+  EXPECT_THAT(hud[screen + "Timer"], ::testing::MatchesRegex("[0-9]+:[0-9][0-9]"));
   say("click /Torq_Components/Torq_convas/Pause");
   h.run_frames(3);
   game_testing::close_full_screen_ads(h);

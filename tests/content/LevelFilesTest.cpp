@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "content/LevelData.h"
@@ -119,12 +120,13 @@ TEST(LevelFiles, ABadFileNamesTheFileTheFieldAndTheProblem) {
       {"wrong type", [](auto& j) { j["timer_seconds"] = "soon"; }, "timer_seconds",
        "level01.json: timer_seconds: expected a number, got a string"},
       {"missing field", [](auto& j) { j.erase("finish"); }, "finish", "level01.json: finish: missing"},
-      {"nested field", [](auto& j) { j["roads"][0]["points"][1] = nlohmann::json::array({1}); },
-       "roads[0].points[1]", "level01.json: roads[0].points[1]: expected [x, z], got 1 numbers"},
+      {"nested field", [](auto& j) { j["waypoints"][1] = nlohmann::json::array({1}); }, "waypoints[1]",
+       "level01.json: waypoints[1]: expected [x, z], got 1 numbers"},
       {"misspelt field", [](auto& j) { j["finsh"] = j["finish"]; }, "finsh",
        "level01.json: finsh: unknown field"},
-      {"out of range", [](auto& j) { j["roads"][0]["width"] = 2; }, "roads[0].width",
-       "level01.json: roads[0].width: must be between 4 and 60, is 2"},
+      {"out of range", [](auto& j) { j["timer_seconds"] = 5; }, "timer_seconds",
+       "level01.json: timer_seconds: must be between 10 and 3600, is 5"},
+      {"no roads at all", [](auto& j) { j.erase("roads"); }, "roads", "level01.json: roads: missing"},
       {"another level's file", [](auto& j) { j["index"] = 3; }, "index",
        "level01.json: index: is 3, but the file is the one for level index 1"},
       {"a stage the level cannot play",
@@ -180,6 +182,45 @@ TEST(LevelFiles, ABadFileNamesTheFileTheFieldAndTheProblem) {
     EXPECT_NE(std::string(e.what()).find("level01.json: not valid JSON"), std::string::npos) << e.what();
     EXPECT_NE(std::string(e.what()).find("line 3"), std::string::npos) << e.what();
   }
+}
+
+// A wrong road, building or tree leaves out only itself: the level loads with the rest of its scenery, and
+// each problem names the file, the field and what is wrong.
+TEST(LevelFiles, BadSceneryIsLeftOutAndNamedWhileTheLevelStillLoads) {
+  const auto good = nlohmann::json::parse(read_level(1));
+  auto j = good;
+  j["roads"].push_back({{"width", 12}, {"points", {{0, 0}}}});
+  j["roads"].push_back({{"width", 2}, {"points", {{0, 0}, {0, 50}}}});
+  j["trees"] = {{{"at", {10, 10}}}, {{"at", {"ten", 10}}}, {{"at", {12, 12}}, {"kind", "palm"}},
+                {{"at", {14, 14}}, {"kind", "conifer"}}};
+  j["buildings"].push_back("a house");
+  const content::Level level = content::parse_level(j.dump(2), "level01.json", 1);
+  const std::size_t roads = good["roads"].size();
+  EXPECT_EQ(level.roads.size(), roads) << "the good roads stay";
+  ASSERT_EQ(level.trees.size(), 2u);
+  EXPECT_EQ(level.trees[1].kind, content::Tree::Kind::Conifer);
+  EXPECT_EQ(level.buildings.size(), good["buildings"].size());
+  std::vector<std::string> said;
+  for (const LevelError& e : level.problems) {
+    EXPECT_EQ(e.file(), "level01.json");
+    said.push_back(e.field() + ": " + e.problem());
+  }
+  const std::vector<std::string> expected = {
+      fmt::format("roads[{}].points: needs at least 2 elements, has 1", roads),
+      fmt::format("roads[{}].width: must be between 4 and 60, is 2", roads + 1),
+      fmt::format("buildings[{}]: expected an object, got a string", good["buildings"].size()),
+      "trees[1].at[0]: expected a number, got a string",
+      "trees[2].kind: \"palm\" is not one of \"round\", \"conifer\"",
+  };
+  EXPECT_EQ(said, expected);
+
+  // A list that is not a list is left out whole.
+  j = good;
+  j["trees"] = 3;
+  const content::Level no_trees = content::parse_level(j.dump(2), "level01.json", 1);
+  EXPECT_TRUE(no_trees.trees.empty());
+  ASSERT_EQ(no_trees.problems.size(), 1u);
+  EXPECT_STREQ(no_trees.problems[0].what(), "level01.json: trees: expected an array, got an integer");
 }
 
 TEST(LevelFiles, TheLevelsFolderCanBeMovedAndAMissingFileIsNamed) {

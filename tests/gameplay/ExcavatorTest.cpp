@@ -406,15 +406,16 @@ TEST(ExcavatorSawArm, SwingsWithinItsLimitsWhileAButtonIsHeld) {
     int frames;
     float end_z;
   };
-  // 100 degrees a second: 2 degrees a frame.
+  // 100 degrees a second: 2 degrees a physics step, one a frame here. The arm's first step comes in its
+  // second frame, the first one's physics steps running before its first-frame call.
   const std::vector<Case> cases = {
       {"back from 0 stops once at 45 or more", 0.0f, false, true, 60, 46.0f},
       {"forward from 45 stops one step below -5", 45.0f, true, false, 60, -7.0f},
       {"both held: forward wins", 0.0f, true, true, 60, -6.0f},
-      {"forward clamps an arm past its range", 60.0f, true, false, 1, 44.5f},
+      {"forward clamps an arm past its range", 60.0f, true, false, 2, 44.5f},
       {"then swings on from the clamp", 60.0f, true, false, 60, -5.5f},
       {"back clamps at 49.5 and holds there", 60.0f, false, true, 60, 49.5f},
-      {"back clamps an arm below its range", -60.0f, false, true, 1, -49.5f},
+      {"back clamps an arm below its range", -60.0f, false, true, 2, -49.5f},
       {"no button, no clamp", 60.0f, false, false, 60, 60.0f},
   };
   for (const Case& c : cases) {

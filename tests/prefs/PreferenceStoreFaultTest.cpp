@@ -80,14 +80,12 @@ TEST(PreferenceStoreFaults, FlushesOnPauseAndSceneLoadFailCleanlyAndTheNextOneSa
     }
     EXPECT_EQ(h.engine().active_scene_index(), 1) << "the scene load went ahead";
 
-    // One line per failed flush, naming the file and the system's reason.
+    // One line for the first failed flush, naming the file and the system's reason; the repeat is counted.
     const auto errors = h.log().error_lines();
-    ASSERT_THAT(errors, SizeIs(2));
-    for (const std::string& line : errors) {
-      EXPECT_THAT(line, HasSubstr("preference store not saved, changes kept in memory"));
-      EXPECT_THAT(line, HasSubstr(file.string()));
-      EXPECT_THAT(line, HasSubstr(std::strerror(f.error)));
-    }
+    ASSERT_THAT(errors, SizeIs(1));
+    EXPECT_THAT(errors[0], HasSubstr("preference store not saved, changes kept in memory"));
+    EXPECT_THAT(errors[0], HasSubstr(file.string()));
+    EXPECT_THAT(errors[0], HasSubstr(std::strerror(f.error)));
     EXPECT_EQ(bytes_of(file), before);
     EXPECT_EQ(names_in(h.data_dir()), std::vector<std::string>{"prefs.json"});
     EXPECT_TRUE(h.prefs().dirty());
@@ -95,7 +93,9 @@ TEST(PreferenceStoreFaults, FlushesOnPauseAndSceneLoadFailCleanlyAndTheNextOneSa
 
     h.pause();
     EXPECT_FALSE(h.prefs().dirty());
-    EXPECT_THAT(h.log().error_lines(), SizeIs(2));
+    // The save that works again ends the run of failures with their count.
+    ASSERT_THAT(h.log().error_lines(), SizeIs(2));
+    EXPECT_THAT(h.log().error_lines()[1], HasSubstr("preference store not saved: the same failure 1 more time"));
     PreferenceStore reopened(file);
     EXPECT_EQ(reopened.get_int("level"), 2);
     EXPECT_EQ(reopened.get_float("Background_Pref"), 0.25f);

@@ -316,13 +316,15 @@ TEST_F(PreferenceStoreTest, FailedFlushLogsKeepsTheValuesAndRetriesLater) {
     EXPECT_EQ(store.get_int("level"), 2);
 
     store.flush();
-    EXPECT_THAT(log_->error_lines(), SizeIs(2)) << "a dirty store must try again on every flush";
+    EXPECT_THAT(log_->error_lines(), SizeIs(1)) << "the same failure again is counted, not repeated";
 
     std::filesystem::remove_all(data);
     std::filesystem::create_directory(data);
     store.flush();
     EXPECT_FALSE(store.dirty());
-    EXPECT_THAT(log_->error_lines(), SizeIs(2));
+    // A dirty store tries again on every flush: the count shows the second try.
+    ASSERT_THAT(log_->error_lines(), SizeIs(2));
+    EXPECT_THAT(log_->error_lines()[1], HasSubstr("the same failure 1 more time"));
     PreferenceStore reopened(file);
     EXPECT_EQ(reopened.get_int("level"), 2);
     EXPECT_EQ(reopened.get_float("speed"), 0.5f);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -117,22 +118,43 @@ TEST_F(AnalyticsSdkTest, NothingIsCollectedWhileCollectionIsOff) {
   EXPECT_EQ(sdk().calls().size(), 4u) << "the dropped call is still recorded";
 }
 
-TEST_F(AnalyticsSdkTest, AppendFailureIsOneErrorLinePerEventAndNothingIsLost) {
+TEST_F(AnalyticsSdkTest, AppendFailureIsOneErrorLineThenACountAndNothingIsLost) {
   // The data folder is a plain file, so nothing can be written under it.
   const auto blocked = h.data_dir() / "not-a-folder";
   std::ofstream(blocked) << "x";
   engine::DataFolder::set_current(blocked);
   sdk().log_event("first");
   sdk().log_event("second");
-  EXPECT_EQ(sdk().events().size(), 2u);
-  ASSERT_EQ(h.log().error_lines().size(), 2u);
+  sdk().log_event("third");
+  EXPECT_EQ(sdk().events().size(), 3u);
+  ASSERT_EQ(h.log().error_lines().size(), 1u);
   EXPECT_NE(h.log().error_lines()[0].find("\"first\""), std::string::npos);
 
   // With the file turned off nothing is tried.
   sdk().set_file_enabled(false);
-  sdk().log_event("third");
-  EXPECT_EQ(h.log().error_lines().size(), 2u);
-  EXPECT_EQ(sdk().events().size(), 3u);
+  sdk().log_event("fourth");
+  EXPECT_EQ(h.log().error_lines().size(), 1u);
+  EXPECT_EQ(sdk().events().size(), 4u);
+
+  // The first event that is written again ends the run with its count.
+  sdk().set_file_enabled(true);
+  engine::DataFolder::set_current(h.data_dir());
+  sdk().log_event("fifth");
+  ASSERT_EQ(h.log().error_lines().size(), 2u);
+  EXPECT_NE(h.log().error_lines()[1].find("events not written: the same failure 2 more times"), std::string::npos)
+      << h.log().error_lines()[1];
+}
+
+// A link in the file's place is refused, never written through.
+TEST_F(AnalyticsSdkTest, ALinkInTheFilesPlaceIsNotFollowed) {
+  const auto outside = h.data_dir() / "outside.txt";
+  std::ofstream(outside) << "mine";
+  std::filesystem::create_symlink(outside, h.data_dir() / engine::AnalyticsSdk::kFileName);
+  sdk().log_event("first");
+  ASSERT_EQ(h.log().error_lines().size(), 1u);
+  EXPECT_NE(h.log().error_lines()[0].find("symbolic link"), std::string::npos);
+  std::ifstream in(outside);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "mine");
 }
 
 }  // namespace

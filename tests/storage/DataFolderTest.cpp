@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,7 @@
 
 using engine::DataFolder;
 using engine::StorageError;
+using engine::TextFile;
 
 namespace {
 
@@ -103,4 +105,47 @@ TEST(DataFolder, EnsureCurrentCreatesNestedFoldersOrSaysWhyNot) {
     EXPECT_EQ(e.file(), folder / "occupied");
     EXPECT_NE(std::string(e.what()).find((folder / "occupied").string()), std::string::npos);
   }
+}
+
+// Screenshots name a file under the data folder; whatever is planted there, the path handed back is one the
+// writer can use without leaving the folder, or the name is refused.
+TEST(DataFolderFileInside, FoldersAreMadeAndLinksOrEscapesAreRefused) {
+  const auto root = storage_test::make_scratch_folder();
+  const auto data = root / "data";
+  const auto outside = root / "outside";
+  std::filesystem::create_directories(data);
+  std::filesystem::create_directories(outside);
+  std::filesystem::create_directory_symlink(outside, data / "linked");
+  std::filesystem::create_symlink(outside / "picture.png", data / "linked.png");
+  TextFile::write(data / "plain", "x");
+  DataFolder::set_current(data);
+
+  struct Case {
+    const char* name;
+    std::optional<const char*> refused;  // part of the reason; nothing: accepted
+  };
+  const Case cases[] = {
+      {"shot.png", std::nullopt},
+      {"a/b/shot.png", std::nullopt},
+      {"linked/shot.png", "symbolic link"},
+      {"linked.png", "symbolic link"},
+      {"plain/shot.png", "Not a directory"},
+      {"a", "Is a directory"},
+      {"../shot.png", "inside the data folder"},
+      {"/tmp/shot.png", "a file in the data folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      const auto path = DataFolder::file_inside(c.name);
+      EXPECT_FALSE(c.refused.has_value());
+      EXPECT_EQ(path, data / c.name);
+      EXPECT_TRUE(std::filesystem::is_directory(path.parent_path()));
+    } catch (const StorageError& e) {
+      ASSERT_TRUE(c.refused.has_value()) << e.what();
+      EXPECT_NE(std::string(e.what()).find(*c.refused), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(outside)) << "nothing was made through the link";
+  DataFolder::set_current({});
 }

@@ -1,0 +1,20 @@
+#pragma once
+// The driving screen's read-outs: the player vehicle's speed, the distance to the checkpoint marker shown
+// now, and the points the player holds. It only reads; nothing of the level changes through it.
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Handle.h"
+#include "platform/ui/Text.h"
+
+namespace behaviours {
+
+class DrivingHud : public engine::Behaviour {
+ public:
+  engine::Handle<engine::Text> speed_text;     // "42 km/h"
+  engine::Handle<engine::Text> distance_text;  // "Next checkpoint 120 m", empty without one
+  engine::Handle<engine::Text> points_text;    // "Points 1200": the stored points
+
+  void on_frame() override;
+};
+
+}  // namespace behaviours

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Renders the README's gallery into docs/ with the offscreen renderer: the autopilot's pictures of a day level,
+# the excavator yard, the excavator's woods, a night level and the snow level. Needs the offscreen renderer (EGL with Mesa's software GLES); builds the game (release) first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# HR_PRESET picks another build preset (e.g. debug, when that build is already there).
+preset=${HR_PRESET:-release}
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" --target haulroute
+game=build/$preset/app/haulroute
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+size=960x540
+
+# The levels, from a fresh data folder.
+"$game" --offscreen --autoplay --quality high --window "$size" --levels 0-4 --screenshots "$work/shots" \
+  --data-dir "$work/play" >/dev/null
+
+mkdir -p docs
+cp "$work/shots/level-01-start.png" docs/gallery-day.png
+cp "$work/shots/level-00-start.png" docs/gallery-yard.png
+cp "$work/shots/level-02-start.png" docs/gallery-excavator.png
+cp "$work/shots/level-03-start.png" docs/gallery-night.png
+cp "$work/shots/level-04-start.png" docs/gallery-snow.png
+echo "gallery: $(ls docs/gallery-*.png | wc -l) pictures in docs/"
