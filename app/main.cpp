@@ -23,6 +23,10 @@
 #include "platform/replay/ReplayFile.h"
 #include "presenter/Presenter.h"
 
+#ifdef __EMSCRIPTEN__
+#include "app/BrowserLoop.h"
+#endif
+
 namespace {
 
 using haulroute::AppOptions;
@@ -46,6 +50,7 @@ int run_window(haulroute::GameApp& app, const AppOptions& options) {
   window.height = options.height;
   window.fullscreen = options.fullscreen;
   window.sound = !options.mute;
+#ifndef __EMSCRIPTEN__
   // A player's window needs a window system. SDL would otherwise fall back to its invisible drivers and
   // run a game nobody can see; SDL_VIDEODRIVER in the environment still decides when it is set.
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland,KMSDRM");
@@ -58,6 +63,7 @@ int run_window(haulroute::GameApp& app, const AppOptions& options) {
                  "--autoplay)\n";
     return 2;
   }
+#endif
   std::string error;
   const auto presenter = presenter::Presenter::create_window(window, &error);
   if (!presenter) {
@@ -68,7 +74,12 @@ int run_window(haulroute::GameApp& app, const AppOptions& options) {
                  "--autoplay)\n";
     return 2;
   }
+#ifdef __EMSCRIPTEN__
+  // In a browser page the window is the page's canvas and the frames are the browser's.
+  haulroute::BrowserLoop loop(*presenter);
+#else
   haulroute::WindowLoop loop(*presenter, std::cout);
+#endif
   return app.run(loop, std::cerr);
 }
 

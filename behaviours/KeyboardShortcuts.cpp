@@ -27,7 +27,7 @@ void KeyboardShortcuts::on_frame() {
   // One click a key a frame: the Esc that just paused the level must not also resume it.
   std::vector<std::string> clicked;
   for (Tap& tap : taps_) {
-    if (!engine::Input::key_down(tap.key) || std::ranges::find(clicked, tap.key) != clicked.end()) continue;
+    if (!engine::Input::key_down(tap.key) || std::find(clicked.begin(), clicked.end(), tap.key) != clicked.end()) continue;
     if (!tap.button || !tap.button->active_in_hierarchy()) continue;
     auto button = tap.button->get_component<engine::Button>();
     if (button && button->clickable() && button->click()) clicked.push_back(tap.key);

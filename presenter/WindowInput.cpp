@@ -126,7 +126,8 @@ void WindowInput::gamepad_keys(engine::Engine& engine) {
   // The sticks and triggers are analog: the pad pushed furthest drives.
   engine::InputState::Gamepad analog;
   float strongest = -1.0f;
-  for (const auto& [id, pad] : pads_) {
+  for (const auto& entry : pads_) {
+    SDL_GameController* const pad = entry.second;  // a plain name: older compilers cannot capture bindings
     const auto button = [&](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(pad, b) != 0; };
     engine::InputState::Gamepad now;
     // SDL's stick y grows downwards; the input state's grows upwards.

@@ -1,6 +1,7 @@
-// One offscreen frame at 1280 x 720 of the game's gameplay scene, as the player sees it a few seconds into a
-// level: a day haul, the timber level with its trees and excavator, the night storm and the snow pass.
-// Budgets: 150 draw calls and 200 000 triangles a frame; the frame time is reported.
+// One offscreen frame at 1280 x 720 of the game's gameplay scene, as the player sees it a few seconds into
+// each of the twenty levels, drawn at low and at high quality by turns in the same run. Budgets: at high 150
+// draw calls and 300 000 triangles a frame, at low 80 draw calls; the high frame's time at most twice the low
+// one's. Each figure is printed beside its budget.
 //
 // HR_RENDER_BENCH_SHOT=PREFIX saves each benchmarked frame as PREFIX-level-N.png.
 
@@ -11,13 +12,16 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/render/GraphicsQuality.h"
 #include "presenter/Presenter.h"
 #include "tests/support/GameStart.h"
 
 namespace {
 
 constexpr int kDrawCallBudget = 150;
-constexpr std::int64_t kTriangleBudget = 200000;
+constexpr int kLowDrawCallBudget = 80;
+constexpr std::int64_t kTriangleBudget = 300000;
+constexpr double kHighOverLowBudget = 2.0;
 
 void RenderGameplayFrame(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
@@ -33,30 +37,46 @@ void RenderGameplayFrame(benchmark::State& state) {
   presenter->render(h.engine());  // textures and meshes are made on the first frame
 
   using clock = std::chrono::steady_clock;
-  double seconds = 0.0;
+  auto& quality = h.engine().service<engine::GraphicsQuality>();
+  double low_seconds = 0.0, high_seconds = 0.0;
+  presenter::FrameStats low, high;
   for (auto _ : state) {
-    const auto t0 = clock::now();
-    presenter->render(h.engine());
-    seconds += std::chrono::duration<double>(clock::now() - t0).count();
+    for (engine::RenderQuality q : {engine::RenderQuality::Low, engine::RenderQuality::High}) {
+      quality.set_quality(q);
+      const auto t0 = clock::now();
+      presenter->render(h.engine());
+      const double took = std::chrono::duration<double>(clock::now() - t0).count();
+      (q == engine::RenderQuality::Low ? low_seconds : high_seconds) += took;
+      (q == engine::RenderQuality::Low ? low : high) = presenter->stats();
+    }
   }
   if (const char* shot = std::getenv("HR_RENDER_BENCH_SHOT"); shot && *shot)
     presenter->screenshot(fmt::format("{}-level-{}.png", shot, level));
-  const presenter::FrameStats& stats = presenter->stats();
-  const double ms = seconds / static_cast<double>(state.iterations()) * 1e3;
-  state.counters["frame_ms"] = ms;
-  state.counters["draw_calls"] = stats.draw_calls;
+  const double n = static_cast<double>(state.iterations());
+  const double low_ms = low_seconds / n * 1e3, high_ms = high_seconds / n * 1e3;
+  const double ratio = low_ms > 0.0 ? high_ms / low_ms : 0.0;
+  state.counters["low_ms"] = low_ms;
+  state.counters["high_ms"] = high_ms;
+  state.counters["high_over_low"] = ratio;
+  state.counters["high_over_low_budget"] = kHighOverLowBudget;
+  state.counters["draw_calls"] = high.draw_calls;
   state.counters["draw_call_budget"] = kDrawCallBudget;
-  state.counters["triangles"] = static_cast<double>(stats.triangles);
+  state.counters["low_draw_calls"] = low.draw_calls;
+  state.counters["low_draw_call_budget"] = kLowDrawCallBudget;
+  state.counters["triangles"] = static_cast<double>(high.triangles);
   state.counters["triangle_budget"] = static_cast<double>(kTriangleBudget);
-  state.counters["particles"] = stats.particles;
-  const bool within = stats.draw_calls <= kDrawCallBudget && stats.triangles <= kTriangleBudget;
-  state.SetLabel(fmt::format("level {}: {:.1f} ms a frame; {} draw calls (budget {}), {} triangles (budget {}){}; {}",
-                             level, ms, stats.draw_calls, kDrawCallBudget, stats.triangles, kTriangleBudget,
-                             within ? ", within" : ", OVER BUDGET", presenter->renderer_description()));
+  const bool within = high.draw_calls <= kDrawCallBudget && high.triangles <= kTriangleBudget &&
+                      low.draw_calls <= kLowDrawCallBudget && ratio <= kHighOverLowBudget;
+  state.SetLabel(fmt::format(
+      "level {}: low {:.1f} ms, high {:.1f} ms ({:.2f}x, budget {:.1f}x); high {} draw calls (budget {}), {} "
+      "triangles (budget {}); low {} draw calls (budget {}){}; {}",
+      level, low_ms, high_ms, ratio, kHighOverLowBudget, high.draw_calls, kDrawCallBudget, high.triangles,
+      kTriangleBudget, low.draw_calls, kLowDrawCallBudget, within ? ", within" : ", OVER BUDGET",
+      presenter->renderer_description()));
 }
 
 }  // namespace
 
-BENCHMARK(RenderGameplayFrame)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(RenderGameplayFrame)->DenseRange(0, 19)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 BENCHMARK_MAIN();

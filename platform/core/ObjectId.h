@@ -20,6 +20,7 @@ struct ObjectId {
 template <>
 struct std::hash<engine::ObjectId> {
   std::size_t operator()(const engine::ObjectId& id) const noexcept {
-    return (static_cast<std::size_t>(id.index) << 32) ^ id.generation;
+    // Both halves in 64 bits, then the standard hash folds them into size_t (32 bits on WebAssembly).
+    return std::hash<std::uint64_t>{}((static_cast<std::uint64_t>(id.index) << 32) | id.generation);
   }
 };

@@ -19,6 +19,15 @@
 
 extern char** environ;
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+
+// In a browser page a link opens in a new tab, cut off from the game's page.
+EM_JS(int, hr_open_link_in_tab, (const char* link), {
+  return window.open(UTF8ToString(link), '_blank', 'noopener') === null ? 0 : 1;
+});
+#endif
+
 namespace engine {
 
 namespace {
@@ -67,6 +76,11 @@ bool PlatformServices::open_url(std::string_view link) {
   launches_.push_back(args);
   if (dry_run_) return true;
 
+#ifdef __EMSCRIPTEN__
+  // With 'noopener' browsers answer null even when the tab opened, so only a thrown error is a failure.
+  hr_open_link_in_tab(args[1].c_str());
+  return true;
+#endif
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

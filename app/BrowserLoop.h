@@ -1,0 +1,68 @@
+#pragma once
+// The game in a browser page (the WebAssembly build): the window's loop, driven by the browser's animation
+// frames instead of a loop of our own, plus what the page reaches from JavaScript.
+//
+// The page calls, through the functions exported below:
+//   hr_console(line)   one automation-console command; returns its JSON answer ("" for a blank or comment
+//                      line), so a test drives the page as it drives the desktop program's --script
+//   hr_tilt(degrees)   the phone's left-right tilt, screen-relative (positive: the right edge down); in the
+//                      tilt control mode it holds "left" or "right" past a small dead zone, as the right
+//                      mouse button does on a desktop
+//   hr_page_hidden()   the page is going away or out of sight: the app goes to the background and the
+//                      store is written now (no animation frame runs while the page is hidden)
+// and the program calls the page's Module.hrGameStarted() after the first frame is drawn, and
+// Module.hrGameEnded() when the game quits.
+
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "app/Console.h"
+#include "app/GameApp.h"
+#include "app/MethodBindings.h"
+
+namespace presenter {
+class Presenter;
+}  // namespace presenter
+
+namespace haulroute {
+
+class BrowserLoop : public AppLoop {
+ public:
+  // Tilts smaller than this (degrees either way) steer straight.
+  static constexpr float kTiltDeadZone = 8.0f;
+
+  explicit BrowserLoop(presenter::Presenter& presenter);
+  ~BrowserLoop() override;
+
+  void attach(engine::Engine& engine) override;
+  // Hands the frames to the browser. Does not return while the page lives: the browser calls frame() at
+  // each animation frame, the loop's objects stay where they are.
+  int run(engine::Engine& engine) override;
+
+  std::string command(std::string_view line);
+  void set_tilt(float degrees);
+  void page_hidden();
+
+  // The loop the page's functions reach; null before attach().
+  static BrowserLoop* current();
+
+ private:
+  static void frame_callback(void* loop);
+  void frame();
+  void tilt_keys();
+  void stop();
+
+  presenter::Presenter& presenter_;
+  engine::Engine* engine_ = nullptr;
+  MethodBindings bindings_;
+  std::unique_ptr<Console> console_;
+  double last_ms_ = 0.0;
+  bool started_ = false;
+  bool stopped_ = false;
+  float tilt_ = 0.0f;
+  std::set<std::string> tilt_keys_;
+};
+
+}  // namespace haulroute
