@@ -52,7 +52,8 @@ const CLI::Validator kWholeNumber(
       std::int64_t number = 0;
       const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
       if (!value.empty() && error == std::errc() && end == value.data() + value.size()) return std::string();
-      if (!value.empty() && error == std::errc::result_out_of_range) return std::string();  // the range says it
+      if (!value.empty() && error == std::errc::result_out_of_range)
+        return std::string();  // the range says it
       return "\"" + value + "\" is not a whole number";
     },
     "", "");
@@ -105,9 +106,10 @@ ParsedOptions AppOptions::parse(int argc, const char* const* argv, std::ostream&
                      "with --script, 0 with --autoplay)")
           ->check(kWholeNumber)
           ->check(CLI::Range(0, kMaxRenderEvery));
-  CLI::Option* data_dir = app.add_option("--data-dir", o.data_dir, "Data folder (preferences, saves, logs); created when missing")
-      ->type_name("DIR")
-      ->check(kNotEmpty);
+  CLI::Option* data_dir =
+      app.add_option("--data-dir", o.data_dir, "Data folder (preferences, saves, logs); created when missing")
+          ->type_name("DIR")
+          ->check(kNotEmpty);
   CLI::Option* fps =
       app.add_option("--fps", o.fps, "Frames per second of the --headless and --offscreen step")
           ->check(kWholeNumber)
@@ -128,8 +130,9 @@ ParsedOptions AppOptions::parse(int argc, const char* const* argv, std::ostream&
           ->type_name("FILE")
           ->check(kNotEmpty);
   CLI::Option* replay =
-      app.add_option("--replay", o.replay,
-                     "Play a recorded replay and check its digests (with --headless, --offscreen or a window)")
+      app.add_option(
+             "--replay", o.replay,
+             "Play a recorded replay and check its digests (with --headless, --offscreen or a window)")
           ->type_name("FILE")
           ->check(kNotEmpty);
   std::string quality;
@@ -140,8 +143,15 @@ ParsedOptions AppOptions::parse(int argc, const char* const* argv, std::ostream&
           ->type_name("low|medium|high")
           ->check(CLI::IsMember({"low", "medium", "high"}));
   // A replay brings its own seed, step, device and quality, and plays in a scratch data folder of its own.
-  replay->excludes(script)->excludes(autoplay)->excludes(record)->excludes(seed_option)->excludes(fps)->excludes(
-      ram_option)->excludes(data_dir)->excludes(window)->excludes(quality_option);
+  replay->excludes(script)
+      ->excludes(autoplay)
+      ->excludes(record)
+      ->excludes(seed_option)
+      ->excludes(fps)
+      ->excludes(ram_option)
+      ->excludes(data_dir)
+      ->excludes(window)
+      ->excludes(quality_option);
   headless->excludes(offscreen);
   script->excludes(autoplay);
   levels_option->needs(autoplay);
@@ -164,14 +174,16 @@ ParsedOptions AppOptions::parse(int argc, const char* const* argv, std::ostream&
       std::error_code error;
       const auto status = std::filesystem::status(o.screenshots, error);
       if (std::filesystem::exists(status) && !std::filesystem::is_directory(status))
-        throw CLI::ValidationError("--screenshots", o.screenshots + " is a file, not a folder for the pictures");
+        throw CLI::ValidationError("--screenshots",
+                                   o.screenshots + " is a file, not a folder for the pictures");
     }
     if (o.autoplay && o.fps < kMinAutoplayFps)
       throw CLI::ValidationError(
-          "--fps", fmt::format("--autoplay needs at least {} frames a second (--fps {}): the autopilot moves its "
-                               "controls once a frame, and at a slower rate it cannot stop the excavator where a "
-                               "tree can be cut",
-                               kMinAutoplayFps, o.fps));
+          "--fps",
+          fmt::format("--autoplay needs at least {} frames a second (--fps {}): the autopilot moves its "
+                      "controls once a frame, and at a slower rate it cannot stop the excavator where a "
+                      "tree can be cut",
+                      kMinAutoplayFps, o.fps));
     if (fixed && !driven)
       throw CLI::ValidationError(std::string(o.offscreen ? "--offscreen" : "--headless") +
                                  " needs --script FILE, --autoplay or --replay FILE");

@@ -124,10 +124,10 @@ struct Record {
   std::string file;
 };
 
-using Command = std::variant<RunFrames, Wait, ShowTime, ShowScene, GetObject, ListChildren, FindTag,
-                             ClickButton, MoveSlider, CallMethod, Expect, Drive, Teleport, Pointer,
-                             AppControl, PrefsGet, PrefsSet, PrefsHas, PrefsFlush, ReadLog, ReadEvents,
-                             ReadAds, SdkFill, SdkLatency, SdkConsent, SdkDeps, SdkCloseAfter, Screenshot,
-                             ShowLayout, Record>;
+using Command =
+    std::variant<RunFrames, Wait, ShowTime, ShowScene, GetObject, ListChildren, FindTag, ClickButton,
+                 MoveSlider, CallMethod, Expect, Drive, Teleport, Pointer, AppControl, PrefsGet, PrefsSet,
+                 PrefsHas, PrefsFlush, ReadLog, ReadEvents, ReadAds, SdkFill, SdkLatency, SdkConsent, SdkDeps,
+                 SdkCloseAfter, Screenshot, ShowLayout, Record>;
 
 }  // namespace haulroute

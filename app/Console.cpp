@@ -103,11 +103,12 @@ bool acts_as_player(const Command& command) {
   return std::visit(
       [](const auto& c) {
         using C = std::decay_t<decltype(c)>;
-        return std::is_same_v<C, ClickButton> || std::is_same_v<C, MoveSlider> || std::is_same_v<C, CallMethod> ||
-               std::is_same_v<C, Drive> || std::is_same_v<C, Teleport> || std::is_same_v<C, Pointer> ||
-               std::is_same_v<C, AppControl> || std::is_same_v<C, PrefsSet> || std::is_same_v<C, PrefsFlush> ||
-               std::is_same_v<C, SdkFill> || std::is_same_v<C, SdkLatency> || std::is_same_v<C, SdkConsent> ||
-               std::is_same_v<C, SdkDeps> || std::is_same_v<C, SdkCloseAfter>;
+        return std::is_same_v<C, ClickButton> || std::is_same_v<C, MoveSlider> ||
+               std::is_same_v<C, CallMethod> || std::is_same_v<C, Drive> || std::is_same_v<C, Teleport> ||
+               std::is_same_v<C, Pointer> || std::is_same_v<C, AppControl> || std::is_same_v<C, PrefsSet> ||
+               std::is_same_v<C, PrefsFlush> || std::is_same_v<C, SdkFill> || std::is_same_v<C, SdkLatency> ||
+               std::is_same_v<C, SdkConsent> || std::is_same_v<C, SdkDeps> ||
+               std::is_same_v<C, SdkCloseAfter>;
       },
       command);
 }
@@ -729,7 +730,8 @@ JsonAnswer Console::handle(const Screenshot& c) {
   } catch (const std::exception& e) {
     error = e.what();
   }
-  if (error.empty() && !screenshot_writer_(file, &error) && error.empty()) error = "the picture was not saved";
+  if (error.empty() && !screenshot_writer_(file, &error) && error.empty())
+    error = "the picture was not saved";
   if (!error.empty()) {
     const std::string line = fmt::format("screenshot {} failed: {}", c.file, error);
     engine::Log::error(line);

@@ -7,17 +7,17 @@
 #include <fstream>
 #include <istream>
 #include <map>
-#include <optional>
-#include <sstream>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "app/UiBindings.h"
-#include "app/autopilot/Controls.h"
 #include "app/autopilot/Autopilot.h"
+#include "app/autopilot/Controls.h"
 #include "platform/core/ConsoleLogSink.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FileLogSink.h"
@@ -25,10 +25,10 @@
 #include "platform/core/Log.h"
 #include "platform/input/InputState.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/GraphicsQuality.h"
 #include "platform/replay/BuildId.h"
 #include "platform/replay/ReplayPlayer.h"
 #include "platform/replay/ReplayRecorder.h"
-#include "platform/render/GraphicsQuality.h"
 #include "platform/sdk/PlatformServices.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/TextFile.h"
@@ -65,9 +65,12 @@ std::optional<std::string> bytes_of(const std::filesystem::path& file) {
 
 const char* mode_name(AppOptions::Mode mode) {
   switch (mode) {
-    case AppOptions::Mode::Headless: return "headless";
-    case AppOptions::Mode::Offscreen: return "offscreen";
-    case AppOptions::Mode::Window: break;
+    case AppOptions::Mode::Headless:
+      return "headless";
+    case AppOptions::Mode::Offscreen:
+      return "offscreen";
+    case AppOptions::Mode::Window:
+      break;
   }
   return "window";
 }
@@ -94,14 +97,16 @@ AppOptions replay_options(const AppOptions& given, const engine::ReplayHeader& h
   o.quality.reset();
   if (header.quality) {
     o.quality = engine::parse_quality(*header.quality);
-    if (!o.quality) throw engine::ReplayError("the recorded quality \"" + *header.quality + "\" is not one this build has");
+    if (!o.quality)
+      throw engine::ReplayError("the recorded quality \"" + *header.quality + "\" is not one this build has");
   }
   o.real_ad_ids = flag("real_ad_ids");
   o.debug = flag("debug");
   o.ram_mb.reset();
   if (const auto it = sdk.find("ram_mb"); it != sdk.end() && it->is_number_integer()) {
     const auto mb = it->get<std::int64_t>();
-    if (mb < 1 || mb > 16 * 1024 * 1024) throw engine::ReplayError("the recorded device memory is out of range");
+    if (mb < 1 || mb > 16 * 1024 * 1024)
+      throw engine::ReplayError("the recorded device memory is out of range");
     o.ram_mb = static_cast<int>(mb);
   }
   return o;
@@ -114,7 +119,7 @@ void lay_starting_files(const engine::ReplayHeader& header, const std::filesyste
 }
 
 engine::ReplayHeader GameApp::replay_header(const std::filesystem::path& folder,
-                                             const engine::Engine& engine) const {
+                                            const engine::Engine& engine) const {
   engine::ReplayHeader h;
   h.format = engine::ReplayFile::kFormatVersion;
   h.build = engine::build_id();
@@ -164,8 +169,7 @@ int GameApp::run(AppLoop& loop, std::ostream& errors) {
   // the log file only.
   std::shared_ptr<engine::LogSink> errors_only;
   const bool was_console = engine::Log::console_enabled();
-  const bool quiet_console =
-      options_.autoplay || recorded_ || options_.mode() == AppOptions::Mode::Window;
+  const bool quiet_console = options_.autoplay || recorded_ || options_.mode() == AppOptions::Mode::Window;
   if (quiet_console && file_log->is_open()) {
     errors_only = std::make_shared<ErrorsOnStandardError>();
     engine::Log::set_console_enabled(false);
@@ -200,8 +204,8 @@ int GameApp::run(AppLoop& loop, std::ostream& errors) {
           engine::Log::error(fmt::format("prefs: \"{}\" is {}, not 0 (low), 1 (medium) or 2 (high); ignored",
                                          engine::GraphicsQuality::kStoreKey, *stored_quality));
       }
-      engine.service<engine::GraphicsQuality>().set_quality(engine::GraphicsQuality::choose(
-          options_.quality, stored_quality, platform.device_memory_mb()));
+      engine.service<engine::GraphicsQuality>().set_quality(
+          engine::GraphicsQuality::choose(options_.quality, stored_quality, platform.device_memory_mb()));
       // Nobody is at the screen of a fixed-step run or a replay: links are checked and recorded, no browser
       // is started.
       if (options_.fixed_step() || recorded_) platform.set_dry_run(true);

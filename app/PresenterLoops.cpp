@@ -96,15 +96,14 @@ std::filesystem::path WindowLoop::save_bug_report(engine::Engine& engine, presen
       engine::TextFile::write(folder / "replay.jsonl", recorder->replay().file_bytes());
     const std::filesystem::path log = engine::DataFolder::current() / GameApp::kLogFileName;
     std::error_code error;
-    if (std::filesystem::exists(log, error))
-      std::filesystem::copy_file(log, folder / GameApp::kLogFileName);
+    if (std::filesystem::exists(log, error)) std::filesystem::copy_file(log, folder / GameApp::kLogFileName);
     std::string picture_error;
     if (!presenter.screenshot(folder / "screenshot.png", &picture_error))
       engine::Log::error(fmt::format("bug report: no screenshot: {}", picture_error));
     utsname system{};
-    const std::string os = uname(&system) == 0 ? fmt::format("{} {} {}", system.sysname, system.release,
-                                                             system.machine)
-                                               : std::string("unknown");
+    const std::string os = uname(&system) == 0
+                               ? fmt::format("{} {} {}", system.sysname, system.release, system.machine)
+                               : std::string("unknown");
     engine::TextFile::write(folder / "system.txt",
                             fmt::format("build: {}\nos: {}\nrenderer: {}\nwindow: {}x{}\nframe: {}\n",
                                         engine::build_id(), os, presenter.renderer_description(),
@@ -137,19 +136,27 @@ int WindowReplayLoop::run(engine::Engine& engine) {
       if (event.type == SDL_QUIT) open = false;
       if (event.type != SDL_KEYDOWN) continue;
       switch (event.key.keysym.sym) {
-        case SDLK_ESCAPE: open = false; break;
+        case SDLK_ESCAPE:
+          open = false;
+          break;
         case SDLK_SPACE:
-        case SDLK_p: paused = !paused; break;
+        case SDLK_p:
+          paused = !paused;
+          break;
         case SDLK_RIGHT:
-        case SDLK_n: paused = step = true; break;
-        default: break;
+        case SDLK_n:
+          paused = step = true;
+          break;
+        default:
+          break;
       }
     }
     if (!over && (!paused || step)) {
       step = false;
       over = !player.step();
       // The recorded pace: each frame shows for the time it took.
-      due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(engine.clock().real_delta));
+      due += std::chrono::duration_cast<Clock::duration>(
+          std::chrono::duration<double>(engine.clock().real_delta));
     }
     presenter_.render(engine);
     if (over || paused || Clock::now() > due + std::chrono::milliseconds(250)) due = Clock::now();

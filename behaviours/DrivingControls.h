@@ -1,7 +1,8 @@
 #pragma once
 // The driving controls of the gameplay screen: held pedals and steering zones of the on-screen panels (and
-// the arrow keys, W A S D and space on a keyboard, a gamepad's stick and triggers, the device's tilt) drive the
-// player's vehicle, or the walking character while no vehicle is driven; analog inputs drive in proportion. Only the panel of the current control mode is shown.
+// the arrow keys, W A S D and space on a keyboard, a gamepad's stick and triggers, the device's tilt) drive
+// the player's vehicle, or the walking character while no vehicle is driven; analog inputs drive in
+// proportion. Only the panel of the current control mode is shown.
 
 #include <vector>
 

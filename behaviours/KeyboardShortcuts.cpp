@@ -27,7 +27,9 @@ void KeyboardShortcuts::on_frame() {
   // One click a key a frame: the Esc that just paused the level must not also resume it.
   std::vector<std::string> clicked;
   for (Tap& tap : taps_) {
-    if (!engine::Input::key_down(tap.key) || std::find(clicked.begin(), clicked.end(), tap.key) != clicked.end()) continue;
+    if (!engine::Input::key_down(tap.key) ||
+        std::find(clicked.begin(), clicked.end(), tap.key) != clicked.end())
+      continue;
     if (!tap.button || !tap.button->active_in_hierarchy()) continue;
     auto button = tap.button->get_component<engine::Button>();
     if (button && button->clickable() && button->click()) clicked.push_back(tap.key);
@@ -37,8 +39,10 @@ void KeyboardShortcuts::on_frame() {
     const bool want = shown && engine::Input::key(hold.key);
     // A control hidden while its key is held gets no release, as under a finger; the key is pressed anew
     // once the control shows again.
-    if (hold.down && !want) send(hold, false);
-    else if (!hold.down && want && engine::Input::key_down(hold.key)) send(hold, true);
+    if (hold.down && !want)
+      send(hold, false);
+    else if (!hold.down && want && engine::Input::key_down(hold.key))
+      send(hold, true);
   }
 }
 

@@ -14,10 +14,10 @@ class WalkCycle : public engine::Behaviour {
  public:
   // Pivots at the hips and the shoulders, turned about their x axis. The left leg swings with the right arm.
   engine::Handle<engine::GameObject> left_leg, right_leg, left_arm, right_arm;
-  float stride = 1.5f;       // metres walked per full cycle of both legs
-  float leg_swing = 32.0f;   // degrees either way at full speed
+  float stride = 1.5f;      // metres walked per full cycle of both legs
+  float leg_swing = 32.0f;  // degrees either way at full speed
   float arm_swing = 24.0f;
-  float full_speed = 2.5f;   // m/s at which the swing is full
+  float full_speed = 2.5f;  // m/s at which the swing is full
 
   // 0 (standing) to 1 (full stride).
   float swing() const { return swing_; }

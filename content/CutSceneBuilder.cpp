@@ -55,11 +55,11 @@ GameObject& cut_scene(GameObject& parent, const std::string& name, const CutScen
   const Vec3 along = root.rotation() * Vec3(0.0f, 0.0f, 1.0f);
   road.add_component<engine::RoadRenderer>(
           std::vector<Vec3>{origin - along * 40.0f, origin + along * (length + 40.0f)}, 12.0f)
-      .set_shared_materials(
-          {asphalt, palette.get("Gravel Shoulder", Vec3(0.62f, 0.56f, 0.46f)),
-           palette.get("Road Marking", Vec3(0.96f, 0.96f, 0.92f), "decal")});
+      .set_shared_materials({asphalt, palette.get("Gravel Shoulder", Vec3(0.62f, 0.56f, 0.46f)),
+                             palette.get("Road Marking", Vec3(0.96f, 0.96f, 0.92f), "decal")});
   for (float z : {-58.0f, length + 58.0f})
-    shape(set, z < 0.0f ? "Yard_Start" : "Yard_End", Vec3(0.0f, 0.015f, z), Vec3(36.0f, 0.03f, 36.0f), concrete);
+    shape(set, z < 0.0f ? "Yard_Start" : "Yard_End", Vec3(0.0f, 0.015f, z), Vec3(36.0f, 0.03f, 36.0f),
+          concrete);
   if (layout.waiting_trailer >= 0) {
     GameObject& waiting = trailer_model(set, layout.waiting_trailer, palette);
     waiting.set_name("Waiting_Trailer");

@@ -85,7 +85,6 @@ engine::Button& ui_button(GameObject& parent, const std::string& name, const std
 // the control's own object.
 using HoldCallback = std::function<void(engine::Handle<GameObject>, bool)>;
 GameObject& ui_hold(GameObject& parent, const std::string& name, const std::string& label,
-                    const Placement& at, HoldCallback on_hold,
-                    const Vec4& colour = kControlBackdrop);
+                    const Placement& at, HoldCallback on_hold, const Vec4& colour = kControlBackdrop);
 
 }  // namespace content::play

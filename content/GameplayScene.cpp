@@ -155,8 +155,7 @@ void build_driving_controls(GameObject& canvas_object, Game_Manager& gm, GP_Mana
     controls->press(button, Control::Reverse, down);
     if (down && Game_Manager::_Instance) Game_Manager::_Instance->BARKE_SOUND_CONTROL();
   };
-  GameObject& buttons = ui_panel(canvas_object, "ALL_Buttons_Torq",
-                                 kWholeScreen, Vec4(0.0f), false);
+  GameObject& buttons = ui_panel(canvas_object, "ALL_Buttons_Torq", kWholeScreen, Vec4(0.0f), false);
   gm.ALL_Buttons_Torq = buttons.handle();
 
   const Placement gas{{180.0f, 260.0f}, {1.0f, 1.0f}, {-60.0f, -kAboveBanner}};
@@ -166,31 +165,28 @@ void build_driving_controls(GameObject& canvas_object, Game_Manager& gm, GP_Mana
     ui_hold(panel, "Brake", "BRAKE", brake, reverse);
   };
   // Mode 0: arrows and pedals.
-  GameObject& arrows =
-      ui_panel(buttons, "Buttons_Mode", kWholeScreen, Vec4(0.0f), false);
+  GameObject& arrows = ui_panel(buttons, "Buttons_Mode", kWholeScreen, Vec4(0.0f), false);
   ui_hold(arrows, "Left", "<", {{200.0f, 200.0f}, {0.0f, 1.0f}, {60.0f, -kAboveBanner}}, hold(Control::Left));
   ui_hold(arrows, "Right", ">", {{200.0f, 200.0f}, {0.0f, 1.0f}, {290.0f, -kAboveBanner}},
           hold(Control::Right));
   pedals(arrows);
   // Mode 1: tilt the phone to steer; pedals only.
-  GameObject& tilt =
-      ui_panel(buttons, "Tilt_Mode", kWholeScreen, Vec4(0.0f), false);
+  GameObject& tilt = ui_panel(buttons, "Tilt_Mode", kWholeScreen, Vec4(0.0f), false);
   ui_label(tilt, "Hint", "Tilt to steer", {{400.0f, 60.0f}, {0.0f, 1.0f}, {60.0f, -kAboveBanner - 20.0f}},
            30.0f);
   pedals(tilt);
   // Mode 2: a steering wheel, turned by holding either half.
-  GameObject& wheel =
-      ui_panel(buttons, "Wheel_Mode", kWholeScreen, Vec4(0.0f), false);
-  GameObject& rim = ui_panel(wheel, "Steering_Wheel", {{400.0f, 400.0f}, {0.0f, 1.0f}, {60.0f, -kAboveBanner + 20.0f}},
-                             Vec4(0.1f, 0.1f, 0.1f, 0.5f), false);
+  GameObject& wheel = ui_panel(buttons, "Wheel_Mode", kWholeScreen, Vec4(0.0f), false);
+  GameObject& rim =
+      ui_panel(wheel, "Steering_Wheel", {{400.0f, 400.0f}, {0.0f, 1.0f}, {60.0f, -kAboveBanner + 20.0f}},
+               Vec4(0.1f, 0.1f, 0.1f, 0.5f), false);
   ui_hold(rim, "Wheel_Left", "", {{200.0f, 400.0f}, {0.0f, 0.5f}, {0.0f, 0.0f}}, hold(Control::Left),
           Vec4(1.0f, 1.0f, 1.0f, 0.15f));
   ui_hold(rim, "Wheel_Right", "", {{200.0f, 400.0f}, {1.0f, 0.5f}, {0.0f, 0.0f}}, hold(Control::Right),
           Vec4(1.0f, 1.0f, 1.0f, 0.15f));
   pedals(wheel);
   // Mode 3: a joystick pad; up drives, down brakes.
-  GameObject& stick =
-      ui_panel(buttons, "Joystick_Mode", kWholeScreen, Vec4(0.0f), false);
+  GameObject& stick = ui_panel(buttons, "Joystick_Mode", kWholeScreen, Vec4(0.0f), false);
   GameObject& pad = ui_panel(stick, "Joystick", {{360.0f, 360.0f}, {0.0f, 1.0f}, {60.0f, -kAboveBanner}},
                              Vec4(0.1f, 0.1f, 0.1f, 0.5f), false);
   ui_hold(pad, "Stick_Up", "^", {{120.0f, 120.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}}, hold(Control::Gas));
@@ -232,15 +228,18 @@ Timer& build_driving_screen(GameObject& components, Game_Manager& gm, GP_Manager
   // Speed at the bottom between the steering and the pedals, the next checkpoint under the clock, the points
   // under the level's name.
   auto& hud = canvas_object.add_component<behaviours::DrivingHud>();
-  ui_panel(canvas_object, "Speed_Backdrop", {{300.0f, 80.0f}, {0.5f, 1.0f}, {0.0f, -30.0f}}, kHudBackdrop, false);
-  hud.speed_text = ui_label(canvas_object, "Speed", "0 km/h", {{300.0f, 80.0f}, {0.5f, 1.0f}, {0.0f, -30.0f}}, 40.0f);
+  ui_panel(canvas_object, "Speed_Backdrop", {{300.0f, 80.0f}, {0.5f, 1.0f}, {0.0f, -30.0f}}, kHudBackdrop,
+           false);
+  hud.speed_text =
+      ui_label(canvas_object, "Speed", "0 km/h", {{300.0f, 80.0f}, {0.5f, 1.0f}, {0.0f, -30.0f}}, 40.0f);
   ui_panel(canvas_object, "Next_Checkpoint_Backdrop", {{560.0f, 60.0f}, {0.5f, 0.0f}, {0.0f, 130.0f}},
            kHudBackdrop, false);
-  hud.distance_text = ui_label(canvas_object, "Next_Checkpoint", "",
-                               {{560.0f, 60.0f}, {0.5f, 0.0f}, {0.0f, 130.0f}}, 30.0f);
+  hud.distance_text =
+      ui_label(canvas_object, "Next_Checkpoint", "", {{560.0f, 60.0f}, {0.5f, 0.0f}, {0.0f, 130.0f}}, 30.0f);
   ui_panel(canvas_object, "Points_Backdrop", {{300.0f, 60.0f}, {0.0f, 0.0f}, {20.0f, 105.0f}}, kHudBackdrop,
            false);
-  hud.points_text = ui_label(canvas_object, "Points", "", {{300.0f, 60.0f}, {0.0f, 0.0f}, {20.0f, 105.0f}}, 30.0f);
+  hud.points_text =
+      ui_label(canvas_object, "Points", "", {{300.0f, 60.0f}, {0.0f, 0.0f}, {20.0f, 105.0f}}, 30.0f);
 
   GP_Manager* outcome = &gp;
   ui_button(canvas_object, "Pause", "II", {{110.0f, 110.0f}, {1.0f, 0.0f}, {-kLeftOfMinimap, 30.0f}},
@@ -337,7 +336,8 @@ void build_on_foot_components(engine::Engine& e, Game_Manager& gm, DrivingContro
           hold(Control::Left));
   ui_hold(canvas_object, "Turn_Right", ">", {{180.0f, 180.0f}, {0.0f, 1.0f}, {270.0f, -60.0f}},
           hold(Control::Right));
-  ui_panel(canvas_object, "Hint_Backdrop", {{760.0f, 80.0f}, {0.5f, 0.0f}, {0.0f, 30.0f}}, kHudBackdrop, false);
+  ui_panel(canvas_object, "Hint_Backdrop", {{760.0f, 80.0f}, {0.5f, 0.0f}, {0.0f, 30.0f}}, kHudBackdrop,
+           false);
   ui_label(canvas_object, "Hint", "Walk to the excavator", {{700.0f, 60.0f}, {0.5f, 0.0f}, {0.0f, 40.0f}},
            40.0f);
   components.set_active(false);
@@ -347,8 +347,7 @@ void build_on_foot_components(engine::Engine& e, Game_Manager& gm, DrivingContro
 
 GameObject& panel_frame(GameObject& canvas, const std::string& name, const std::string& title,
                         const Vec4& colour) {
-  GameObject& panel =
-      ui_panel(canvas, name, kWholeScreen, Vec4(0.0f, 0.0f, 0.0f, 0.9f));
+  GameObject& panel = ui_panel(canvas, name, kWholeScreen, Vec4(0.0f, 0.0f, 0.0f, 0.9f));
   GameObject& frame = ui_panel(panel, "Frame", {{900.0f, 640.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}}, colour);
   ui_label(frame, "Title", title, {{860.0f, 120.0f}, {0.5f, 0.0f}, {0.0f, 30.0f}}, 64.0f);
   return panel;
@@ -402,8 +401,7 @@ void build_canvas(engine::Engine& e, Game_Manager& gm, GP_Manager& gp, SAW* saw)
   gp.Pause_Panel = paused.handle();
 
   // The excavator's arm buttons: hold to swing the saw arm; the cut button is the slow way through a tree.
-  GameObject& arm = ui_panel(canvas_object, "excuvatr_controller_lvl3",
-                             kWholeScreen, Vec4(0.0f), false);
+  GameObject& arm = ui_panel(canvas_object, "excuvatr_controller_lvl3", kWholeScreen, Vec4(0.0f), false);
   auto swing = [](bool forward) {
     return [forward](engine::Handle<GameObject>, bool down) {
       if (!Saw_Controller::INS) return;
@@ -431,8 +429,7 @@ void build_canvas(engine::Engine& e, Game_Manager& gm, GP_Manager& gp, SAW* saw)
   gm.excuvatr_controller_lvl3 = arm.handle();
 
   // Shown for a moment when the walker reaches the excavator; it hides itself.
-  GameObject& fade = ui_panel(canvas_object, "Fade_Image", kWholeScreen,
-                              Vec4(0.0f, 0.0f, 0.0f, 1.0f), false);
+  GameObject& fade = ui_panel(canvas_object, "Fade_Image", kWholeScreen, Vec4(0.0f, 0.0f, 0.0f, 1.0f), false);
   auto& fader = fade.add_component<fade_image_controller>();
   fade.add_component<CueScript>().cues = {{0.8f, [&fader] { fader.fade(); }}};
   fade.set_active(false);

@@ -107,7 +107,8 @@ void goal_pose(GameObject& root, const Level& level) {
 }
 
 std::shared_ptr<engine::Material> textured(Palette& palette, const std::string& name, const Vec3& colour,
-                                          const std::string& texture, const std::string& shader = "standard") {
+                                           const std::string& texture,
+                                           const std::string& shader = "standard") {
   auto m = palette.get(name, colour, shader);
   if (m->main_texture().name().empty()) m->set_main_texture(engine::Texture::create(texture, 128, 128));
   return m;
@@ -158,15 +159,17 @@ void build_roads(GameObject& root, const Level& level, Palette& palette) {
       const Pose behind{level.start.at, level.start.yaw + 180.0f};
       const GroundPoint back = ahead(behind, 30.0f);
       const GroundPoint& first = points.front();
-      const float forward_of_first = (level.start.at.x - first.x) * std::sin(level.start.yaw * math::kDegToRad) +
-                                     (level.start.at.z - first.z) * std::cos(level.start.yaw * math::kDegToRad);
+      const float forward_of_first =
+          (level.start.at.x - first.x) * std::sin(level.start.yaw * math::kDegToRad) +
+          (level.start.at.z - first.z) * std::cos(level.start.yaw * math::kDegToRad);
       if (forward_of_first < 30.0f) points.insert(points.begin(), back);
     }
     std::vector<Vec3> centre;
     for (const GroundPoint& p : points) centre.push_back(ground(p));
     GameObject& ribbon = roads.create_child(fmt::format("Road_{}", r));
     auto& drawn = ribbon.add_component<engine::RoadRenderer>(
-        std::move(centre), road.width, town ? engine::RoadRenderer::Edge::Kerb : engine::RoadRenderer::Edge::Shoulder);
+        std::move(centre), road.width,
+        town ? engine::RoadRenderer::Edge::Kerb : engine::RoadRenderer::Edge::Shoulder);
     drawn.set_shared_materials({asphalt, edge, paint});
 
     for (const GroundPoint* end : {&points.front(), &points.back()}) {
@@ -177,15 +180,15 @@ void build_roads(GameObject& root, const Level& level, Palette& palette) {
       const float yaw = heading(next, *end);
       if (joins) {
         GameObject& pad = shape(roads, fmt::format("Junction_{}_{}", r, end == &points.front() ? 0 : 1),
-                                ground(*end, 0.0225f), Vec3(road.width * 1.6f, 0.045f, road.width * 1.6f), asphalt,
-                                "cylinder");
+                                ground(*end, 0.0225f), Vec3(road.width * 1.6f, 0.045f, road.width * 1.6f),
+                                asphalt, "cylinder");
         pad.set_rotation(yaw_rotation(yaw));
       } else {
         // The yard lies just past the end, a little wider than the road.
         const GroundPoint centre_of_yard = ahead(Pose{*end, yaw}, road.width * 0.9f);
-        GameObject& pad = shape(roads, fmt::format("Yard_{}_{}", r, end == &points.front() ? 0 : 1),
-                                ground(centre_of_yard, 0.015f),
-                                Vec3(road.width * 3.0f, 0.03f, road.width * 2.6f), yard);
+        GameObject& pad =
+            shape(roads, fmt::format("Yard_{}_{}", r, end == &points.front() ? 0 : 1),
+                  ground(centre_of_yard, 0.015f), Vec3(road.width * 3.0f, 0.03f, road.width * 2.6f), yard);
         pad.set_rotation(yaw_rotation(yaw));
       }
     }
@@ -449,8 +452,8 @@ void build_timber(GameObject& root, const Level& level, Palette& palette, LevelP
 void build_car_swap(GameObject& root, const Level& level, Palette& palette, LevelParts& parts) {
   const CarSwap& swap = *level.car_swap;
   // The second car is made first, so that scene-wide searches for the player find it once it is driven.
-  GameObject& second = drivable_car(root, "car2_lvl7", swap.second_car, Vec3(engine::palette::kPaintBlue), palette,
-                                     CarBody::Hatch);
+  GameObject& second = drivable_car(root, "car2_lvl7", swap.second_car, Vec3(engine::palette::kPaintBlue),
+                                    palette, CarBody::Hatch);
   auto& controller = *second.get_component<engine::CarController>();
   controller.set_enabled(false);
   controller.set_engine_running(false);

@@ -11,7 +11,8 @@ LevelCache& LevelCache::shared() {
 
 const LevelCache::Entry& LevelCache::get(int index) {
   if (index < 0 || index >= kLevelCount) throw std::out_of_range("level index " + std::to_string(index));
-  if (slots_.size() < static_cast<std::size_t>(kLevelCount)) slots_.resize(static_cast<std::size_t>(kLevelCount));
+  if (slots_.size() < static_cast<std::size_t>(kLevelCount))
+    slots_.resize(static_cast<std::size_t>(kLevelCount));
   Slot& slot = slots_[static_cast<std::size_t>(index)];
   const std::filesystem::path path = levels_dir() / level_file_name(index);
   std::error_code size_error;

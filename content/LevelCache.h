@@ -1,7 +1,7 @@
 #pragma once
 // The level files as last read, so that loading the gameplay scene again reads only the files that changed
-// since: every load needs all twenty (the levels that are not played keep their routes, starts and yards), and
-// parsing them all was most of the cost of a load.
+// since: every load needs all twenty (the levels that are not played keep their routes, starts and yards),
+// and parsing them all was most of the cost of a load.
 
 #include <cstdint>
 #include <filesystem>

@@ -213,10 +213,12 @@ std::vector<T> read_list(const Field& parent, const char* name, std::size_t at_l
   return out;
 }
 
-// The same for the scenery lists (roads, buildings, trees): an element that is wrong is left out and its error
-// kept in `problems`, so the level still loads with the rest. A list that is not a list is left out whole.
+// The same for the scenery lists (roads, buildings, trees): an element that is wrong is left out and its
+// error kept in `problems`, so the level still loads with the rest. A list that is not a list is left out
+// whole.
 template <class T, class Read>
-std::vector<T> read_scenery(const Field& parent, const char* name, Read read, std::vector<LevelError>& problems) {
+std::vector<T> read_scenery(const Field& parent, const char* name, Read read,
+                            std::vector<LevelError>& problems) {
   std::vector<T> out;
   if (!parent.has(name)) return out;
   const Field list = parent[name];
@@ -383,8 +385,9 @@ Level parse_level(std::string_view text, const std::string& file, int expected_i
       [](const Field& f) {
         f.only({"at", "height", "kind"});
         Tree tree{f["at"].point(), f.has("height") ? f["height"].number_in(2.0f, 40.0f) : 8.0f};
-        if (f.has("kind")) tree.kind = f["kind"].one_of({"round", "conifer"}) == "conifer" ? Tree::Kind::Conifer
-                                                                                           : Tree::Kind::Round;
+        if (f.has("kind"))
+          tree.kind =
+              f["kind"].one_of({"round", "conifer"}) == "conifer" ? Tree::Kind::Conifer : Tree::Kind::Round;
         return tree;
       },
       level.problems);

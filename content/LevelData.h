@@ -148,7 +148,6 @@ struct Level {
   std::vector<LevelError> problems;
 };
 
-
 // "level07.json" for index 7.
 std::string level_file_name(int index);
 

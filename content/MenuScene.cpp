@@ -319,8 +319,9 @@ void build_main_panel(MenuParts& m) {
   // Two rows of two thumb-sized buttons, 8 dp apart, fit between banners at the top and the bottom.
   const Vec2 size{460.0f, ui::kMinTarget};
   const auto column = [&](int slot) {
-    return ui::top_left({80.0f + 484.0f * static_cast<float>(slot % 2), 170.0f + 168.0f * static_cast<float>(slot / 2)},
-                        size);
+    return ui::top_left(
+        {80.0f + 484.0f * static_cast<float>(slot % 2), 170.0f + 168.0f * static_cast<float>(slot / 2)},
+        size);
   };
   ui::button(panel, "Play", "PLAY", column(0), command(menu, "PLAY"));
   ui::button(panel, "Shop", "SHOP", column(1), {}, c::kButtonQuiet);

@@ -60,7 +60,7 @@ GameObject& truck_model(GameObject& parent, const std::string& name, const Truck
   auto& body = model.add_component<engine::Renderer>("truck", Vec3(1.0f));
   body.set_model(truck_parts(index, with_wheels));
   body.set_shared_materials({truck_body_material(index), chassis_material(palette), detail_material(palette),
-                            lamp_material(palette)});
+                             lamp_material(palette)});
   return model;
 }
 
@@ -78,13 +78,14 @@ GameObject& trailer_model(GameObject& parent, int index, Palette& palette, float
     for (float side : {-1.0f, 1.0f}) {
       GameObject& wheel = trailer.create_child("Wheel_" + std::to_string(n++));
       wheel.set_local_position(Vec3(side * kTrailerWheelX, axle_height, z));
-      wheel.add_component<engine::Renderer>("wheel", Vec3(kTrailerWheelWidth, 2.0f * kTrailerWheelRadius,
-                                                          2.0f * kTrailerWheelRadius))
+      wheel
+          .add_component<engine::Renderer>(
+              "wheel", Vec3(kTrailerWheelWidth, 2.0f * kTrailerWheelRadius, 2.0f * kTrailerWheelRadius))
           .set_shared_material(detail_material(palette));
       spin.wheels.push_back(wheel.handle());
     }
   body.set_shared_materials({detail_material(palette), chassis_material(palette), detail_material(palette),
-                            lamp_material(palette)});
+                             lamp_material(palette)});
   return trailer;
 }
 
@@ -120,7 +121,8 @@ GameObject& car_model(GameObject& parent, const std::string& name, const Vec3& c
                            colour);
   auto& renderer = car.add_component<engine::Renderer>("car", Vec3(1.0f));
   renderer.set_model(car_parts(body, with_wheels));
-  renderer.set_shared_materials({paint, chassis_material(palette), detail_material(palette), lamp_material(palette)});
+  renderer.set_shared_materials(
+      {paint, chassis_material(palette), detail_material(palette), lamp_material(palette)});
   return car;
 }
 
@@ -211,7 +213,8 @@ GameObject& walker_model(GameObject& parent, const Vec4& clothes, Palette& palet
   cycle.left_leg = part(parent, "Leg_L", Vec3(-kWalkerHipX, kWalkerHipY, 0.0f), walker_leg_parts()).handle();
   cycle.right_leg = part(parent, "Leg_R", Vec3(kWalkerHipX, kWalkerHipY, 0.0f), walker_leg_parts()).handle();
   cycle.left_arm =
-      part(parent, "Arm_L", Vec3(-kWalkerShoulderX, kWalkerShoulderY, 0.0f), walker_arm_parts(clothes)).handle();
+      part(parent, "Arm_L", Vec3(-kWalkerShoulderX, kWalkerShoulderY, 0.0f), walker_arm_parts(clothes))
+          .handle();
   cycle.right_arm =
       part(parent, right_arm_name, Vec3(kWalkerShoulderX, kWalkerShoulderY, 0.0f), walker_arm_parts(clothes))
           .handle();

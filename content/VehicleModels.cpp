@@ -50,7 +50,8 @@ std::vector<float> axle_positions(int axles) {
 int steered_axles(int axles) { return axles >= 4 ? 2 : 1; }
 
 // A lamp facing +z (`facing` 1) or -z (-1): a lens in its colour in a thin dark bezel.
-void lamp(PartModelBuilder& b, const Vec3& centre, float width, float height, float facing, const Vec4& colour) {
+void lamp(PartModelBuilder& b, const Vec3& centre, float width, float height, float facing,
+          const Vec4& colour) {
   b.slot(kDetailSlot).colour(pal::kTrimBlack);
   b.box(centre - Vec3(0.0f, 0.0f, 0.005f * facing), Vec3(width + 0.04f, height + 0.04f, 0.02f), 0.01f);
   b.slot(kLampSlot).colour(colour);
@@ -97,8 +98,7 @@ void bumper(PartModelBuilder& b, float half_width, float front, float y, const V
   for (float side : {-1.0f, 1.0f}) {
     lamp(b, Vec3(side * (half_width - 0.38f), y + 0.02f, front + 0.005f), 0.42f, 0.17f, 1.0f,
          pal::kHeadlight);
-    lamp(b, Vec3(side * (half_width - 0.1f), y + 0.02f, front + 0.005f), 0.12f, 0.12f, 1.0f,
-         pal::kIndicator);
+    lamp(b, Vec3(side * (half_width - 0.1f), y + 0.02f, front + 0.005f), 0.12f, 0.12f, 1.0f, pal::kIndicator);
   }
 }
 
@@ -111,8 +111,7 @@ void grille(PartModelBuilder& b, const Vec3& centre, const Vec3& size, const Vec
   for (int i = 0; i < bars; ++i) {
     const float t = (static_cast<float>(i) + 0.5f) / static_cast<float>(bars) - 0.5f;
     if (vertical)
-      b.box(centre + Vec3(t * (size.x - 0.1f), 0.0f, size.z * 0.5f),
-            Vec3(0.05f, size.y - 0.1f, 0.025f));
+      b.box(centre + Vec3(t * (size.x - 0.1f), 0.0f, size.z * 0.5f), Vec3(0.05f, size.y - 0.1f, 0.025f));
     else
       b.box(centre + Vec3(0.0f, t * (size.y - 0.08f), size.z * 0.5f),
             Vec3(size.x - 0.12f, size.y / static_cast<float>(bars) * 0.45f, 0.025f));
@@ -130,7 +129,8 @@ void stack(PartModelBuilder& b, float x, float z, float bottom, float top) {
 void wheels(PartModelBuilder& b, const std::vector<float>& axles, float radius) {
   b.slot(kDetailSlot).colour(kWhite);
   for (float z : axles)
-    for (float side : {-1.0f, 1.0f}) b.wheel(Vec3(side * kWheelX, kGround + radius, z), kWheelWidth, 2.0f * radius);
+    for (float side : {-1.0f, 1.0f})
+      b.wheel(Vec3(side * kWheelX, kGround + radius, z), kWheelWidth, 2.0f * radius);
 }
 
 PartModelRef build_truck(const TruckEntry& entry, bool with_wheels) {
@@ -151,9 +151,11 @@ PartModelRef build_truck(const TruckEntry& entry, bool with_wheels) {
   // --- chassis: rails, cross members, the rear bar with its lamps ---
   b.slot(kChassisSlot).colour(kWhite);
   for (float side : {-1.0f, 1.0f})
-    b.box(Vec3(side * 0.45f, 0.6f, (rear + kFront - 0.3f) * 0.5f), Vec3(0.16f, 0.3f, kFront - 0.3f - rear), 0.02f);
+    b.box(Vec3(side * 0.45f, 0.6f, (rear + kFront - 0.3f) * 0.5f), Vec3(0.16f, 0.3f, kFront - 0.3f - rear),
+          0.02f);
   b.colour(kShade);
-  for (float z = rear + 0.3f; z < kFront - 0.5f; z += 1.4f) b.box(Vec3(0.0f, 0.56f, z), Vec3(0.9f, 0.12f, 0.12f));
+  for (float z = rear + 0.3f; z < kFront - 0.5f; z += 1.4f)
+    b.box(Vec3(0.0f, 0.56f, z), Vec3(0.9f, 0.12f, 0.12f));
   b.box(Vec3(0.0f, 0.3f, rear + 0.08f), Vec3(width - 0.3f, 0.14f, 0.1f), 0.02f);
   b.colour(kWhite);
   b.box(Vec3(0.0f, 0.55f, rear + 0.05f), Vec3(width - 0.4f, 0.2f, 0.08f), 0.02f);
@@ -168,12 +170,12 @@ PartModelRef build_truck(const TruckEntry& entry, bool with_wheels) {
   const float cab_bottom = bonneted ? 0.6f : 0.5f;
   const float cab_height = roof - cab_bottom;
   b.slot(kPaintSlot).colour(kWhite);
-  b.box(Vec3(0.0f, cab_bottom + cab_height * 0.5f, cab_front - cab_depth * 0.5f), Vec3(width, cab_height, cab_depth),
-        0.13f);
+  b.box(Vec3(0.0f, cab_bottom + cab_height * 0.5f, cab_front - cab_depth * 0.5f),
+        Vec3(width, cab_height, cab_depth), 0.13f);
   float top = roof;
   if (look.roof == 2) {
-    b.box(Vec3(0.0f, roof + 0.27f, cab_front - cab_depth * 0.5f - 0.05f), Vec3(width - 0.08f, 0.6f, cab_depth - 0.1f),
-          0.2f);
+    b.box(Vec3(0.0f, roof + 0.27f, cab_front - cab_depth * 0.5f - 0.05f),
+          Vec3(width - 0.08f, 0.6f, cab_depth - 0.1f), 0.2f);
     top = roof + 0.57f;
   }
   if (look.roof_deflector) {
@@ -190,14 +192,16 @@ PartModelRef build_truck(const TruckEntry& entry, bool with_wheels) {
     b.box(Vec3(side * (half + 0.005f), cab_bottom + cab_height * 0.45f, door_z - 0.55f),
           Vec3(0.02f, cab_height * 0.8f, 0.03f));
     b.colour(trim);
-    b.box(Vec3(side * (half + 0.02f), cab_bottom + cab_height * 0.42f, door_z - 0.4f), Vec3(0.04f, 0.05f, 0.22f));
+    b.box(Vec3(side * (half + 0.02f), cab_bottom + cab_height * 0.42f, door_z - 0.4f),
+          Vec3(0.04f, 0.05f, 0.22f));
     b.slot(kChassisSlot).colour(kShade);
   }
 
   const float glass_bottom = bonneted ? cab_bottom + cab_height * 0.42f : cab_bottom + cab_height * 0.5f;
   const float glass_top = roof - 0.2f;
   cab_glass(b, half, cab_front, glass_bottom, glass_top, 0.85f, trim);
-  for (float side : {-1.0f, 1.0f}) mirror(b, side, Vec3(side * half, glass_top - 0.1f, cab_front - 0.1f), trim);
+  for (float side : {-1.0f, 1.0f})
+    mirror(b, side, Vec3(side * half, glass_top - 0.1f, cab_front - 0.1f), trim);
 
   if (bonneted) {
     const float bonnet_top = glass_bottom - 0.12f;
@@ -208,23 +212,24 @@ PartModelRef build_truck(const TruckEntry& entry, bool with_wheels) {
     // Wings over the front wheels.
     for (float side : {-1.0f, 1.0f}) {
       b.slot(kPaintSlot).colour(kWhite);
-      b.box(Vec3(side * (half - 0.22f), kGround + 2.0f * radius + 0.08f, axles[0]), Vec3(0.5f, 0.16f, 1.3f), 0.07f);
-      b.box(Vec3(side * (half - 0.22f), kGround + 2.0f * radius - 0.15f, axles[0] + 0.62f), Vec3(0.5f, 0.5f, 0.1f),
-            0.04f);
-      lamp(b, Vec3(side * (half - 0.22f), kGround + 2.0f * radius - 0.05f, axles[0] + 0.68f), 0.3f, 0.18f, 1.0f,
-           pal::kHeadlight);
+      b.box(Vec3(side * (half - 0.22f), kGround + 2.0f * radius + 0.08f, axles[0]), Vec3(0.5f, 0.16f, 1.3f),
+            0.07f);
+      b.box(Vec3(side * (half - 0.22f), kGround + 2.0f * radius - 0.15f, axles[0] + 0.62f),
+            Vec3(0.5f, 0.5f, 0.1f), 0.04f);
+      lamp(b, Vec3(side * (half - 0.22f), kGround + 2.0f * radius - 0.05f, axles[0] + 0.68f), 0.3f, 0.18f,
+           1.0f, pal::kHeadlight);
     }
-    grille(b, Vec3(0.0f, (0.5f + bonnet_top) * 0.5f, nose + 0.01f), Vec3(width * 0.56f, bonnet_top - 0.6f, 0.06f),
-           trim, true);
+    grille(b, Vec3(0.0f, (0.5f + bonnet_top) * 0.5f, nose + 0.01f),
+           Vec3(width * 0.56f, bonnet_top - 0.6f, 0.06f), trim, true);
     bumper(b, half, kFront, 0.3f, trim, false);
     // Air cleaners on the cowl.
     b.slot(kDetailSlot).colour(pal::kTrimChrome);
     for (float side : {-1.0f, 1.0f})
-      b.cylinder(Vec3(side * (half + 0.08f), 0.9f, cab_front + 0.25f), Vec3(side * (half + 0.08f), 1.75f, cab_front + 0.25f),
-                 0.34f, 1.0f, 12);
+      b.cylinder(Vec3(side * (half + 0.08f), 0.9f, cab_front + 0.25f),
+                 Vec3(side * (half + 0.08f), 1.75f, cab_front + 0.25f), 0.34f, 1.0f, 12);
   } else {
-    grille(b, Vec3(0.0f, cab_bottom + cab_height * 0.3f, cab_front + 0.01f), Vec3(width * 0.62f, cab_height * 0.3f, 0.06f),
-           trim, false);
+    grille(b, Vec3(0.0f, cab_bottom + cab_height * 0.3f, cab_front + 0.01f),
+           Vec3(width * 0.62f, cab_height * 0.3f, 0.06f), trim, false);
     bumper(b, half, kFront, 0.42f, trim, true);
   }
 
@@ -271,8 +276,8 @@ PartModelRef build_truck(const TruckEntry& entry, bool with_wheels) {
           Vec3(kWheelWidth + 0.12f, 0.06f, drive_front - drive_back), 0.02f);
   if (!bonneted && steered == 2)
     for (float side : {-1.0f, 1.0f})
-      b.box(Vec3(side * kWheelX, kGround + 2.0f * radius + 0.1f, axles[1]), Vec3(kWheelWidth + 0.12f, 0.06f, 1.1f),
-            0.02f);
+      b.box(Vec3(side * kWheelX, kGround + 2.0f * radius + 0.1f, axles[1]),
+            Vec3(kWheelWidth + 0.12f, 0.06f, 1.1f), 0.02f);
 
   const float drive_middle = (axles[static_cast<std::size_t>(steered)] + axles.back()) * 0.5f;
   if (look.body == TruckBody::Tractor) {
@@ -312,8 +317,8 @@ PartModelRef build_truck(const TruckEntry& entry, bool with_wheels) {
       for (float side : {-1.0f, 1.0f})
         b.box(Vec3(side * (half + 0.01f), floor + wall * 0.5f, z), Vec3(0.06f, wall, 0.12f));
     }
-    b.box(Vec3(0.0f, floor + wall - 0.05f, body_back + body_length * 0.5f), Vec3(width + 0.04f, 0.1f, body_length),
-          0.02f);
+    b.box(Vec3(0.0f, floor + wall - 0.05f, body_back + body_length * 0.5f),
+          Vec3(width + 0.04f, 0.1f, body_length), 0.02f);
     b.slot(kChassisSlot).colour(kWhite);
     b.cylinder(Vec3(0.0f, 0.7f, body_front - 0.3f), Vec3(0.0f, 1.1f, body_front - 0.7f), 0.22f);
   }
@@ -341,7 +346,8 @@ void trailer_wheels(PartModelBuilder& b, const std::vector<float>& axles, bool w
     }
   // Axle beams and spring hangers.
   b.slot(kChassisSlot).colour(kShade);
-  for (float z : axles) b.cylinder(Vec3(-kWheelX, kGround + 0.5f, z), Vec3(kWheelX, kGround + 0.5f, z), 0.14f);
+  for (float z : axles)
+    b.cylinder(Vec3(-kWheelX, kGround + 0.5f, z), Vec3(kWheelX, kGround + 0.5f, z), 0.14f);
 }
 
 // Stakes at the deck's edges: `count` pairs along it, `height` tall.
@@ -369,7 +375,8 @@ PartModelRef build_trailer(int kind, bool drawbar, bool with_wheels) {
   for (float side : {-1.0f, 1.0f})
     b.box(Vec3(side * 0.5f, kTrailerDeck - 0.27f, middle), Vec3(0.16f, 0.34f, length - 0.1f), 0.02f);
   b.colour(kShade);
-  for (float z = front - 0.4f; z > back; z -= 1.5f) b.box(Vec3(0.0f, kTrailerDeck - 0.3f, z), Vec3(2.3f, 0.1f, 0.12f));
+  for (float z = front - 0.4f; z > back; z -= 1.5f)
+    b.box(Vec3(0.0f, kTrailerDeck - 0.3f, z), Vec3(2.3f, 0.1f, 0.12f));
   b.colour(kWhite);
   b.box(Vec3(0.0f, kTrailerDeck - 0.06f, middle), Vec3(2.5f, 0.12f, length), 0.03f);
   b.box(Vec3(0.0f, 0.3f, back + 0.1f), Vec3(2.2f, 0.14f, 0.1f), 0.02f);
@@ -386,8 +393,8 @@ PartModelRef build_trailer(int kind, bool drawbar, bool with_wheels) {
     for (float side : {-1.0f, 1.0f})
       b.cylinder(Vec3(0.0f, 0.5f, 0.0f), Vec3(side * 0.6f, 0.75f, front - 0.9f), 0.12f);
     b.cylinder(Vec3(0.0f, 0.5f, 0.15f), Vec3(0.0f, 0.5f, -0.2f), 0.2f);
-    b.cylinder(Vec3(0.0f, kTrailerDeck - 0.45f, front - 1.1f), Vec3(0.0f, kTrailerDeck - 0.35f, front - 1.1f), 1.6f, 1.0f,
-               16);
+    b.cylinder(Vec3(0.0f, kTrailerDeck - 0.45f, front - 1.1f), Vec3(0.0f, kTrailerDeck - 0.35f, front - 1.1f),
+               1.6f, 1.0f, 16);
   } else {
     // The kingpin plate over the fifth wheel, and landing legs with their crank.
     b.slot(kChassisSlot).colour(kShade);
@@ -395,7 +402,8 @@ PartModelRef build_trailer(int kind, bool drawbar, bool with_wheels) {
     b.cylinder(Vec3(0.0f, kTrailerDeck - 0.44f, 0.0f), Vec3(0.0f, kTrailerDeck - 0.55f, 0.0f), 0.1f);
     b.colour(kWhite);
     for (float side : {-1.0f, 1.0f}) {
-      b.box(Vec3(side * 0.9f, (kTrailerDeck - 0.35f - 0.35f) * 0.5f, -1.4f), Vec3(0.15f, kTrailerDeck, 0.15f), 0.02f);
+      b.box(Vec3(side * 0.9f, (kTrailerDeck - 0.35f - 0.35f) * 0.5f, -1.4f), Vec3(0.15f, kTrailerDeck, 0.15f),
+            0.02f);
       b.box(Vec3(side * 0.9f, -0.36f, -1.4f), Vec3(0.32f, 0.05f, 0.32f));
     }
     b.box(Vec3(0.0f, 0.3f, -1.4f), Vec3(1.8f, 0.08f, 0.08f));
@@ -416,8 +424,8 @@ PartModelRef build_trailer(int kind, bool drawbar, bool with_wheels) {
           const float x = (static_cast<float>(i) - static_cast<float>(rows[row] - 1) * 0.5f) * 0.56f;
           const float z_shift = static_cast<float>((i * 7 + row * 3) % 5) * 0.08f - 0.16f;
           b.slot(kDetailSlot).colour(pal::kBark);
-          b.cylinder(Vec3(x, y, middle + log_length * 0.5f + z_shift), Vec3(x, y, middle - log_length * 0.5f + z_shift),
-                     0.54f, 0.94f, 10);
+          b.cylinder(Vec3(x, y, middle + log_length * 0.5f + z_shift),
+                     Vec3(x, y, middle - log_length * 0.5f + z_shift), 0.54f, 0.94f, 10);
           b.colour(pal::kCrateWood);
           b.cylinder(Vec3(x, y, middle + log_length * 0.5f + z_shift + 0.01f),
                      Vec3(x, y, middle + log_length * 0.5f + z_shift - 0.01f), 0.46f, 1.0f, 10);
@@ -433,12 +441,14 @@ PartModelRef build_trailer(int kind, bool drawbar, bool with_wheels) {
       const Vec4 rib = pal::kContainerBlue * Vec4(0.8f, 0.8f, 0.8f, 1.0f);
       b.colour(rib);
       for (float z = front - 0.5f; z > back + 0.4f; z -= 0.42f)
-        for (float side : {-1.0f, 1.0f}) b.box(Vec3(side * 1.245f, kTrailerDeck + h * 0.5f, z), Vec3(0.03f, h - 0.2f, 0.14f));
+        for (float side : {-1.0f, 1.0f})
+          b.box(Vec3(side * 1.245f, kTrailerDeck + h * 0.5f, z), Vec3(0.03f, h - 0.2f, 0.14f));
       b.box(Vec3(0.0f, top - 0.05f, middle), Vec3(2.52f, 0.1f, length - 0.2f));
       b.box(Vec3(0.0f, kTrailerDeck + 0.06f, middle), Vec3(2.52f, 0.12f, length - 0.2f));
       b.slot(kDetailSlot).colour(pal::kTrimGrey);
       for (float x : {-0.9f, -0.35f, 0.35f, 0.9f})
-        b.cylinder(Vec3(x, kTrailerDeck + 0.2f, back + 0.12f), Vec3(x, top - 0.2f, back + 0.12f), 0.05f, 1.0f, 6);
+        b.cylinder(Vec3(x, kTrailerDeck + 0.2f, back + 0.12f), Vec3(x, top - 0.2f, back + 0.12f), 0.05f, 1.0f,
+                   6);
       b.colour(pal::kTrimBlack);
       b.box(Vec3(0.0f, kTrailerDeck + h * 0.5f, back + 0.145f), Vec3(0.03f, h - 0.2f, 0.02f));
       break;
@@ -447,7 +457,8 @@ PartModelRef build_trailer(int kind, bool drawbar, bool with_wheels) {
       const float r = 1.1f, y = kTrailerDeck + r - 0.1f;
       b.slot(kPaintSlot).colour(pal::kTankSilver);
       b.cylinder(Vec3(0.0f, y, front - 0.7f), Vec3(0.0f, y, back + 0.7f), 2.0f * r, 1.0f, 20);
-      for (float end : {front - 0.7f, back + 0.7f}) b.sphere(Vec3(0.0f, y, end), Vec3(2.0f * r, 2.0f * r, 0.9f), 16);
+      for (float end : {front - 0.7f, back + 0.7f})
+        b.sphere(Vec3(0.0f, y, end), Vec3(2.0f * r, 2.0f * r, 0.9f), 16);
       b.slot(kDetailSlot).colour(pal::kTrimGrey);
       for (float t = 0.1f; t < 1.0f; t += 0.2f) {
         const float z = front - 0.7f + (back + 1.4f - front) * t;
@@ -455,12 +466,14 @@ PartModelRef build_trailer(int kind, bool drawbar, bool with_wheels) {
       }
       b.box(Vec3(0.0f, y + r + 0.04f, middle), Vec3(0.6f, 0.06f, length - 2.4f));
       for (float t : {0.2f, 0.5f, 0.8f})
-        b.cylinder(Vec3(0.0f, y + r - 0.05f, front - length * t), Vec3(0.0f, y + r + 0.14f, front - length * t), 0.5f);
+        b.cylinder(Vec3(0.0f, y + r - 0.05f, front - length * t),
+                   Vec3(0.0f, y + r + 0.14f, front - length * t), 0.5f);
       for (float side : {-1.0f, 1.0f})
         b.box(Vec3(side * 0.3f, y + r + 0.35f, middle), Vec3(0.04f, 0.04f, length - 2.6f));
       for (float side : {-1.0f, 1.0f})
         b.box(Vec3(side * 0.25f, y + 0.2f, back + 0.22f), Vec3(0.05f, 2.0f * r + 0.3f, 0.05f));
-      for (float dy = -0.7f; dy < 1.2f; dy += 0.3f) b.box(Vec3(0.0f, y + dy, back + 0.22f), Vec3(0.5f, 0.04f, 0.04f));
+      for (float dy = -0.7f; dy < 1.2f; dy += 0.3f)
+        b.box(Vec3(0.0f, y + dy, back + 0.22f), Vec3(0.5f, 0.04f, 0.04f));
       break;
     }
     case 3: {  // a flatbed with crates and a load under a tarp, strapped down
@@ -468,8 +481,8 @@ PartModelRef build_trailer(int kind, bool drawbar, bool with_wheels) {
       b.box(Vec3(0.0f, kTrailerDeck + 0.01f, middle), Vec3(2.44f, 0.04f, length - 0.1f));
       b.colour(pal::kTarpGreen);
       const float tarp_front = front - 0.3f, tarp_back = front - 5.6f;
-      b.box(Vec3(0.0f, kTrailerDeck + 0.95f, (tarp_front + tarp_back) * 0.5f), Vec3(2.4f, 1.9f, tarp_front - tarp_back),
-            0.3f);
+      b.box(Vec3(0.0f, kTrailerDeck + 0.95f, (tarp_front + tarp_back) * 0.5f),
+            Vec3(2.4f, 1.9f, tarp_front - tarp_back), 0.3f);
       b.colour(pal::kCrateWood);
       for (int i = 0; i < 3; ++i) {
         const float z = tarp_back - 0.9f - 1.35f * static_cast<float>(i);
@@ -496,7 +509,8 @@ PartModelRef build_trailer(int kind, bool drawbar, bool with_wheels) {
       b.wedge(Vec3(0.0f, base + 0.55f, z + 1.85f), Vec3(2.2f, 0.9f, 0.3f), 0.6f);
       b.colour(pal::kGlass);
       b.box(Vec3(0.0f, base + 1.9f, z - 0.09f), Vec3(1.1f, 0.6f, 0.03f));
-      for (float side : {-1.0f, 1.0f}) b.box(Vec3(side * 0.66f, base + 1.9f, z - 0.7f), Vec3(0.03f, 0.6f, 0.9f));
+      for (float side : {-1.0f, 1.0f})
+        b.box(Vec3(side * 0.66f, base + 1.9f, z - 0.7f), Vec3(0.03f, 0.6f, 0.9f));
       b.colour(pal::kTrimBlack);
       b.cylinder(Vec3(0.5f, base + 1.2f, z + 0.3f), Vec3(0.5f, base + 2.1f, z + 0.3f), 0.12f);
       for (float side : {-1.0f, 1.0f})
@@ -515,7 +529,8 @@ PartModelRef build_trailer(int kind, bool drawbar, bool with_wheels) {
       b.colour(pal::kTrimBlack);
       b.box(Vec3(0.0f, kTrailerDeck + h * 0.5f, back + 0.095f), Vec3(0.03f, h - 0.3f, 0.02f));
       for (float x : {-0.6f, 0.6f})
-        b.cylinder(Vec3(x, kTrailerDeck + 0.3f, back + 0.1f), Vec3(x, kTrailerDeck + h - 0.3f, back + 0.1f), 0.05f, 1.0f, 6);
+        b.cylinder(Vec3(x, kTrailerDeck + 0.3f, back + 0.1f), Vec3(x, kTrailerDeck + h - 0.3f, back + 0.1f),
+                   0.05f, 1.0f, 6);
       b.slot(kChassisSlot).colour(kShade);
       for (float side : {-1.0f, 1.0f})
         b.box(Vec3(side * 1.2f, kTrailerDeck - 0.5f, (front - 2.0f + axles.front() + 0.7f) * 0.5f),
@@ -546,13 +561,14 @@ CarShape car_shape(CarBody body) {
 
 // A cabin of glass with a roof on it, between z `front` and `back`: `rake_front` and `rake_back` are the
 // shares of its length its windscreen and rear window lean over.
-void greenhouse(PartModelBuilder& b, float half_width, float bottom, float top, float front, float back, float rake_front,
-                float rake_back) {
+void greenhouse(PartModelBuilder& b, float half_width, float bottom, float top, float front, float back,
+                float rake_front, float rake_back) {
   const float length = front - back;
   const float middle = back + length * (rake_back + (1.0f - rake_front - rake_back) * 0.5f);
   b.slot(kDetailSlot).colour(pal::kGlass);
   const float front_part = front - middle, back_part = middle - back;
-  b.wedge(Vec3(0.0f, (bottom + top) * 0.5f, middle + front_part * 0.5f), Vec3(half_width * 2.0f, top - bottom, front_part),
+  b.wedge(Vec3(0.0f, (bottom + top) * 0.5f, middle + front_part * 0.5f),
+          Vec3(half_width * 2.0f, top - bottom, front_part),
           1.0f - rake_front * length / std::max(front_part, 0.01f), 0.0f);
   b.push(Vec3(0.0f, (bottom + top) * 0.5f, middle - back_part * 0.5f), Vec3(0.0f, 180.0f, 0.0f));
   b.wedge(Vec3(0.0f), Vec3(half_width * 2.0f, top - bottom, back_part),
@@ -561,9 +577,8 @@ void greenhouse(PartModelBuilder& b, float half_width, float bottom, float top, 
   // Roof and pillars in the paint.
   b.slot(kPaintSlot).colour(kWhite);
   const float roof_front = front - rake_front * length, roof_back = back + rake_back * length;
-  b.box(Vec3(0.0f, top + 0.03f, (roof_front + roof_back) * 0.5f), Vec3(half_width * 2.0f + 0.04f, 0.07f,
-                                                                      roof_front - roof_back + 0.06f),
-        0.03f);
+  b.box(Vec3(0.0f, top + 0.03f, (roof_front + roof_back) * 0.5f),
+        Vec3(half_width * 2.0f + 0.04f, 0.07f, roof_front - roof_back + 0.06f), 0.03f);
   for (float side : {-1.0f, 1.0f})
     b.box(Vec3(side * (half_width + 0.005f), (bottom + top) * 0.5f, (roof_front + roof_back) * 0.5f),
           Vec3(0.04f, top - bottom, 0.12f));
@@ -574,7 +589,9 @@ PartModelRef build_car(CarBody body, bool with_wheels) {
   const float half = s.width * 0.5f;
   const float front = s.length * 0.5f, back = -s.length * 0.5f;
   const float r = s.wheel_radius;
-  PartModelBuilder b(std::string(body == CarBody::Hatch ? "Hatch" : body == CarBody::Van ? "Van" : "Saloon") +
+  PartModelBuilder b(std::string(body == CarBody::Hatch ? "Hatch"
+                                 : body == CarBody::Van ? "Van"
+                                                        : "Saloon") +
                      (with_wheels ? " with wheels" : ""));
   const float sill = 0.3f;
   const float belt = body == CarBody::Van ? 1.0f : 0.9f;
@@ -582,9 +599,10 @@ PartModelRef build_car(CarBody body, bool with_wheels) {
   if (body == CarBody::Van) {
     // A tall box behind a short bonnet, the windscreen leaning back from the bonnet's end.
     const float nose = front - 0.75f;
-    b.box(Vec3(0.0f, (sill + 2.0f) * 0.5f, (back + nose - 0.5f) * 0.5f), Vec3(s.width, 2.0f - sill, nose - 0.5f - back), 0.12f);
-    b.box(Vec3(0.0f, (sill + belt) * 0.5f, (nose + front) * 0.5f - 0.25f), Vec3(s.width, belt - sill, front - nose + 0.5f),
-          0.12f);
+    b.box(Vec3(0.0f, (sill + 2.0f) * 0.5f, (back + nose - 0.5f) * 0.5f),
+          Vec3(s.width, 2.0f - sill, nose - 0.5f - back), 0.12f);
+    b.box(Vec3(0.0f, (sill + belt) * 0.5f, (nose + front) * 0.5f - 0.25f),
+          Vec3(s.width, belt - sill, front - nose + 0.5f), 0.12f);
     greenhouse(b, half - 0.02f, belt, 1.96f, nose, nose - 1.2f, 0.6f, 0.0f);
     b.slot(kDetailSlot).colour(pal::kGlass);
     for (float side : {-1.0f, 1.0f})
@@ -610,9 +628,12 @@ PartModelRef build_car(CarBody body, bool with_wheels) {
     lamp(b, Vec3(side * (half - 0.22f), belt - 0.15f, back - 0.005f), 0.26f, 0.14f, -1.0f, pal::kTailLight);
     b.slot(kDetailSlot).colour(pal::kTrimBlack);
     // At the windscreen's foot.
-    const float mirror_z = body == CarBody::Van ? front - 0.85f : body == CarBody::Hatch ? front - 1.2f : front - 1.55f;
+    const float mirror_z = body == CarBody::Van     ? front - 0.85f
+                           : body == CarBody::Hatch ? front - 1.2f
+                                                    : front - 1.55f;
     b.box(Vec3(side * (half + 0.1f), belt + 0.1f, mirror_z), Vec3(0.14f, 0.12f, 0.08f), 0.02f);
-    b.box(Vec3(side * (half + 0.005f), (sill + belt) * 0.5f + 0.05f, 0.1f), Vec3(0.02f, belt - sill - 0.1f, 0.03f));
+    b.box(Vec3(side * (half + 0.005f), (sill + belt) * 0.5f + 0.05f, 0.1f),
+          Vec3(0.02f, belt - sill - 0.1f, 0.03f));
     for (float z : {s.front_axle, s.rear_axle})
       b.box(Vec3(side * (half - 0.12f), 2.0f * r + 0.04f, z), Vec3(0.26f, 0.06f, 2.0f * r + 0.2f), 0.02f);
   }
@@ -640,7 +661,8 @@ PartModelRef build_excavator_body() {
   b.slot(kDetailSlot).colour(pal::kTrimGrey);
   b.box(Vec3(0.0f, 1.15f, -2.25f), Vec3(2.8f, 1.0f, 0.7f), 0.28f);
   b.colour(pal::kTrimBlack);
-  for (int i = 0; i < 5; ++i) b.box(Vec3(0.35f, 1.91f, -1.6f + 0.25f * static_cast<float>(i)), Vec3(1.6f, 0.02f, 0.08f));
+  for (int i = 0; i < 5; ++i)
+    b.box(Vec3(0.35f, 1.91f, -1.6f + 0.25f * static_cast<float>(i)), Vec3(1.6f, 0.02f, 0.08f));
   b.slot(kPaintSlot).colour(kWhite);
   b.box(Vec3(-0.75f, 2.35f, 0.55f), Vec3(1.1f, 1.5f, 1.6f), 0.08f);
   b.box(Vec3(-0.75f, 3.12f, 0.5f), Vec3(1.2f, 0.06f, 1.8f), 0.02f);
@@ -669,7 +691,8 @@ PartModelRef build_track() {
   b.slot(kDetailSlot).colour(pal::kTrimGrey);
   for (float z : {-2.1f, 2.1f}) b.cylinder(Vec3(-0.43f, 0.0f, z), Vec3(0.43f, 0.0f, z), 0.62f, 1.0f, 12);
   b.colour(pal::kTrimBlack);
-  for (float z : {-1.1f, -0.35f, 0.35f, 1.1f}) b.cylinder(Vec3(-0.42f, -0.2f, z), Vec3(0.42f, -0.2f, z), 0.34f, 1.0f, 10);
+  for (float z : {-1.1f, -0.35f, 0.35f, 1.1f})
+    b.cylinder(Vec3(-0.42f, -0.2f, z), Vec3(0.42f, -0.2f, z), 0.34f, 1.0f, 10);
   b.colour(pal::kMachineYellow);
   b.box(Vec3(0.0f, 0.33f, 0.0f), Vec3(0.84f, 0.08f, 3.4f), 0.02f);
   return b.finish();

@@ -5,8 +5,8 @@
 //
 // Material slots of every vehicle model: the paint (the body material, which the showroom repaints), the
 // chassis (a dark steel in play; the showroom's weather turns it snowy) and the details, whose colours are
-// baked in (glass, rubber, chrome, trim) and drawn with a white material, and the lamps' lenses, drawn unlit so
-// that they glow at night (a renderer with only three materials draws them as details).
+// baked in (glass, rubber, chrome, trim) and drawn with a white material, and the lamps' lenses, drawn unlit
+// so that they glow at night (a renderer with only three materials draws them as details).
 
 #include <cstddef>
 #include <memory>

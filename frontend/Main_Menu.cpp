@@ -182,9 +182,9 @@ void Main_Menu::BuyFun() {
     store.flush();
     // Worked out in 64 bits: a negative price from the scene must not overflow the balance.
     const std::int64_t left = static_cast<std::int64_t>(store.get_int(ProgressKeys::kPoints)) - price;
-    store.set_int(ProgressKeys::kPoints, static_cast<std::int32_t>(
-                                std::clamp<std::int64_t>(left, std::numeric_limits<std::int32_t>::min(),
-                                                         std::numeric_limits<std::int32_t>::max())));
+    store.set_int(ProgressKeys::kPoints, static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                                             left, std::numeric_limits<std::int32_t>::min(),
+                                             std::numeric_limits<std::int32_t>::max())));
     store.flush();
   }
   log_event("User_CLICKED_BUY_BTN");

@@ -29,7 +29,9 @@ void Main_Menu_SEASONS::on_first_frame() {
   CAMERA2->set_active(false);
 }
 
-void Main_Menu_SEASONS::on_frame() { TRUCKNUM = engine::PreferenceStore::current().get_int(ProgressKeys::kVehicle); }
+void Main_Menu_SEASONS::on_frame() {
+  TRUCKNUM = engine::PreferenceStore::current().get_int(ProgressKeys::kVehicle);
+}
 
 void Main_Menu_SEASONS::call_fun() { invoke("NEXTCAM", 5.0f); }
 

@@ -19,8 +19,8 @@ bool rewarded(engine::AdFormat format) {
 AdLayout layout_ads(const engine::MobileAdsSdk& sdk, const glm::vec2& window_size, double shown_at) {
   AdLayout out;
   for (const auto& frame : sdk.banner_frames(window_size.x, window_size.y))
-    out.banners.push_back({{{frame.x, frame.y}, {frame.width, frame.height}},
-                           fmt::format("{} {}", frame.label, frame.size)});
+    out.banners.push_back(
+        {{{frame.x, frame.y}, {frame.width, frame.height}}, fmt::format("{} {}", frame.label, frame.size)});
 
   const auto ad = sdk.showing();
   if (!ad) return out;

@@ -70,7 +70,8 @@ void bevel_box(MeshBuilder& b, const vec3& h, float bevel) {
         n[a] = sa;
         n[u] = su;
         b.quad(point(a, sa * h[a], u, su * in[u], c, -in[c]), point(a, sa * h[a], u, su * in[u], c, in[c]),
-               point(a, sa * in[a], u, su * h[u], c, in[c]), point(a, sa * in[a], u, su * h[u], c, -in[c]), n);
+               point(a, sa * in[a], u, su * h[u], c, in[c]), point(a, sa * in[a], u, su * h[u], c, -in[c]),
+               n);
       }
   }
   for (float sx : {-1.0f, 1.0f})

@@ -42,12 +42,14 @@ bool write_png(const std::filesystem::path& path, const Pixels& pixels, std::str
     const auto* bytes = static_cast<const unsigned char*>(data);
     out->insert(out->end(), bytes, bytes + size);
   };
-  if (stbi_write_png_to_func(collect, &png, pixels.width, pixels.height, 3, rgb.data(), pixels.width * 3) == 0) {
+  if (stbi_write_png_to_func(collect, &png, pixels.width, pixels.height, 3, rgb.data(), pixels.width * 3) ==
+      0) {
     if (error) *error = "cannot encode the picture";
     return false;
   }
   // A link in the picture's place is refused, not written through.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) {
     if (error)
       *error = "cannot write '" + path.string() + "': " +

@@ -76,8 +76,8 @@ class RoadWriter {
     for (int s = 0; s < 3; ++s) {
       auto& list = slots_[static_cast<std::size_t>(s)];
       if (list.empty()) continue;
-      mesh_.slots.push_back({s, static_cast<std::uint32_t>(mesh_.indices.size()),
-                             static_cast<std::uint32_t>(list.size())});
+      mesh_.slots.push_back(
+          {s, static_cast<std::uint32_t>(mesh_.indices.size()), static_cast<std::uint32_t>(list.size())});
       mesh_.indices.insert(mesh_.indices.end(), list.begin(), list.end());
     }
   }
@@ -130,7 +130,8 @@ MeshData build_road(std::span<const glm::vec3> points, const RoadShape& shape) {
   }
   const auto rail = [&](float offset, float height) {
     std::vector<glm::vec3> out(n);
-    for (std::size_t i = 0; i < n; ++i) out[i] = centre[i] + right[i] * offset + glm::vec3(0.0f, height, 0.0f);
+    for (std::size_t i = 0; i < n; ++i)
+      out[i] = centre[i] + right[i] * offset + glm::vec3(0.0f, height, 0.0f);
     return out;
   };
 
@@ -144,7 +145,8 @@ MeshData build_road(std::span<const glm::vec3> points, const RoadShape& shape) {
   if (shape.kerbs) {
     const float top = kRoadHeight + kKerbHeight;
     for (float side : {-1.0f, 1.0f}) {
-      const float inner = side * half, kerb = side * (half + kKerb), outer = side * (half + kKerb + kPavement);
+      const float inner = side * half, kerb = side * (half + kKerb),
+                  outer = side * (half + kKerb + kPavement);
       // The kerb's face towards the road, its top, the pavement, and the pavement's outer face.
       const auto& towards_road = side > 0.0f ? to_left : to_right;
       const auto& away = side > 0.0f ? to_right : to_left;
@@ -164,7 +166,8 @@ MeshData build_road(std::span<const glm::vec3> points, const RoadShape& shape) {
   const float edge = half - std::min(0.4f, half * 0.1f);
   for (float side : {-1.0f, 1.0f}) {
     const float a = side * (edge - kEdgeLineWidth * 0.5f), b = side * (edge + kEdgeLineWidth * 0.5f);
-    w.strip(2, rail(std::min(a, b), kMarkingHeight), rail(std::max(a, b), kMarkingHeight), along, 1.0f, white);
+    w.strip(2, rail(std::min(a, b), kMarkingHeight), rail(std::max(a, b), kMarkingHeight), along, 1.0f,
+            white);
   }
   if (shape.width >= 8.0f) {
     // Dashes fall on whole curve samples (2 m apart), on during the first third of each period.

@@ -35,7 +35,7 @@ namespace presenter {
 namespace {
 
 constexpr int kMaxLights = 6;
-constexpr int kSceneLights = 4;  // the rest is kept for the player's headlights
+constexpr int kSceneLights = 4;      // the rest is kept for the player's headlights
 constexpr int kInstanceFloats = 28;  // model (16), normal matrix (9), uv scale (2), padding (1)
 constexpr int kStreamFloats = 10;    // position (3), uv (2), colour (4), mode (1)
 
@@ -108,7 +108,7 @@ struct SceneRenderer::Batch {
   int layer = 0;                       // of every object in the batch
   bool decal = false;
   bool casts_shadow = true;
-  bool wet_surface = false;            // a road's asphalt, darker and shinier in the rain
+  bool wet_surface = false;  // a road's asphalt, darker and shinier in the rain
 };
 
 struct SceneRenderer::Transparent {
@@ -144,21 +144,11 @@ SceneRenderer::SceneRenderer()
       default_material_(engine::Material::create("Default")),
       tyre_material_(engine::Material::create("Tyre")) {
   const GlProgram& p = *lit_;
-  lit_at_ = {p.uniform("u_view_projection"),
-             p.uniform("u_uv_transform"),
-             p.uniform("u_texture"),
-             p.uniform("u_colour"),
-             p.uniform("u_ambient"),
-             p.uniform("u_light_count"),
-             p.uniform("u_light_position"),
-             p.uniform("u_light_colour"),
-             p.uniform("u_light_spot"),
-             p.uniform("u_camera"),
-             p.uniform("u_fog"),
-             p.uniform("u_unlit"),
-             p.uniform("u_gloss"),
-             p.uniform("u_shadow_map"),
-             p.uniform("u_shadow_matrix"),
+  lit_at_ = {p.uniform("u_view_projection"), p.uniform("u_uv_transform"), p.uniform("u_texture"),
+             p.uniform("u_colour"),          p.uniform("u_ambient"),      p.uniform("u_light_count"),
+             p.uniform("u_light_position"),  p.uniform("u_light_colour"), p.uniform("u_light_spot"),
+             p.uniform("u_camera"),          p.uniform("u_fog"),          p.uniform("u_unlit"),
+             p.uniform("u_gloss"),           p.uniform("u_shadow_map"),   p.uniform("u_shadow_matrix"),
              p.uniform("u_shadow")};
   shadow_ = std::make_unique<GlProgram>("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
   // A depth texture from the start (one texel until shadows are drawn), so the shadow sampler always has one.
@@ -268,8 +258,16 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
     auto it = batch_index.find(key);
     if (it == batch_index.end()) {
       it = batch_index.emplace(key, scene.opaque.size()).first;
-      scene.opaque.push_back({&mesh, first, count, material, {}, 0, layer, painted || decal(*material),
-                              casts && !painted, wet_surface});
+      scene.opaque.push_back({&mesh,
+                              first,
+                              count,
+                              material,
+                              {},
+                              0,
+                              layer,
+                              painted || decal(*material),
+                              casts && !painted,
+                              wet_surface});
     }
     scene.opaque[it->second].instances.push_back(instance);
   };
@@ -417,16 +415,20 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
           const glm::vec3 side(ahead.z, 0.0f, -ahead.x);
           for (float s : {-0.8f, 0.8f}) {
             LightData beam;
-            beam.position = glm::vec4(o.position() + ahead * 2.6f + side * s + glm::vec3(0.0f, 1.1f, 0.0f), 1.0f);
+            beam.position =
+                glm::vec4(o.position() + ahead * 2.6f + side * s + glm::vec3(0.0f, 1.1f, 0.0f), 1.0f);
             beam.colour = glm::vec4(glm::vec3(1.0f, 0.9f, 0.72f) * 2.2f * scene.night, 55.0f);
-            beam.spot = glm::vec4(glm::normalize(ahead - glm::vec3(0.0f, 0.12f, 0.0f)), std::cos(glm::radians(28.0f)));
+            beam.spot = glm::vec4(glm::normalize(ahead - glm::vec3(0.0f, 0.12f, 0.0f)),
+                                  std::cos(glm::radians(28.0f)));
             scene.lights.push_back(beam);
           }
         }
       }
   }
-  for (const engine::Handle<engine::ParticleEmitter>& handle : engine.find_components<engine::ParticleEmitter>())
-    if (handle->is_active_and_enabled() && lower(handle->kind()).find("rain") != std::string::npos) scene.wet = true;
+  for (const engine::Handle<engine::ParticleEmitter>& handle :
+       engine.find_components<engine::ParticleEmitter>())
+    if (handle->is_active_and_enabled() && lower(handle->kind()).find("rain") != std::string::npos)
+      scene.wet = true;
 
   if (auto* settings = engine.find_service<engine::RenderSettings>()) {
     scene.ambient = glm::vec3(settings->ambient_light());
@@ -597,7 +599,8 @@ void SceneRenderer::draw_camera(engine::Engine& engine, const engine::Camera& ca
     bind_material(b.material.get());
     if (b.wet_surface && scene.wet && quality_ == engine::RenderQuality::High) {
       // Wet asphalt: darker, with a sharp sheen of every light on it.
-      glUniform4fv(lit_at_.colour, 1, glm::value_ptr(b.material->colour() * glm::vec4(0.6f, 0.6f, 0.65f, 1.0f)));
+      glUniform4fv(lit_at_.colour, 1,
+                   glm::value_ptr(b.material->colour() * glm::vec4(0.6f, 0.6f, 0.65f, 1.0f)));
       glUniform1f(lit_at_.gloss, 0.9f);
     }
     glBindVertexArray(b.mesh->vertex_array());
@@ -841,7 +844,8 @@ void SceneRenderer::draw_shadow_map(engine::Engine& engine, FrameScene& scene, F
   glm::vec3 centre = main->object().position() + ahead * radius * 0.7f;
   centre.y = 0.0f;
   const glm::vec3 towards_sun = glm::normalize(scene.sun_direction);
-  const glm::vec3 up = std::abs(towards_sun.y) > 0.95f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
+  const glm::vec3 up =
+      std::abs(towards_sun.y) > 0.95f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
   glm::mat4 view = glm::lookAt(centre + towards_sun * 150.0f, centre, up);
   // Snapped to whole texels, so the shadows' edges do not crawl as the camera moves.
   const float texel = 2.0f * radius / static_cast<float>(size);
@@ -850,7 +854,8 @@ void SceneRenderer::draw_shadow_map(engine::Engine& engine, FrameScene& scene, F
                                                    std::round(origin.y / texel) * texel - origin.y, 0.0f)) *
          view;
   const glm::mat4 light = glm::ortho(-radius, radius, -radius, radius, 1.0f, 320.0f) * view;
-  const glm::mat4 to_texture = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+  const glm::mat4 to_texture =
+      glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
   shadow_matrix_ = to_texture * light;
 
   glBindFramebuffer(GL_FRAMEBUFFER, shadow_framebuffer_);

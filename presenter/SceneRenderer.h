@@ -15,11 +15,11 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/render/GraphicsQuality.h"
 #include "presenter/FrameStats.h"
 #include "presenter/Gl.h"
 #include "presenter/GlProgram.h"
 #include "presenter/GpuMesh.h"
-#include "platform/render/GraphicsQuality.h"
 #include "presenter/TextureCache.h"
 
 namespace engine {

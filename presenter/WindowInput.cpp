@@ -1,8 +1,8 @@
 #include "presenter/WindowInput.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cctype>
+#include <cmath>
 
 #include "platform/core/Engine.h"
 #include "platform/input/InputState.h"
@@ -172,7 +172,7 @@ void WindowInput::tilt(engine::Engine& engine) {
       // The stand-in: the pointer's distance from the window's middle, full lock at kTiltFullLock.
       const float offset = pointer_->x / static_cast<float>(width_) - 0.5f;
       steer = engine::InputState::past_dead_zone(std::clamp(offset / kTiltFullLock, -1.0f, 1.0f),
-                                                  kTiltDeadZone / kTiltFullLock);
+                                                 kTiltDeadZone / kTiltFullLock);
     }
   }
   engine.service<engine::InputState>().set_tilt(steer);

@@ -44,12 +44,11 @@ void SaveLoadData::LoadData() {
   const bool cleared = prefs.has_key(ShopKeys::kFirstTime) && prefs.get_int(ShopKeys::kFirstTime) != 1;
   ShopData parsed;
   bool read_any = false;
-  const engine::SavedFile::Loaded loaded =
-      engine::SavedFile::load(save_file(), [&](const std::string& text) {
-        read_any = true;
-        if (!cleared) engine::Log::debug("Load:" + text);
-        parsed = ShopDataFile::parse(text);
-      });
+  const engine::SavedFile::Loaded loaded = engine::SavedFile::load(save_file(), [&](const std::string& text) {
+    read_any = true;
+    if (!cleared) engine::Log::debug("Load:" + text);
+    parsed = ShopDataFile::parse(text);
+  });
   switch (loaded.state) {
     case engine::SavedFile::State::damaged:
       // Even a requested reset does not write over a file that could not be read: the player's dialog does,
@@ -62,8 +61,8 @@ void SaveLoadData::LoadData() {
                            " is missing and has no copy; the shop starts again from its first catalogue");
       break;
     case engine::SavedFile::State::restored:
-      engine::Log::error("the shop's save file " + save_file() + " cannot be loaded (" + loaded.problem + ")" +
-                         engine::SavedFile::restored_text(loaded));
+      engine::Log::error("the shop's save file " + save_file() + " cannot be loaded (" + loaded.problem +
+                         ")" + engine::SavedFile::restored_text(loaded));
       [[fallthrough]];
     case engine::SavedFile::State::loaded:
       if (cleared) break;

@@ -84,7 +84,9 @@ bool camera_inside_collider(engine::Engine& engine) {
 }
 
 std::int32_t stored_points() {
-  return engine::PreferenceStore::has_current() ? engine::PreferenceStore::current().get_int(ProgressKeys::kPoints) : 0;
+  return engine::PreferenceStore::has_current()
+             ? engine::PreferenceStore::current().get_int(ProgressKeys::kPoints)
+             : 0;
 }
 
 // Plays the chosen levels in order: through the menu to each one (by way of the open levels before it when it
@@ -256,9 +258,10 @@ bool Autopilot::leave(bool next, std::string& why) {
 }
 
 void Autopilot::report(const LevelOutcome& o, int for_level) {
-  out_ << fmt::format("level {:>2}  {:<8}  {:>6.1f} s  {:>+5} points  balance {:>6}  camera in collider {:>3}",
-                      o.level, o.complete ? "complete" : "failed", o.game_seconds, o.points_earned,
-                      o.points_balance, o.camera_inside_frames);
+  out_ << fmt::format(
+      "level {:>2}  {:<8}  {:>6.1f} s  {:>+5} points  balance {:>6}  camera in collider {:>3}", o.level,
+      o.complete ? "complete" : "failed", o.game_seconds, o.points_earned, o.points_balance,
+      o.camera_inside_frames);
   if (for_level != o.level) out_ << fmt::format("  (to unlock level {})", for_level);
   if (!o.complete && !o.note.empty()) out_ << "  " << o.note;
   out_ << std::endl;

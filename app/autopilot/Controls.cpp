@@ -31,7 +31,8 @@ void Controls::drive(engine::CarController& car, float throttle, float steering,
   // The controller keeps what it was given: only a change is an input.
   if (before[0] == car.throttle() && before[1] == car.steering() && before[2] == car.brake()) return;
   if (auto* log = listening_log())
-    log->report({"car", {engine::ObjectAddress::of(car.object()), car.throttle(), car.steering(), car.brake()}});
+    log->report(
+        {"car", {engine::ObjectAddress::of(car.object()), car.throttle(), car.steering(), car.brake()}});
 }
 
 void Controls::walk(engine::FootController& walker, float move, float turn) {

@@ -24,8 +24,6 @@ bool FootWalker::walk_to(engine::FootController& walker, const engine::math::Vec
   return false;
 }
 
-void FootWalker::stop(engine::FootController& walker) {
-  Controls::walk(walker, 0.0f, 0.0f);
-}
+void FootWalker::stop(engine::FootController& walker) { Controls::walk(walker, 0.0f, 0.0f); }
 
 }  // namespace haulroute

@@ -283,9 +283,7 @@ float RouteDriver::look_ahead(engine::CarController& car, const Vec3& aim, float
   return std::sqrt(2.0f * tuning_.braking_decel * std::max(0.0f, free));
 }
 
-void RouteDriver::release(engine::CarController& car) {
-  Controls::drive(car, 0.0f, 0.0f, 0.0f);
-}
+void RouteDriver::release(engine::CarController& car) { Controls::drive(car, 0.0f, 0.0f, 0.0f); }
 
 DriveInputs RouteDriver::drive(engine::CarController& car, float dt) {
   DriveInputs in;

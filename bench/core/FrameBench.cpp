@@ -105,15 +105,24 @@ void DestroyRoots(benchmark::State& state) {
   state.counters["100000_ms"] = huge / n * 1e3;
   state.counters["ratio"] = ratio;
   state.counters["budget"] = kDestroyBudgetRatio;
-  state.SetLabel(fmt::format("1 000: {:.2f} ms, 8 000: {:.2f} ms, ratio {:.1f} (budget <= {:.0f}, {}); "
-                             "100 000: {:.0f} ms (budget < 1000 ms, {})",
-                             small / n * 1e3, large / n * 1e3, ratio, kDestroyBudgetRatio,
-                             ratio <= kDestroyBudgetRatio ? "within" : "OVER BUDGET", huge / n * 1e3,
-                             huge / n < 1.0 ? "within" : "OVER BUDGET"));
+  state.SetLabel(
+      fmt::format("1 000: {:.2f} ms, 8 000: {:.2f} ms, ratio {:.1f} (budget <= {:.0f}, {}); "
+                  "100 000: {:.0f} ms (budget < 1000 ms, {})",
+                  small / n * 1e3, large / n * 1e3, ratio, kDestroyBudgetRatio,
+                  ratio <= kDestroyBudgetRatio ? "within" : "OVER BUDGET", huge / n * 1e3,
+                  huge / n < 1.0 ? "within" : "OVER BUDGET"));
 }
 
-BENCHMARK(FrameVersusPlainLoop<Spinner>)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(FrameVersusPlainLoop<Counter>)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameVersusPlainLoop<Spinner>)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameVersusPlainLoop<Counter>)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(DestroyRoots)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

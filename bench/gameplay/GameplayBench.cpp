@@ -178,13 +178,14 @@ void FullPlaythroughPeakMemory(benchmark::State& state) {
   const double speed = wall_seconds > 0.0 ? game_seconds / wall_seconds : 0.0;
   state.counters["x_real_time"] = speed;
   state.counters["budget_x"] = kPlaythroughBudget;
-  state.SetLabel(fmt::format(
-      "peak resident {:.1f} MB (budget <= {:.0f} MB, {}){}; {} levels, {:.0f} game s in {:.2f} s: {:.0f}x real "
-      "time (budget >= {:.0f}x, {}; stretch {:.0f}x{})",
-      peak, kPeakBudgetMb, verdict(peak <= kPeakBudgetMb),
-      peak_resettable ? "" : " [process peak: VmHWM could not be reset]", complete, game_seconds, wall_seconds,
-      speed, kPlaythroughBudget, verdict(speed >= kPlaythroughBudget), kPlaythroughStretch,
-      speed >= kPlaythroughStretch ? ", reached" : ""));
+  state.SetLabel(
+      fmt::format("peak resident {:.1f} MB (budget <= {:.0f} MB, {}){}; {} levels, {:.0f} game s in {:.2f} "
+                  "s: {:.0f}x real "
+                  "time (budget >= {:.0f}x, {}; stretch {:.0f}x{})",
+                  peak, kPeakBudgetMb, verdict(peak <= kPeakBudgetMb),
+                  peak_resettable ? "" : " [process peak: VmHWM could not be reset]", complete, game_seconds,
+                  wall_seconds, speed, kPlaythroughBudget, verdict(speed >= kPlaythroughBudget),
+                  kPlaythroughStretch, speed >= kPlaythroughStretch ? ", reached" : ""));
 }
 
 void GameplayDrive(benchmark::State& state) {
@@ -220,7 +221,8 @@ void GameplayDrive(benchmark::State& state) {
     std::string errors;
     run_game(options, loop, errors);
     if (!complete) {
-      state.SkipWithError(fmt::format("level {} was not completed: {}{}", level, table.str(), errors).c_str());
+      state.SkipWithError(
+          fmt::format("level {} was not completed: {}{}", level, table.str(), errors).c_str());
       return;
     }
     wall_seconds += drive;
@@ -275,7 +277,8 @@ void GameplaySceneLoad(benchmark::State& state) {
       state.SetIterationTime(seconds);
       loads.push_back(seconds);
     }
-    if (engine.active_scene_index() != content::kGameplaySceneIndex) problem = "the gameplay scene did not load";
+    if (engine.active_scene_index() != content::kGameplaySceneIndex)
+      problem = "the gameplay scene did not load";
     return 0;
   });
   ScratchFolder folder;
@@ -288,8 +291,8 @@ void GameplaySceneLoad(benchmark::State& state) {
   const double ms = percentile(loads, 0.5) * 1e3;
   state.counters["load_ms"] = ms;
   state.counters["budget_ms"] = kLoadBudgetMs;
-  state.SetLabel(fmt::format("level {}: load and first frame, median {:.2f} ms (budget <= {:.0f} ms, {})", level,
-                             ms, kLoadBudgetMs, verdict(ms <= kLoadBudgetMs)));
+  state.SetLabel(fmt::format("level {}: load and first frame, median {:.2f} ms (budget <= {:.0f} ms, {})",
+                             level, ms, kLoadBudgetMs, verdict(ms <= kLoadBudgetMs)));
 }
 
 // The physics service's whole step (poses in, Bullet's step, poses out, contacts delivered to the game's
@@ -345,10 +348,10 @@ void PhysicsServiceVersusBullet(benchmark::State& state) {
   state.counters["bullet_us"] = bullet_us;
   state.counters["ratio"] = ratio;
   state.counters["budget"] = kPhysicsBudgetRatio;
-  state.SetLabel(fmt::format("level {}: service {:.1f} us, Bullet {:.1f} us per step (medians): ratio {:.2f} "
-                             "(budget <= {:.1f}, {})",
-                             level, service_us, bullet_us, ratio, kPhysicsBudgetRatio,
-                             verdict(ratio <= kPhysicsBudgetRatio)));
+  state.SetLabel(fmt::format(
+      "level {}: service {:.1f} us, Bullet {:.1f} us per step (medians): ratio {:.2f} "
+      "(budget <= {:.1f}, {})",
+      level, service_us, bullet_us, ratio, kPhysicsBudgetRatio, verdict(ratio <= kPhysicsBudgetRatio)));
 }
 
 }  // namespace
@@ -356,6 +359,10 @@ void PhysicsServiceVersusBullet(benchmark::State& state) {
 BENCHMARK(FullPlaythroughPeakMemory)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(GameplayDrive)->Arg(kDriveLevel)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(GameplaySceneLoad)->Arg(kDriveLevel)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(PhysicsServiceVersusBullet)->Arg(kLargestLevel)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(PhysicsServiceVersusBullet)
+    ->Arg(kLargestLevel)
+    ->Iterations(2000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -96,7 +96,7 @@ class Behaviour : public Component {
   bool dying_ = false;             // in the engine's destroy batch
   bool farewell_given_ = false;    // on_disable / on_destroy delivered on destruction
   unsigned hooks_ = ~0u;
-  std::uint64_t serial_ = 0;       // creation order
+  std::uint64_t serial_ = 0;  // creation order
 };
 
 }  // namespace engine

@@ -388,7 +388,8 @@ void NextFrame::await_suspend(Sequence::CoroutineHandle h) const {
 
 void WaitSeconds::await_suspend(Sequence::CoroutineHandle h) const {
   const Engine& e = Engine::current();
-  h.promise().wait = {WaitKind::ScaledSeconds, e.scaled_now_, e.time_base_.ticks(seconds), e.clock_.frame, {}};
+  h.promise().wait = {
+      WaitKind::ScaledSeconds, e.scaled_now_, e.time_base_.ticks(seconds), e.clock_.frame, {}};
 }
 
 void WaitRealSeconds::await_suspend(Sequence::CoroutineHandle h) const {
@@ -448,9 +449,10 @@ void Engine::run_delayed_calls() {
     // The n-th call of a repeating call is due at delay + (n - 1) periods from the start, reckoned afresh
     // each time so that it never drifts.
     const double elapsed = scaled_now_.since(dc->origin);
-    while (!dc->cancelled && ObjectRegistry::instance().alive(dc->target) && clock_.frame > dc->frame &&
-           TimeBase::reached(elapsed, dc->delay + static_cast<double>(dc->calls) * std::max(dc->period, 0.0)) &&
-           fired < 1000) {
+    while (
+        !dc->cancelled && ObjectRegistry::instance().alive(dc->target) && clock_.frame > dc->frame &&
+        TimeBase::reached(elapsed, dc->delay + static_cast<double>(dc->calls) * std::max(dc->period, 0.0)) &&
+        fired < 1000) {
       ++fired;
       ++dc->calls;
       if (dc->period < 0.0) dc->cancelled = true;
@@ -519,8 +521,8 @@ void Engine::run_start_calls() {
   // on_disable delivered) is listed again by its next on_enable.
   pending_start_.erase(std::remove_if(pending_start_.begin(), pending_start_.end(),
                                       [](Behaviour* b) {
-                                        const bool drop = b->started_ || b->destroy_requested_ ||
-                                                          !b->enable_delivered_;
+                                        const bool drop =
+                                            b->started_ || b->destroy_requested_ || !b->enable_delivered_;
                                         if (drop) b->start_listed_ = false;
                                         return drop;
                                       }),
@@ -531,8 +533,10 @@ void Engine::run_frame(float real_delta) {
   CurrentScope scope(this);
   real_delta = std::clamp(real_delta, 0.0f, config_.max_frame_delta);
   // The configured frame is exactly its whole ticks; a host's measured frame is what it measured.
-  const double real_ticks = real_delta == config_.frame_delta ? time_base_.frame_ticks() : time_base_.ticks(real_delta);
-  const double scaled_ticks = clock_.scale == 1.0f ? real_ticks : real_ticks * static_cast<double>(clock_.scale);
+  const double real_ticks =
+      real_delta == config_.frame_delta ? time_base_.frame_ticks() : time_base_.ticks(real_delta);
+  const double scaled_ticks =
+      clock_.scale == 1.0f ? real_ticks : real_ticks * static_cast<double>(clock_.scale);
   ++clock_.frame;
   real_now_.advance(real_ticks);
   scaled_now_.advance(scaled_ticks);
@@ -554,18 +558,21 @@ void Engine::run_frame(float real_delta) {
     ++fixed_steps_;
     clock_.fixed_time = time_base_.seconds(static_cast<double>(fixed_steps_) * step_ticks);
     clock_.in_fixed_step = true;
-    walk(fixed_list_, [](Behaviour& b) { b.on_fixed_step(); }, "on_fixed_step");
+    walk(
+        fixed_list_, [](Behaviour& b) { b.on_fixed_step(); }, "on_fixed_step");
     for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->fixed_step(clock_.fixed_delta);
     clock_.in_fixed_step = false;
     ++steps;
   }
 
   run_start_calls();
-  walk(frame_list_, [](Behaviour& b) { b.on_frame(); }, "on_frame");
+  walk(
+      frame_list_, [](Behaviour& b) { b.on_frame(); }, "on_frame");
   tweens_.update(clock_.delta, clock_.real_delta);
   run_sequences();
   run_delayed_calls();
-  walk(after_frame_list_, [](Behaviour& b) { b.on_after_frame(); }, "on_after_frame");
+  walk(
+      after_frame_list_, [](Behaviour& b) { b.on_after_frame(); }, "on_after_frame");
   deliver_gui_events();
   for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->frame_end();
   end_of_frame();
@@ -587,9 +594,10 @@ void Engine::deliver_gui_events() {
 
 void Engine::end_of_frame() {
   if (!timed_destroys_.empty()) {
-    auto due = std::stable_partition(
-        timed_destroys_.begin(), timed_destroys_.end(),
-        [&](const TimedDestroy& t) { return t.object && !TimeBase::reached(scaled_now_.since(t.start), t.ticks); });
+    auto due =
+        std::stable_partition(timed_destroys_.begin(), timed_destroys_.end(), [&](const TimedDestroy& t) {
+          return t.object && !TimeBase::reached(scaled_now_.since(t.start), t.ticks);
+        });
     std::vector<TimedDestroy> now(due, timed_destroys_.end());
     timed_destroys_.erase(due, timed_destroys_.end());
     for (auto& t : now)
@@ -703,8 +711,7 @@ void Engine::unlink_doomed(const std::vector<GameObject*>& doomed) {
 
 void Engine::compact() {
   auto drop = [&](std::vector<Behaviour*>& list) {
-    list.erase(std::remove_if(list.begin(), list.end(), [&](Behaviour* b) { return b->dying_; }),
-               list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [&](Behaviour* b) { return b->dying_; }), list.end());
   };
   if (!dying_.empty()) {
     drop(behaviours_);

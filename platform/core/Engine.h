@@ -188,9 +188,9 @@ class Engine {
     Behaviour* target_ptr = nullptr;
     std::string method;
     MethodTable::Call call;
-    TickCount origin;       // scaled clock when the call was made
-    double delay = 0.0;     // ticks to the first call
-    double period = -1.0;   // ticks between calls; < 0: once
+    TickCount origin;        // scaled clock when the call was made
+    double delay = 0.0;      // ticks to the first call
+    double period = -1.0;    // ticks between calls; < 0: once
     std::int64_t calls = 0;  // calls made so far
     std::int64_t frame = 0;
     bool cancelled = false;

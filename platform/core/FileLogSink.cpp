@@ -12,7 +12,8 @@ namespace engine {
 FileLogSink::FileLogSink(const std::filesystem::path& path) {
   // A link in the log's place is refused rather than followed: the log is appended to the data folder's own
   // file, never to one elsewhere. O_NONBLOCK keeps a FIFO from holding up the start.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) {
     error_ = errno == ELOOP ? "it is a symbolic link, not a file of its own" : std::strerror(errno);
     return;

@@ -31,8 +31,8 @@ void RepeatedError::succeeded() {
 
 void RepeatedError::write_count() {
   if (repeats_ > 0)
-    Log::error(fmt::format("{}: the same failure {} more time{} ({})", what_, repeats_, repeats_ == 1 ? "" : "s",
-                           reason_));
+    Log::error(fmt::format("{}: the same failure {} more time{} ({})", what_, repeats_,
+                           repeats_ == 1 ? "" : "s", reason_));
   repeats_ = 0;
 }
 

@@ -29,8 +29,8 @@ enum class WaitKind { None, NextFrame, ScaledSeconds, RealSeconds, Until };
 
 struct SequenceWait {
   WaitKind kind = WaitKind::None;
-  TickCount start;     // scaled or real clock when the wait began
-  double ticks = 0.0;  // length of the wait
+  TickCount start;         // scaled or real clock when the wait began
+  double ticks = 0.0;      // length of the wait
   std::int64_t frame = 0;  // frame in which the wait began; a wait never ends in that frame
   std::function<bool()> until;
 };

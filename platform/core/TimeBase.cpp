@@ -9,7 +9,8 @@ namespace engine {
 namespace {
 
 constexpr std::int64_t kFallbackRate = 1'000'000;
-// The largest tick rate built from two whole rates (1 000 frames and 1 000 steps a second at most in practice).
+// The largest tick rate built from two whole rates (1 000 frames and 1 000 steps a second at most in
+// practice).
 constexpr std::int64_t kMaxRate = 10'000'000;
 
 // The whole number of events a second that `delta` seconds apart make, or 0 when it is not one (to float
@@ -55,7 +56,8 @@ double TimeBase::ticks(double seconds) const {
   const auto rate = static_cast<double>(rate_);
   const auto narrow = static_cast<float>(seconds);
   if (static_cast<double>(narrow) == seconds && std::isfinite(narrow)) {
-    // A float within its own precision of a whole tick (1.0f / 30, which no short decimal writes) is that tick.
+    // A float within its own precision of a whole tick (1.0f / 30, which no short decimal writes) is that
+    // tick.
     const double exact = seconds * rate;
     const double nearest = std::round(exact);
     if (std::abs(exact - nearest) <= std::abs(exact) * 0x1p-24 + 1e-9) return nearest;

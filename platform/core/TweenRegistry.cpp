@@ -45,8 +45,9 @@ TweenRegistry::Id TweenRegistry::scale(GameObject& object, const math::Vec3& to,
   return object_tween(object, object.local_scale(), to, duration, ease, &GameObject::set_local_scale);
 }
 
-TweenRegistry::Id TweenRegistry::object_tween(GameObject& object, const math::Vec3& from, const math::Vec3& to,
-                                              float duration, Ease ease, Vec3Setter set) {
+TweenRegistry::Id TweenRegistry::object_tween(GameObject& object, const math::Vec3& from,
+                                              const math::Vec3& to, float duration, Ease ease,
+                                              Vec3Setter set) {
   Handle<GameObject> h(object);
   Tween t;
   t.target = h;

@@ -162,8 +162,9 @@ float InputState::past_dead_zone(float value, float dead_zone) {
 }
 
 void InputState::set_gamepad(const Gamepad& pad) {
-  const Reported reported(
-      *this, [&] { return Entry{"gp", {pad.stick.x, pad.stick.y, pad.left_trigger, pad.right_trigger}}; });
+  const Reported reported(*this, [&] {
+    return Entry{"gp", {pad.stick.x, pad.stick.y, pad.left_trigger, pad.right_trigger}};
+  });
   gamepad_.stick = {unit(pad.stick.x, -1.0f), unit(pad.stick.y, -1.0f)};
   gamepad_.left_trigger = unit(pad.left_trigger, 0.0f);
   gamepad_.right_trigger = unit(pad.right_trigger, 0.0f);
@@ -243,10 +244,12 @@ float InputState::get_axis(std::string_view name) const {
   if (name == "Horizontal") return held("right", "d") - held("left", "a");
   if (name == "Vertical") return held("up", "w") - held("down", "s");
   if (name == "Steer")
-    return std::clamp(frame_.keyboard_steer + past_dead_zone(frame_.gamepad.stick.x) + frame_.tilt, -1.0f, 1.0f);
+    return std::clamp(frame_.keyboard_steer + past_dead_zone(frame_.gamepad.stick.x) + frame_.tilt, -1.0f,
+                      1.0f);
   if (name == "Throttle")
     return std::clamp(held("up", "w") - held("down", "s") + past_dead_zone(frame_.gamepad.stick.y) +
-                          past_dead_zone(frame_.gamepad.right_trigger) - past_dead_zone(frame_.gamepad.left_trigger),
+                          past_dead_zone(frame_.gamepad.right_trigger) -
+                          past_dead_zone(frame_.gamepad.left_trigger),
                       -1.0f, 1.0f);
   throw std::invalid_argument(fmt::format("input axis \"{}\" is not set up", name));
 }

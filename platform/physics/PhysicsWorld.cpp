@@ -1091,7 +1091,8 @@ struct OverlapQuery : btCollisionWorld::ContactResultCallback {
 }  // namespace
 
 std::optional<RaycastHit> PhysicsWorld::sphere_cast(const math::Vec3& origin, const math::Vec3& direction,
-                                                    float radius, float max_distance, const GameObject* ignore) {
+                                                    float radius, float max_distance,
+                                                    const GameObject* ignore) {
   const float length = glm::length(direction);
   if (!(length > 0.0f) || !(max_distance > 0.0f) || !(radius > 0.0f)) return std::nullopt;
   if (dirty_ && !stepping_) rebuild();

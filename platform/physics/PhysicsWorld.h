@@ -69,9 +69,10 @@ class PhysicsWorld : public EngineSystem {
   std::optional<RaycastHit> raycast(const math::Vec3& origin, const math::Vec3& direction, float max_distance,
                                     bool include_triggers = false, const RigidBody* ignore = nullptr);
 
-  // The first solid collider a sphere of `radius` touches when swept from `origin` along `direction` (need not
-  // be unit length) for up to max_distance; the hit's distance is how far the sphere's centre got. Triggers
-  // are skipped, and so are the colliders of `ignore` and its descendants (the vehicle a camera follows).
+  // The first solid collider a sphere of `radius` touches when swept from `origin` along `direction` (need
+  // not be unit length) for up to max_distance; the hit's distance is how far the sphere's centre got.
+  // Triggers are skipped, and so are the colliders of `ignore` and its descendants (the vehicle a camera
+  // follows).
   std::optional<RaycastHit> sphere_cast(const math::Vec3& origin, const math::Vec3& direction, float radius,
                                         float max_distance, const GameObject* ignore = nullptr);
   // Whether a sphere at `centre` overlaps a solid collider (triggers do not count).
@@ -143,7 +144,7 @@ class PhysicsWorld : public EngineSystem {
   std::vector<BodyRecord*> write_order_;                    // parents before their descendants
   std::vector<ConstantForce*> forces_;
   std::vector<Action> actions_;
-  std::vector<Pair> pairs_;  // touching now, sorted by key
+  std::vector<Pair> pairs_;                // touching now, sorted by key
   std::vector<Handle<GameObject>> moved_;  // colliders' objects moved since the last step
   std::uint64_t seen_hierarchy_version_ = 0;
   math::Vec3 gravity_{0.0f, -9.81f, 0.0f};

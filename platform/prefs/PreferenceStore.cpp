@@ -41,9 +41,10 @@ void PreferenceStore::load() {
   PreferenceFile::Values parsed;
   const SavedFile::Loaded loaded =
       SavedFile::load(file_, [&parsed](const std::string& text) { parsed = PreferenceFile::parse(text); });
-  const std::string subject = loaded.problem == "it is missing"
-                                  ? "preference store " + file_.string() + " is missing"
-                                  : "preference store " + file_.string() + " is unreadable (" + loaded.problem + ")";
+  const std::string subject =
+      loaded.problem == "it is missing"
+          ? "preference store " + file_.string() + " is missing"
+          : "preference store " + file_.string() + " is unreadable (" + loaded.problem + ")";
   switch (loaded.state) {
     case SavedFile::State::absent:
       return;
@@ -61,8 +62,7 @@ void PreferenceStore::load() {
       break;
   }
   values_.clear();
-  const std::string no_copy =
-      loaded.detail.empty() ? "there is no good copy to restore" : loaded.detail;
+  const std::string no_copy = loaded.detail.empty() ? "there is no good copy to restore" : loaded.detail;
   try {
     const auto moved_to = TextFile::move_aside(file_);
     Log::error(subject + "; moved it to " + moved_to.string() + " and started empty: " + no_copy);
@@ -133,7 +133,8 @@ void PreferenceStore::flush() {
     flush_errors_.succeeded();
   } catch (const std::exception& e) {
     // A folder that refuses one flush refuses the next: one line, then a count.
-    flush_errors_.failed(e.what(), std::string("preference store not saved, changes kept in memory: ") + e.what());
+    flush_errors_.failed(e.what(),
+                         std::string("preference store not saved, changes kept in memory: ") + e.what());
   }
 }
 

@@ -34,7 +34,8 @@ class GraphicsQuality : public EngineSystem {
 
   // The quality a program starts with: the one asked for, else a stored value 0 to 2, else low below the
   // low-memory threshold and high above it.
-  static RenderQuality choose(std::optional<RenderQuality> asked, std::optional<int> stored, int device_memory_mb);
+  static RenderQuality choose(std::optional<RenderQuality> asked, std::optional<int> stored,
+                              int device_memory_mb);
 
  private:
   RenderQuality quality_ = RenderQuality::High;

@@ -20,7 +20,7 @@ enum class PartShape {
   Wedge,     // a box whose top face keeps only the back `taper` share of its depth: a raked front face
   Cylinder,  // along the part's z axis, `size.x` by `size.y` across; the +z end's radius is `taper` times
   Sphere,    // an ellipsoid filling `size`
-  Wheel,     // a tyre with tread and a rim, axle along the part's x axis, `size` = (width, diameter, diameter)
+  Wheel,  // a tyre with tread and a rim, axle along the part's x axis, `size` = (width, diameter, diameter)
 };
 
 struct ModelPart {

@@ -23,8 +23,7 @@ math::Vec3 random_unit_vector() {
 
 }  // namespace
 
-ParticleEmitter::ParticleEmitter(std::string kind)
-    : kind_(std::move(kind)) {}
+ParticleEmitter::ParticleEmitter(std::string kind) : kind_(std::move(kind)) {}
 
 void ParticleEmitter::play() {
   if (!attached() || !is_active_and_enabled()) return;

@@ -35,8 +35,9 @@ struct ParticleSettings {
 
 // A particle effect with a small simulation of its own, so the renderer has particles to draw and tests can
 // see them. The kind names the look for the renderer; the settings start at the plain defaults. Particles
-// live in world space: moving the emitter does not drag live particles along. Spawning draws from the engine's seeded random source, so a run is
-// repeatable. Time is the frame's scaled time: a paused game freezes its effects.
+// live in world space: moving the emitter does not drag live particles along. Spawning draws from the
+// engine's seeded random source, so a run is repeatable. Time is the frame's scaled time: a paused game
+// freezes its effects.
 class ParticleEmitter : public Behaviour {
  public:
   explicit ParticleEmitter(std::string kind = "sparks");

@@ -51,8 +51,10 @@ GameObject* ObjectAddress::find(const Engine& engine, std::string_view address) 
     int nth = 1;
     if (const auto hash = part.rfind('#'); hash != std::string_view::npos) {
       const auto [p, error] = std::from_chars(part.data() + hash + 1, part.data() + part.size(), nth);
-      if (error == std::errc() && p == part.data() + part.size() && nth >= 1) part = part.substr(0, hash);
-      else nth = 1;
+      if (error == std::errc() && p == part.data() + part.size() && nth >= 1)
+        part = part.substr(0, hash);
+      else
+        nth = 1;
     }
     found = nullptr;
     int same = 0;

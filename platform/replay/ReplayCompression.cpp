@@ -54,7 +54,8 @@ std::optional<std::string> ReplayCompression::pack(std::string_view text) {
       stbi_zlib_compress(reinterpret_cast<unsigned char*>(const_cast<char*>(text.data())),
                          static_cast<int>(text.size()), &size, kLevel),
       &std::free);
-  if (!zlib || size <= 0 || static_cast<std::size_t>(size) + kPrefix > text.size() * 3 / 4) return std::nullopt;
+  if (!zlib || size <= 0 || static_cast<std::size_t>(size) + kPrefix > text.size() * 3 / 4)
+    return std::nullopt;
   std::string out(kMagic);
   const auto n = static_cast<std::uint32_t>(text.size());
   for (int i = 0; i < 4; ++i) out += static_cast<char>((n >> (8 * i)) & 0xffu);
@@ -68,8 +69,8 @@ std::string ReplayCompression::unpack(std::string_view bytes, std::size_t max_si
   for (int i = 0; i < 4; ++i)
     n |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[kMagic.size() + i])) << (8 * i);
   if (n > max_size)
-    throw ReplayError(fmt::format("the packed replay unpacks to {} bytes, more than the {} a replay may have", n,
-                                  max_size));
+    throw ReplayError(fmt::format("the packed replay unpacks to {} bytes, more than the {} a replay may have",
+                                  n, max_size));
   const std::string_view zlib = bytes.substr(kPrefix);
   if (zlib.size() > static_cast<std::size_t>(INT32_MAX)) throw ReplayError("the packed replay is too big");
   // One byte more than announced: a stream that fills it says more than its size and is refused.
@@ -82,7 +83,8 @@ std::string ReplayCompression::unpack(std::string_view bytes, std::size_t max_si
   std::uint32_t stored = 0;
   for (std::size_t i = zlib.size() - 4; i < zlib.size(); ++i)
     stored = (stored << 8) | static_cast<unsigned char>(zlib[i]);
-  if (stored != adler32(text)) throw ReplayError("the packed replay is damaged (its checksum does not match)");
+  if (stored != adler32(text))
+    throw ReplayError("the packed replay is damaged (its checksum does not match)");
   return text;
 }
 

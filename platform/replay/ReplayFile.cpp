@@ -79,12 +79,14 @@ ReplayJson starting_bytes(const std::string& bytes) {
   }
 }
 
-std::optional<std::string> read_file_bytes(const ReplayJson& value, const std::string& name, std::size_t line) {
+std::optional<std::string> read_file_bytes(const ReplayJson& value, const std::string& name,
+                                           std::size_t line) {
   if (value.is_null()) return std::nullopt;
   if (value.is_string()) return value.get<std::string>();
   if (value.is_object() && value.size() == 1 && value.contains("hex") && value["hex"].is_string()) {
     const auto& hex = value["hex"].get_ref<const std::string&>();
-    if (hex.size() % 2 != 0) fail(line, fmt::format("the starting bytes of {} are an odd number of digits", name));
+    if (hex.size() % 2 != 0)
+      fail(line, fmt::format("the starting bytes of {} are an odd number of digits", name));
     std::string bytes(hex.size() / 2, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       unsigned value_byte = 0;
@@ -156,16 +158,26 @@ void check_event(const ReplayJson& event, std::size_t line) {
     const ReplayJson& a = event[i + 1];
     bool fits = false;
     switch (kind->arguments[i]) {
-      case 's': fits = a.is_string(); break;
-      case 'b': fits = a.is_boolean(); break;
-      case 'i': fits = a.is_number_integer() && a.get<std::int64_t>() >= -kMaxSide * 64 &&
-                       a.get<std::int64_t>() <= kMaxSide * 64 && !(a.is_number_unsigned() &&
-                       a.get<std::uint64_t>() > static_cast<std::uint64_t>(kMaxSide) * 64);
+      case 's':
+        fits = a.is_string();
         break;
-      case 'n': fits = a.is_number() && std::isfinite(a.get<float>()); break;
-      default: break;
+      case 'b':
+        fits = a.is_boolean();
+        break;
+      case 'i':
+        fits =
+            a.is_number_integer() && a.get<std::int64_t>() >= -kMaxSide * 64 &&
+            a.get<std::int64_t>() <= kMaxSide * 64 &&
+            !(a.is_number_unsigned() && a.get<std::uint64_t>() > static_cast<std::uint64_t>(kMaxSide) * 64);
+        break;
+      case 'n':
+        fits = a.is_number() && std::isfinite(a.get<float>());
+        break;
+      default:
+        break;
     }
-    if (!fits) fail(line, fmt::format("argument {} of event {:?} is of the wrong kind or out of range", i + 1, name));
+    if (!fits)
+      fail(line, fmt::format("argument {} of event {:?} is of the wrong kind or out of range", i + 1, name));
   }
 }
 
@@ -214,14 +226,14 @@ const std::vector<ReplayEventKind>& replay_event_kinds() {
       // the app
       {"pause", "b"},  // to the background (true) or back
       // actions that do not pass through the input state
-      {"cmd", "s"},      // a console command that acts as the player
-      {"tap", "s"},      // a button tapped (its object path)
-      {"press", "nn"},   // a press on the UI at a canvas point
-      {"drag", "nn"},    // the pressed pointer moved on the UI
-      {"release", "nn"}, // a release on the UI at a canvas point
-      {"car", "snnn"},   // a vehicle (its address), its throttle, steering and brake
-      {"walk", "snn"},   // a walking character (its address), its move and turn
-      {"adclose", ""},   // the full-screen ad closed
+      {"cmd", "s"},       // a console command that acts as the player
+      {"tap", "s"},       // a button tapped (its object path)
+      {"press", "nn"},    // a press on the UI at a canvas point
+      {"drag", "nn"},     // the pressed pointer moved on the UI
+      {"release", "nn"},  // a release on the UI at a canvas point
+      {"car", "snnn"},    // a vehicle (its address), its throttle, steering and brake
+      {"walk", "snn"},    // a walking character (its address), its move and turn
+      {"adclose", ""},    // the full-screen ad closed
   };
   return kinds;
 }
@@ -231,8 +243,8 @@ std::string hex64(std::uint64_t value) { return fmt::format("{:016x}", value); }
 
 ReplayFile ReplayFile::parse(std::string_view bytes, std::string_view expected_build) {
   if (bytes.size() > kMaxBytes)
-    throw ReplayError(fmt::format("the replay is {} bytes, more than the {} a replay may have", bytes.size(),
-                                  kMaxBytes));
+    throw ReplayError(
+        fmt::format("the replay is {} bytes, more than the {} a replay may have", bytes.size(), kMaxBytes));
   if (ReplayCompression::packed(bytes)) {
     const std::string text = ReplayCompression::unpack(bytes, kMaxBytes);
     if (ReplayCompression::packed(text)) throw ReplayError("the packed replay holds another packed replay");

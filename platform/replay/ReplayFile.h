@@ -35,8 +35,8 @@
 namespace engine {
 
 // JSON whose numbers are 32-bit floats (and 64-bit integers): the game's own number type round-trips.
-using ReplayJson = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t, std::uint64_t,
-                                        float>;
+using ReplayJson =
+    nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
 
 // A replay that cannot be used; what() names what is wrong with it.
 class ReplayError : public std::runtime_error {
@@ -46,9 +46,9 @@ class ReplayError : public std::runtime_error {
 
 struct ReplayHeader {
   int format = 0;
-  std::string build;       // the build that recorded it: only that build replays it
-  std::uint32_t seed = 0;  // the random source's seed
-  int fps = 0;             // frames per second of the fixed step
+  std::string build;                        // the build that recorded it: only that build replays it
+  std::uint32_t seed = 0;                   // the random source's seed
+  int fps = 0;                              // frames per second of the fixed step
   int window_width = 0, window_height = 0;  // the window or offscreen picture asked for
   int screen_width = 0, screen_height = 0;  // the input state's screen when the run started
   std::string mode;                         // "window", "headless" or "offscreen"
@@ -93,9 +93,9 @@ class ReplayFile {
   static constexpr std::int64_t kMaxFrames = 1000LL * 1000 * 1000;
 
   ReplayHeader header;
-  std::vector<ReplayFrame> frames;           // in frame order
-  std::vector<StateDigestRecord> digests;    // in frame order
-  std::int64_t end_frame = 0;                // frames the run had
+  std::vector<ReplayFrame> frames;         // in frame order
+  std::vector<StateDigestRecord> digests;  // in frame order
+  std::int64_t end_frame = 0;              // frames the run had
 
   // Reads a replay, refusing one that is damaged, cut off, too big, of a newer format or from a build other
   // than `expected_build` (ReplayError naming what is wrong).

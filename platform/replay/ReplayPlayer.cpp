@@ -103,7 +103,8 @@ void ReplayPlayer::feed_frame(const ReplayFrame& frame) {
     if (engine_.quit_requested()) return;
     // The recorded run met the same failure at this point and went on; so does the replay.
     try {
-      if (!feed(event)) Log::error(fmt::format("replay: frame {}: nobody feeds {}", frame.frame, event.dump()));
+      if (!feed(event))
+        Log::error(fmt::format("replay: frame {}: nobody feeds {}", frame.frame, event.dump()));
     } catch (const std::exception& e) {
       Log::debug(fmt::format("replay: frame {}: {} failed: {}", frame.frame, event.dump(), e.what()));
     }

@@ -158,7 +158,8 @@ std::optional<std::string> StateDigest::compare(Engine& engine, const StateDiges
     }
     for (const ObjectDigest& c : recorded.changed)
       if (c.ordinal >= all.size())
-        return fmt::format("the recorded run has an object (number {}) that this run does not", c.ordinal + 1);
+        return fmt::format("the recorded run has an object (number {}) that this run does not",
+                           c.ordinal + 1);
     if (recorded.object_count != mine.object_count)
       return fmt::format("the recorded run had {} objects, this run has {}", recorded.object_count,
                          mine.object_count);

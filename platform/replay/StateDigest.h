@@ -33,7 +33,9 @@ class StateDigest {
   static std::string path_of(const GameObject& object);
 
  private:
-  static std::uint64_t key(ObjectId id) { return (static_cast<std::uint64_t>(id.index) << 32) | id.generation; }
+  static std::uint64_t key(ObjectId id) {
+    return (static_cast<std::uint64_t>(id.index) << 32) | id.generation;
+  }
 
   // The hashes the previous digest saw, by object id; only looked up, never walked.
   std::unordered_map<std::uint64_t, std::uint32_t> previous_;

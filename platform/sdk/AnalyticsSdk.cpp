@@ -149,7 +149,8 @@ void AnalyticsSdk::append_to_file(const AnalyticsEvent& event) {
   try {
     file = DataFolder::ensure_current() / kFileName;
     // Texts that are not valid UTF-8 are written with replacement characters rather than lost.
-    TextFile::append(file, line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
+    TextFile::append(file,
+                     line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
     file_errors_.succeeded();
   } catch (const std::exception& e) {
     // A folder that refuses one event refuses the next: one line, then a count.

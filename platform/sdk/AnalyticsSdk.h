@@ -14,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-
 #include "platform/core/EngineSystem.h"
 #include "platform/core/RepeatedError.h"
 

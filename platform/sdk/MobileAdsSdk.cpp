@@ -238,8 +238,8 @@ void MobileAdsSdk::read_consent_file() {
       return;
     case SavedFile::State::restored:
       consent_status_ = status;
-      Log::error(fmt::format("ads: the consent state in {} cannot be read ({}){}", file.string(), loaded.problem,
-                             SavedFile::restored_text(loaded)));
+      Log::error(fmt::format("ads: the consent state in {} cannot be read ({}){}", file.string(),
+                             loaded.problem, SavedFile::restored_text(loaded)));
       return;
     case SavedFile::State::damaged:
       break;
@@ -451,7 +451,8 @@ void MobileAdsSdk::close_ad(const std::shared_ptr<FullScreenAd>& ad) {
 bool MobileAdsSdk::close_current() {
   record("close_current()");
   // Only the player closes an ad (its close control, Esc): a replay closes it at the same moment.
-  if (auto* log = engine_.find_service<PlayerInputLog>(); log && log->listening()) log->report({"adclose", {}});
+  if (auto* log = engine_.find_service<PlayerInputLog>(); log && log->listening())
+    log->report({"adclose", {}});
   if (!current_) return false;
   // After the pending open, if the ad has not opened yet: both are due now, the open was scheduled first.
   schedule(0.0, [this, ad = current_] { close_ad(ad); });
@@ -503,7 +504,7 @@ std::vector<std::shared_ptr<BannerView>> MobileAdsSdk::banner_views() const {
 }
 
 std::vector<MobileAdsSdk::BannerFrame> MobileAdsSdk::banner_frames(float window_width,
-                                                                    float window_height) const {
+                                                                   float window_height) const {
   std::vector<BannerFrame> out;
   const float scale = std::min(window_width / static_cast<float>(std::max(screen_.width_px, 1)),
                                window_height / static_cast<float>(std::max(screen_.height_px, 1)));
@@ -515,13 +516,27 @@ std::vector<MobileAdsSdk::BannerFrame> MobileAdsSdk::banner_frames(float window_
     const float top = 0.0f, centre_y = (window_height - h) * 0.5f, bottom = window_height - h;
     float x = centre_x, y = bottom;
     switch (view->position()) {
-      case AdPosition::Top: x = centre_x, y = top; break;
-      case AdPosition::Bottom: x = centre_x, y = bottom; break;
-      case AdPosition::TopLeft: x = left, y = top; break;
-      case AdPosition::TopRight: x = right, y = top; break;
-      case AdPosition::BottomLeft: x = left, y = bottom; break;
-      case AdPosition::BottomRight: x = right, y = bottom; break;
-      case AdPosition::Center: x = centre_x, y = centre_y; break;
+      case AdPosition::Top:
+        x = centre_x, y = top;
+        break;
+      case AdPosition::Bottom:
+        x = centre_x, y = bottom;
+        break;
+      case AdPosition::TopLeft:
+        x = left, y = top;
+        break;
+      case AdPosition::TopRight:
+        x = right, y = top;
+        break;
+      case AdPosition::BottomLeft:
+        x = left, y = bottom;
+        break;
+      case AdPosition::BottomRight:
+        x = right, y = bottom;
+        break;
+      case AdPosition::Center:
+        x = centre_x, y = centre_y;
+        break;
     }
     out.push_back({view->label(), view->size().to_string(), x, y, w, h});
   }

@@ -23,9 +23,8 @@ extern char** environ;
 #include <emscripten/emscripten.h>
 
 // In a browser page a link opens in a new tab, cut off from the game's page.
-EM_JS(int, hr_open_link_in_tab, (const char* link), {
-  return window.open(UTF8ToString(link), '_blank', 'noopener') === null ? 0 : 1;
-});
+EM_JS(int, hr_open_link_in_tab, (const char* link),
+      { return window.open(UTF8ToString(link), '_blank', 'noopener') == = null ? 0 : 1; });
 #endif
 
 namespace engine {

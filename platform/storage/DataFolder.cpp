@@ -94,9 +94,10 @@ std::filesystem::path DataFolder::ensure_current() {
     part /= name;
     std::error_code status_error;
     if (std::filesystem::exists(part, status_error) && !std::filesystem::is_directory(part, status_error))
-      throw StorageError("create", folder,
-                         part == folder ? "it is a file, not a folder" : part.string() + " is a file, not a folder",
-                         std::make_error_code(std::errc::not_a_directory));
+      throw StorageError(
+          "create", folder,
+          part == folder ? "it is a file, not a folder" : part.string() + " is a file, not a folder",
+          std::make_error_code(std::errc::not_a_directory));
   }
   if (ec) throw StorageError("create", folder, ec.message(), ec);
   throw StorageError::from_errno("create", folder, ENOTDIR);
@@ -115,17 +116,20 @@ std::filesystem::path DataFolder::file_inside(const std::filesystem::path& relat
     struct stat info {};
     if (::lstat(at.c_str(), &info) != 0) {
       if (errno != ENOENT) throw StorageError::from_errno("write into", at, errno);
-      if (::mkdir(at.c_str(), 0755) != 0 && errno != EEXIST) throw StorageError::from_errno("create", at, errno);
+      if (::mkdir(at.c_str(), 0755) != 0 && errno != EEXIST)
+        throw StorageError::from_errno("create", at, errno);
       if (::lstat(at.c_str(), &info) != 0) throw StorageError::from_errno("write into", at, errno);
     }
     if (S_ISLNK(info.st_mode))
-      throw StorageError("write into", at, "it is a symbolic link; only the data folder's own folders are used");
+      throw StorageError("write into", at,
+                         "it is a symbolic link; only the data folder's own folders are used");
     if (!S_ISDIR(info.st_mode)) throw StorageError::from_errno("write into", at, ENOTDIR);
   }
   at /= relative.filename();
   struct stat info {};
   if (::lstat(at.c_str(), &info) == 0) {
-    if (S_ISLNK(info.st_mode)) throw StorageError("write", at, "it is a symbolic link, not a file of its own");
+    if (S_ISLNK(info.st_mode))
+      throw StorageError("write", at, "it is a symbolic link, not a file of its own");
     if (S_ISDIR(info.st_mode)) throw StorageError::from_errno("write", at, EISDIR);
   }
   return at;

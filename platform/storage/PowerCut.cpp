@@ -93,7 +93,8 @@ std::vector<PowerCut::Folder> PowerCut::outcomes() const {
       if (mask & (std::size_t{1} << i)) apply(names, pending_[i]);
     Folder folder;
     for (const auto& [name, file] : names) folder[name] = files_[file].on_disk;
-    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(std::move(folder));
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+      folders.push_back(std::move(folder));
   }
   return folders;
 }

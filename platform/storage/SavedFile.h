@@ -36,10 +36,12 @@ class SavedFile {
   };
 
   // Reads `file` and hands its text to `accept`, which throws (any std::exception) when the text cannot be
-  // used. On refusal, or when `file` is missing but its copy is there, the copy is tried the same way; when it
-  // is accepted the damaged file is moved aside (never deleted) and the copy's text is written in its place.
-  // A copy that is refused too is moved aside as well, so the next save does not take it for a good one.
-  static Loaded load(const std::filesystem::path& file, const std::function<void(const std::string&)>& accept);
+  // used. On refusal, or when `file` is missing but its copy is there, the copy is tried the same way; when
+  // it is accepted the damaged file is moved aside (never deleted) and the copy's text is written in its
+  // place. A copy that is refused too is moved aside as well, so the next save does not take it for a good
+  // one.
+  static Loaded load(const std::filesystem::path& file,
+                     const std::function<void(const std::string&)>& accept);
 
   // The end of the one error line for a restored save, e.g. "; moved it to X and restored its last good
   // copy, saved 2026-12-25 17:00:00 UTC: only what was saved after that is lost".

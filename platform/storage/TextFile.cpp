@@ -192,7 +192,8 @@ std::string TextFile::read(const std::filesystem::path& file, std::size_t max_by
 
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) throw StorageError::from_errno("read", file, errno);
-  if (!S_ISREG(info.st_mode)) throw StorageError("read", file, "it is " + kind_of(info.st_mode) + ", not a file");
+  if (!S_ISREG(info.st_mode))
+    throw StorageError("read", file, "it is " + kind_of(info.st_mode) + ", not a file");
   const auto size = static_cast<std::uintmax_t>(info.st_size);
   if (size > max_bytes) throw StorageError("read", file, too_large(size, max_bytes));
 
@@ -288,14 +289,16 @@ void TextFile::replace(const std::filesystem::path& file, std::string_view text,
 
   // The rename is durable only once the folder entry is on disk. The new content is already in place, so a
   // failure here is reported but there is nothing to undo.
-  if (const int error = sync_folder(folder)) throw StorageError::from_errno("sync the folder of", file, error);
+  if (const int error = sync_folder(folder))
+    throw StorageError::from_errno("sync the folder of", file, error);
 }
 
 void TextFile::append(const std::filesystem::path& file, std::string_view text) {
   const StorageFault fault = StorageFaults::current();
   if (fault == StorageFault::missing_folder) throw StorageError::from_errno("append to", file, ENOENT);
   if (fault == StorageFault::read_only) throw StorageError::from_errno("append to", file, EROFS);
-  FileDescriptor fd(open_retrying(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK, 0644));
+  FileDescriptor fd(
+      open_retrying(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK, 0644));
   if (!fd.valid()) {
     if (errno == ELOOP) throw StorageError("append to", file, "it is a symbolic link, not a file of its own");
     throw StorageError::from_errno("append to", file, errno);

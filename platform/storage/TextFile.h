@@ -42,8 +42,9 @@ class TextFile {
   // "<file>.previous": the generation before the file's current one.
   static std::filesystem::path previous_copy(const std::filesystem::path& file);
 
-  // Removes the temporary files of `file` (and of its previous copy) left by writers that died mid-write (their process no longer
-  // runs). Returns how many were removed. Failures are ignored: the files are only clutter.
+  // Removes the temporary files of `file` (and of its previous copy) left by writers that died mid-write
+  // (their process no longer runs). Returns how many were removed. Failures are ignored: the files are only
+  // clutter.
   static int remove_stale_temporaries(const std::filesystem::path& file);
 
   // Renames a damaged file to "<name>.corrupt-<UTC YYYYMMDDTHHMMSS>" (with "-2", "-3"... when that name is

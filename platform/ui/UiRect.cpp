@@ -55,7 +55,8 @@ UiLayout UiRect::layout_in(const UiLayout& parent) const {
     }
     out.rect.min[axis] = std::clamp(out.rect.min[axis], lo, std::max(lo, hi - out.rect.size[axis]));
   }
-  if (!fits && attached()) object().engine().service<UiScreen>().report_misfit(object(), out.rect, parent.safe);
+  if (!fits && attached())
+    object().engine().service<UiScreen>().report_misfit(object(), out.rect, parent.safe);
   out.content = out.rect.intersection(parent.safe);
   return out;
 }

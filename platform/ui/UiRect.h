@@ -54,9 +54,9 @@ struct CanvasRect {
 
 // Where an element sits and where its children are laid out.
 struct UiLayout {
-  CanvasRect rect;     // the element's own rectangle
-  CanvasRect content;  // the part of it its children are placed in
-  CanvasRect safe;     // the canvas's safe area
+  CanvasRect rect;          // the element's own rectangle
+  CanvasRect content;       // the part of it its children are placed in
+  CanvasRect safe;          // the canvas's safe area
   bool keep_clear = false;  // the canvas keeps its elements inside `safe`
 };
 

@@ -85,8 +85,8 @@ void UiScreen::check_canvases() {
 
 bool UiScreen::report_misfit(const GameObject& element, const CanvasRect& rect, const CanvasRect& safe) {
   if (!reported_.insert(key_of(element)).second) return false;
-  Log::error(fmt::format("ui: /{} does not fit the safe area: {:.0f} x {:.0f} in {:.0f} x {:.0f}", element.path(),
-                         rect.size.x, rect.size.y, safe.size.x, safe.size.y));
+  Log::error(fmt::format("ui: /{} does not fit the safe area: {:.0f} x {:.0f} in {:.0f} x {:.0f}",
+                         element.path(), rect.size.x, rect.size.y, safe.size.x, safe.size.y));
   return true;
 }
 

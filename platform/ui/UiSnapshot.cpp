@@ -189,7 +189,8 @@ UiSnapshot UiSnapshot::take(Engine& engine, const std::optional<std::string>& fu
     const auto over = walk.order.find(hit.target->id());
     if (over == walk.order.end() || over->second <= walk.element_order[i]) continue;
     bool inside = false;
-    for (const GameObject* o = hit.target.get(); o && !inside; o = o->parent()) inside = path_of(*o) == e.path;
+    for (const GameObject* o = hit.target.get(); o && !inside; o = o->parent())
+      inside = path_of(*o) == e.path;
     if (inside) continue;
     e.covered = true;
     e.covered_by = path_of(*hit.target);

@@ -20,10 +20,10 @@ class GameObject;
 class UiSnapshot {
  public:
   struct Element {
-    std::string path;  // "/Canvas/Panel/Button"
-    std::string kind;  // "button", "text", "image", "slider" or "toggle"
-    CanvasRect rect;   // window pixels
-    std::string text;  // the label's text, or a button's caption
+    std::string path;              // "/Canvas/Panel/Button"
+    std::string kind;              // "button", "text", "image", "slider" or "toggle"
+    CanvasRect rect;               // window pixels
+    std::string text;              // the label's text, or a button's caption
     std::optional<math::Vec3> fg;  // the text's colour
     // What the text is read against: the plain images drawn under its middle, blended in drawing order over
     // the 3D view. Where they do not hide the view, over black or white, whichever reads worse.

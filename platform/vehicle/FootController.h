@@ -25,7 +25,7 @@ class FootController : public Behaviour {
   bool follow_ground = true;   // look for ground below; false stays on ground_height
   float radius = 0.3f;         // of the capsule it makes, and the distance it keeps from walls
   float height = 1.8f;
-  bool block_walls = true;     // false walks through everything
+  bool block_walls = true;  // false walks through everything
 
   // -1 (backwards) to 1 (forwards).
   void set_move(float move);

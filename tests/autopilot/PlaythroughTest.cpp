@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/autopilot/Controls.h"
 #include "gameplay/GP_Manager.h"
 #include "gameplay/Game_Manager.h"
-#include "app/autopilot/Controls.h"
 #include "platform/render/Animator.h"
 #include "platform/replay/ReplayPlayer.h"
 #include "tests/autopilot/Playthrough.h"
@@ -122,7 +122,8 @@ TEST(AutopilotPlay, CompletesAllTwentyLevels) {
     // No camera of any level, cut scenes included, is ever inside a wall, a building or a vehicle.
     for (int level = 0; level < 20; ++level) {
       EXPECT_THAT(lines[static_cast<std::size_t>(level) + 1], HasSubstr("complete")) << lines[level + 1];
-      EXPECT_THAT(lines[static_cast<std::size_t>(level) + 1], EndsWith("camera in collider   0")) << lines[level + 1];
+      EXPECT_THAT(lines[static_cast<std::size_t>(level) + 1], EndsWith("camera in collider   0"))
+          << lines[level + 1];
     }
 
     ASSERT_TRUE(GP_Manager::_Instance);
@@ -139,7 +140,8 @@ TEST(AutopilotPlay, CompletesAllTwentyLevels) {
 
   engine::testing::Harness again;
   auto& player = again.engine().service<engine::ReplayPlayer>();
-  player.play(replay, [&](const engine::ReplayJson& e) { return haulroute::Controls::replay(again.engine(), e); });
+  player.play(replay,
+              [&](const engine::ReplayJson& e) { return haulroute::Controls::replay(again.engine(), e); });
   game_testing::start_game(again);
   while (player.step()) {
   }

@@ -97,8 +97,9 @@ bool resident_memory_meaningful(std::string& why_not) {
   const auto at = text.find(off);
   const auto after = at == std::string::npos ? at : at + off.size();
   if (at == std::string::npos || (after < text.size() && text[after] != ':' && text[after] != ' ')) {
-    why_not = "AddressSanitizer keeps freed memory in its quarantine; set ASAN_OPTIONS=quarantine_size_mb=0 "
-              "(as CTest does) to check resident memory";
+    why_not =
+        "AddressSanitizer keeps freed memory in its quarantine; set ASAN_OPTIONS=quarantine_size_mb=0 "
+        "(as CTest does) to check resident memory";
     return false;
   }
 #else
@@ -173,11 +174,11 @@ TEST(AutopilotSoak, TwoHundredSceneLoadsLeaveNoObjectsOrMemoryBehind) {
   EXPECT_TRUE(game.h.log().error_lines().empty()) << game.h.log().error_lines().front();
 
   const long growth = rss_end - rss_warm;
-  const std::string figures =
-      fmt::format("resident memory {:.1f} MB after the first round of levels, {:.1f} MB after the last "
-                  "({:+.2f} MB; budget +{:.0f} MB); {} objects in level 0, {} in the menu",
-                  rss_warm / 1048576.0, rss_end / 1048576.0, growth / 1048576.0, kRssGrowthBudget / 1048576.0,
-                  warm[0].first.objects, warm[0].second.objects);
+  const std::string figures = fmt::format(
+      "resident memory {:.1f} MB after the first round of levels, {:.1f} MB after the last "
+      "({:+.2f} MB; budget +{:.0f} MB); {} objects in level 0, {} in the menu",
+      rss_warm / 1048576.0, rss_end / 1048576.0, growth / 1048576.0, kRssGrowthBudget / 1048576.0,
+      warm[0].first.objects, warm[0].second.objects);
   std::cout << figures << '\n';
   std::string why_not;
   if (!resident_memory_meaningful(why_not)) {

@@ -79,7 +79,7 @@ struct Row {
   std::string script = {};                        // standard input
   std::map<std::string, std::string> files = {};  // laid out before the run, over the level files' copy
   std::function<void(const fs::path& tree)> prepare = {};  // what bytes cannot lay out: links, FIFOs, holes
-  bool level_files = false;                       // copy the game's level files to {tree}/levels first
+  bool level_files = false;  // copy the game's level files to {tree}/levels first
   int exit_code = 0;
   std::vector<std::string> stderr_has = {};
   int error_lines = 0;  // lines of the error log ("error: ...") on standard error
@@ -323,11 +323,10 @@ TEST_F(BadInput, RefusedScriptLinesChangeNothingAndTheScriptGoesOn) {
 
 // What a run through the menu writes to a fresh data folder besides the store.
 std::vector<Change> menu_run(std::vector<Change> more) {
-  std::vector<Change> changes{
-      {.path = "data/haulroute.log"},
-      {.path = "data/analytics.jsonl"},
-      {.path = "data/ads_consent.json"},
-      {.path = "data/prefs.json.previous"}};
+  std::vector<Change> changes{{.path = "data/haulroute.log"},
+                              {.path = "data/analytics.jsonl"},
+                              {.path = "data/ads_consent.json"},
+                              {.path = "data/prefs.json.previous"}};
   changes.insert(changes.end(), more.begin(), more.end());
   return changes;
 }
@@ -373,9 +372,8 @@ TEST_F(BadInput, NothingEarnedIsLostWhateverIsInTheDataFolder) {
   const std::string store_script = "prefs get Points\nprefs set After int 1\n";
   const auto store_row = [&](std::string name, std::map<std::string, std::string> files,
                              std::function<void(const fs::path&)> prepare, std::string says, bool restored) {
-    std::vector<Change> changes{
-        {.path = "data/prefs.json", .holds = "\"After\": 1"},
-        {.path = "data/haulroute.log"}};
+    std::vector<Change> changes{{.path = "data/prefs.json", .holds = "\"After\": 1"},
+                                {.path = "data/haulroute.log"}};
     if (files.count("data/prefs.json") || prepare) {
       changes[0].kind = Change::Modified;
       changes.push_back({.path = "data/prefs.json.corrupt-*", .same_as = "data/prefs.json"});
@@ -402,12 +400,12 @@ TEST_F(BadInput, NothingEarnedIsLostWhateverIsInTheDataFolder) {
                                                      {"outside/log.txt", "mine"}};
 
   std::vector<Row> rows{
-      store_row("a damaged store with a good copy", {{"data/prefs.json", "{"}, {"data/prefs.json.previous", kStore}},
-                {}, "restored its last good copy, saved", true),
+      store_row("a damaged store with a good copy",
+                {{"data/prefs.json", "{"}, {"data/prefs.json.previous", kStore}}, {},
+                "restored its last good copy, saved", true),
       store_row("a deleted store with a good copy", {{"data/prefs.json.previous", kStore}}, {},
                 "prefs.json is missing; restored its last good copy", true),
-      store_row("a store of 64 GiB (sparse)", {},
-                in_data([](const fs::path& f) {
+      store_row("a store of 64 GiB (sparse)", {}, in_data([](const fs::path& f) {
                   std::ofstream(f) << "";
                   fs::resize_file(f, std::uintmax_t{64} << 30);
                 }),
@@ -415,52 +413,60 @@ TEST_F(BadInput, NothingEarnedIsLostWhateverIsInTheDataFolder) {
       store_row("a FIFO as the store", {}, in_data([](const fs::path& f) { ::mkfifo(f.c_str(), 0600); }),
                 "it is a FIFO, not a file", false),
       store_row("a link to an endless device as the store", {},
-                in_data([](const fs::path& f) { fs::create_symlink("/dev/zero", f); }), "it is a symbolic link",
-                false),
+                in_data([](const fs::path& f) { fs::create_symlink("/dev/zero", f); }),
+                "it is a symbolic link", false),
   };
-  Row linked_store = store_row("a link to a store outside the data folder", elsewhere, [](const fs::path& tree) {
-    fs::create_directories(tree / "data");
-    fs::create_symlink(tree / "outside/store.json", tree / "data/prefs.json");
-  }, "it is a symbolic link", false);
+  Row linked_store = store_row(
+      "a link to a store outside the data folder", elsewhere,
+      [](const fs::path& tree) {
+        fs::create_directories(tree / "data");
+        fs::create_symlink(tree / "outside/store.json", tree / "data/prefs.json");
+      },
+      "it is a symbolic link", false);
   rows.push_back(linked_store);
-  rows.push_back({.name = "a link as the log",
-                  .args = kScriptRun,
-                  .script = "prefs set After int 1\n",
-                  .files = elsewhere,
-                  .prepare = in_data([](const fs::path& f) { fs::create_symlink(f.parent_path() / "../outside/log.txt", f); },
-                                     "haulroute.log"),
-                  .stderr_has = {"haulroute.log: it is a symbolic link"},
-                  .error_lines = 1,
-                  .answers = {{true}},
-                  .changes = {{.path = "data/prefs.json", .holds = "After"}}});
+  rows.push_back(
+      {.name = "a link as the log",
+       .args = kScriptRun,
+       .script = "prefs set After int 1\n",
+       .files = elsewhere,
+       .prepare =
+           in_data([](const fs::path& f) { fs::create_symlink(f.parent_path() / "../outside/log.txt", f); },
+                   "haulroute.log"),
+       .stderr_has = {"haulroute.log: it is a symbolic link"},
+       .error_lines = 1,
+       .answers = {{true}},
+       .changes = {{.path = "data/prefs.json", .holds = "After"}}});
 
   // The shop: a file it cannot read stays byte for byte through every call that used to write it.
   const std::map<std::string, std::string> damaged_shop{
       {"data/prefs.json", R"({"version":1,"ints":{"GameStartFirstTime":1},"floats":{}})"},
       {"data/ShopData.json", R"({"shopItems":[{"carName":"Pick)"}};
-  rows.push_back({.name = "the console's calls that wrote a damaged shop file",
-                  .args = kScriptRun,
-                  .script = "wait 5.2\ncall /Shop SaveData\ncall /Shop ClearData\ncall /Shop Initialize\napp pause\n"
-                            "app resume\n",
-                  .files = damaged_shop,
-                  .stderr_has = {"ShopData.json cannot be loaded", "stays closed until it is reset"},
-                  .error_lines = 5,  // the menu's two, and one for each refused call and its reason
-                  .answers = {{true},
-                              {false, "nothing is saved over it until the shop is reset"},
-                              {true},
-                              {false, "cannot be loaded"},
-                              {true},
-                              {true}},
-                  .changes = menu_run({{.path = "data/prefs.json", .kind = Change::Modified}})});
+  rows.push_back(
+      {.name = "the console's calls that wrote a damaged shop file",
+       .args = kScriptRun,
+       .script = "wait 5.2\ncall /Shop SaveData\ncall /Shop ClearData\ncall /Shop Initialize\napp pause\n"
+                 "app resume\n",
+       .files = damaged_shop,
+       .stderr_has = {"ShopData.json cannot be loaded", "stays closed until it is reset"},
+       .error_lines = 5,  // the menu's two, and one for each refused call and its reason
+       .answers = {{true},
+                   {false, "nothing is saved over it until the shop is reset"},
+                   {true},
+                   {false, "cannot be loaded"},
+                   {true},
+                   {true}},
+       .changes = menu_run({{.path = "data/prefs.json", .kind = Change::Modified}})});
   // Through the profile screens to the menu, then SHOP: the dialog says why, over a shop that stays shut.
   const std::string to_the_alert =
       "sdk close-after 0\nwait 5.2\nwait 3.2\nclick /ProfileCanvas/AgePanel/Save\n"
       "click /ProfileCanvas/AvatarPanel/Save\nwait 3.2\nclick /ProfileCanvas/CountryPanel/Save\nwait 3.2\n"
       "click /Canvas/Intro/Start\nwait 2\nclick /Canvas/MainMenu/Shop\nwait 1\n"
       "expect /AlertCanvas/Panel activeInHierarchy true\nexpect /Shop/Canvas activeInHierarchy false\n"
-      "expect /AlertCanvas/Panel/Dialogue text \"Its save file cannot be read ([json.exception.parse_error.101] "
+      "expect /AlertCanvas/Panel/Dialogue text \"Its save file cannot be read "
+      "([json.exception.parse_error.101] "
       "parse error at line 1, column 31: syntax error while parsing value - invalid string: missing closing "
-      "quote; last read: '\\\"Pick'). Reset the shop? Its cars and upgrades start over; the damaged file is kept "
+      "quote; last read: '\\\"Pick'). Reset the shop? Its cars and upgrades start over; the damaged file is "
+      "kept "
       "beside it under a dated name. NO leaves everything as it is.\"\n";
   rows.push_back({.name = "SHOP on a damaged shop file, then NO",
                   .args = kScriptRun,
@@ -470,18 +476,19 @@ TEST_F(BadInput, NothingEarnedIsLostWhateverIsInTheDataFolder) {
                   .error_lines = 2,
                   .answers = std::vector<Answer>(18, Answer{true}),
                   .changes = menu_run({{.path = "data/prefs.json", .kind = Change::Modified}})});
-  rows.push_back({.name = "SHOP on a damaged shop file, then YES",
-                  .args = kScriptRun,
-                  .script = to_the_alert +
-                            "click /AlertCanvas/Panel/Yes\nwait 1\nexpect /Shop/Canvas activeInHierarchy true\n"
-                            "expect /Shop/Canvas/CarName text Pickup\n",
-                  .files = damaged_shop,
-                  .stderr_has = {"stays closed until it is reset"},
-                  .error_lines = 2,
-                  .answers = std::vector<Answer>(19, Answer{true}),
-                  .changes = menu_run({{.path = "data/prefs.json", .kind = Change::Modified},
-                                       {.path = "data/ShopData.json", .kind = Change::Modified, .holds = "\"Pickup\""},
-                                       {.path = "data/ShopData.json.corrupt-*", .same_as = "data/ShopData.json"}})});
+  rows.push_back(
+      {.name = "SHOP on a damaged shop file, then YES",
+       .args = kScriptRun,
+       .script = to_the_alert +
+                 "click /AlertCanvas/Panel/Yes\nwait 1\nexpect /Shop/Canvas activeInHierarchy true\n"
+                 "expect /Shop/Canvas/CarName text Pickup\n",
+       .files = damaged_shop,
+       .stderr_has = {"stays closed until it is reset"},
+       .error_lines = 2,
+       .answers = std::vector<Answer>(19, Answer{true}),
+       .changes = menu_run({{.path = "data/prefs.json", .kind = Change::Modified},
+                            {.path = "data/ShopData.json", .kind = Change::Modified, .holds = "\"Pickup\""},
+                            {.path = "data/ShopData.json.corrupt-*", .same_as = "data/ShopData.json"}})});
   check_all(rows);
 }
 
@@ -522,17 +529,17 @@ TEST_F(BadInput, DamagedFilesAreReportedKeptAndPlayedPast) {
       "click /Canvas/Intro/Start\nwait 2\nclick /Canvas/MainMenu/Shop\nwait 4\n"
       "expect /Shop/Canvas/CarName text \"\"\napp pause\napp resume\nprefs set After int 1\n";
   const auto damaged_shop_save = [&](std::string name, std::string bytes) {
-    return Row{
-        .name = name,
-        .args = kScriptRun,
-        .script = to_the_shop,
-        .files = {{"data/prefs.json", R"({"version":1,"ints":{"GameStartFirstTime":1},"floats":{}})"},
-                  {"data/ShopData.json", bytes}},
-        .stderr_has = {"the shop's save file", "ShopData.json cannot be loaded",
-                       "it is kept as it is and the shop stays closed until it is reset"},
-        .error_lines = 2,  // the shop's own line, and the engine's about the screen's set-up
-        .answers = std::vector<Answer>(16, Answer{true}),
-        .changes = menu_run({{.path = "data/prefs.json", .kind = Change::Modified, .holds = "\"After\": 1"}})};
+    return Row{.name = name,
+               .args = kScriptRun,
+               .script = to_the_shop,
+               .files = {{"data/prefs.json", R"({"version":1,"ints":{"GameStartFirstTime":1},"floats":{}})"},
+                         {"data/ShopData.json", bytes}},
+               .stderr_has = {"the shop's save file", "ShopData.json cannot be loaded",
+                              "it is kept as it is and the shop stays closed until it is reset"},
+               .error_lines = 2,  // the shop's own line, and the engine's about the screen's set-up
+               .answers = std::vector<Answer>(16, Answer{true}),
+               .changes = menu_run(
+                   {{.path = "data/prefs.json", .kind = Change::Modified, .holds = "\"After\": 1"}})};
   };
   // The level is chosen from the menu; ten seconds later the game still runs, with no further errors.
   const auto damaged_level = [&](std::string name, int index, const std::function<void(Json&)>& damage,

@@ -56,13 +56,15 @@ const std::string kDrive = slurp(fs::path(HR_CONSOLE_SCRIPTS) / "level_one.hrs")
 TEST_F(Replays, AScriptRunReplaysHeadlessWithEveryDigestMatching) {
   const fs::path file = dir / "drive.jsonl";
   // Low quality builds fewer props: the replay must build the level the same way.
-  const Outcome recorded = run_program(
-      dir, {"--headless", "--data-dir", data.string(), "--script", "-", "--quality", "low", "--record", file.string()},
-      kDrive);
+  const Outcome recorded = run_program(dir,
+                                       {"--headless", "--data-dir", data.string(), "--script", "-",
+                                        "--quality", "low", "--record", file.string()},
+                                       kDrive);
   ASSERT_EQ(recorded.exit_code, 0) << recorded.err;
   const engine::ReplayFile replay_file = engine::ReplayFile::parse(slurp(file), engine::build_id());
   EXPECT_EQ(replay_file.header.quality, "low");
-  EXPECT_THAT(replay_file.format(), HasSubstr("\"drive 1 0.3 0\"")) << "the console's acting commands are the inputs";
+  EXPECT_THAT(replay_file.format(), HasSubstr("\"drive 1 0.3 0\""))
+      << "the console's acting commands are the inputs";
 
   const Outcome played = replay(file);
   EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
@@ -72,9 +74,9 @@ TEST_F(Replays, AScriptRunReplaysHeadlessWithEveryDigestMatching) {
 
 TEST_F(Replays, AChangedInputIsReportedAtTheFrameItShowsAndNamesTheObject) {
   const fs::path file = dir / "drive.jsonl";
-  ASSERT_EQ(run_program(dir, {"--headless", "--data-dir", data.string(), "--script", "-", "--record",
-                              file.string()},
-                        kDrive)
+  ASSERT_EQ(run_program(
+                dir, {"--headless", "--data-dir", data.string(), "--script", "-", "--record", file.string()},
+                kDrive)
                 .exit_code,
             0);
   // The steering turned the other way, at the frame it was given; it shows at the next digest.
@@ -99,8 +101,8 @@ TEST_F(Replays, AChangedInputIsReportedAtTheFrameItShowsAndNamesTheObject) {
 TEST_F(Replays, TheAutopilotsRunReplaysHeadless) {
   const fs::path file = dir / "autopilot.jsonl";
   // Two levels keep the test short in a debug build; the autopilot's own test plays all twenty.
-  const Outcome recorded = run_program(
-      dir, {"--headless", "--autoplay", "--levels", "0-1", "--data-dir", data.string(), "--record", file.string()});
+  const Outcome recorded = run_program(dir, {"--headless", "--autoplay", "--levels", "0-1", "--data-dir",
+                                             data.string(), "--record", file.string()});
   ASSERT_EQ(recorded.exit_code, 0) << recorded.out << recorded.err;
   const Outcome played = replay(file);
   EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
@@ -128,9 +130,9 @@ TEST_F(Replays, TheConsoleRecordsTheSessionIntoTheDataFolder) {
 
 TEST_F(Replays, BadReplayFilesAreRefusedWithTwoAndNothingWritten) {
   const fs::path good = dir / "good.jsonl";
-  ASSERT_EQ(run_program(dir, {"--headless", "--data-dir", data.string(), "--script", "-", "--record",
-                              good.string()},
-                        "frames 60\n")
+  ASSERT_EQ(run_program(
+                dir, {"--headless", "--data-dir", data.string(), "--script", "-", "--record", good.string()},
+                "frames 60\n")
                 .exit_code,
             0);
   const std::string text = slurp(good);
@@ -141,7 +143,8 @@ TEST_F(Replays, BadReplayFilesAreRefusedWithTwoAndNothingWritten) {
     const char* reason;
   };
   const std::string future = std::regex_replace(header, std::regex("\"replay\":1"), "\"replay\":7");
-  const std::string other = std::regex_replace(header, std::regex("\"build\":\"[^\"]*\""), "\"build\":\"old\"");
+  const std::string other =
+      std::regex_replace(header, std::regex("\"build\":\"[^\"]*\""), "\"build\":\"old\"");
   const Row rows[] = {
       {"damaged", text.substr(0, text.size() / 2) + "#garbage#\n" + text.substr(text.size() / 2), "damaged"},
       {"truncated", text.substr(0, text.size() - 5), "truncated"},
@@ -164,7 +167,8 @@ TEST_F(Replays, BadReplayFilesAreRefusedWithTwoAndNothingWritten) {
   const Outcome o = replay(big);
   EXPECT_EQ(o.exit_code, 2);
   EXPECT_THAT(o.err, HasSubstr("more than"));
-  EXPECT_EQ(run_program(dir, {"--headless", "--replay", (dir / "missing.jsonl").string()}, "", home).exit_code, 2);
+  EXPECT_EQ(
+      run_program(dir, {"--headless", "--replay", (dir / "missing.jsonl").string()}, "", home).exit_code, 2);
   EXPECT_FALSE(fs::exists(dir / "home")) << "nothing written to the player's data folder";
 }
 
@@ -175,7 +179,8 @@ TEST_F(Replays, AnOffscreenReplayDrawsTheRecordedPicturesByteForByte) {
   const fs::path file = dir / "offscreen.jsonl";
   const Outcome recorded = run_program(
       dir,
-      {"--offscreen", "--window", "160x90", "--data-dir", data.string(), "--script", "-", "--record", file.string()},
+      {"--offscreen", "--window", "160x90", "--data-dir", data.string(), "--script", "-", "--record",
+       file.string()},
       "frames 50\nscreenshot a.png\nclick /Canvas/Intro/Start\nframes 250\nscreenshot b.png\nframes 10\n",
       kOffscreen);
   if (recorded.exit_code == 2 && recorded.err.find("no offscreen renderer") != std::string::npos)

@@ -31,14 +31,18 @@ struct Window {
 };
 
 engine::math::Vec3 colour(const std::string& hex) {
-  const auto byte = [&](int at) { return static_cast<float>(std::stoi(hex.substr(at, 2), nullptr, 16)) / 255.0f; };
+  const auto byte = [&](int at) {
+    return static_cast<float>(std::stoi(hex.substr(at, 2), nullptr, 16)) / 255.0f;
+  };
   return {byte(1), byte(3), byte(5)};
 }
 
 struct Rect {
   float x, y, w, h;
   explicit Rect(const Json& j) : x(j[0]), y(j[1]), w(j[2]), h(j[3]) {}
-  bool intersects(const Rect& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+  bool intersects(const Rect& o) const {
+    return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
+  }
 };
 
 class ScreenWalk : public ::testing::TestWithParam<Window> {
@@ -48,7 +52,7 @@ class ScreenWalk : public ::testing::TestWithParam<Window> {
     console = std::make_unique<Console>(h.engine(), bindings);
     h.engine().service<engine::UiScreen>().set_size({GetParam().width, GetParam().height});
     h.engine().service<engine::InputState>().set_screen_size(static_cast<int>(GetParam().width),
-                                                            static_cast<int>(GetParam().height));
+                                                             static_cast<int>(GetParam().height));
     game_testing::start_game(h);
     say("sdk close-after 0");
   }
@@ -87,7 +91,8 @@ class ScreenWalk : public ::testing::TestWithParam<Window> {
       if (e["covered"] == true && !interactive) continue;  // hidden behind a panel on purpose
       ++checked;
       const Rect r(e["rect"]);
-      const std::string where = fmt::format("{} at {}x{}: {} {}", screen, width, height, path, e["rect"].dump());
+      const std::string where =
+          fmt::format("{} at {}x{}: {} {}", screen, width, height, path, e["rect"].dump());
       for (const Rect& b : banner_rects) EXPECT_FALSE(r.intersects(b)) << where << " is under a banner";
       EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.w <= width + 0.5f && r.y + r.h <= height + 0.5f)
           << where << " leaves the window";

@@ -191,7 +191,9 @@ TEST(LevelFiles, BadSceneryIsLeftOutAndNamedWhileTheLevelStillLoads) {
   auto j = good;
   j["roads"].push_back({{"width", 12}, {"points", {{0, 0}}}});
   j["roads"].push_back({{"width", 2}, {"points", {{0, 0}, {0, 50}}}});
-  j["trees"] = {{{"at", {10, 10}}}, {{"at", {"ten", 10}}}, {{"at", {12, 12}}, {"kind", "palm"}},
+  j["trees"] = {{{"at", {10, 10}}},
+                {{"at", {"ten", 10}}},
+                {{"at", {12, 12}}, {"kind", "palm"}},
                 {{"at", {14, 14}}, {"kind", "conifer"}}};
   j["buildings"].push_back("a house");
   const content::Level level = content::parse_level(j.dump(2), "level01.json", 1);

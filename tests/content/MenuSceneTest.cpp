@@ -13,9 +13,9 @@
 #include "content/VehicleModels.h"
 #include "frontend/Main_Menu.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/render/Renderer.h"
 #include "platform/sdk/MobileAdsSdk.h"
 #include "platform/sdk/PlatformServices.h"
-#include "platform/render/Renderer.h"
 #include "platform/storage/TextFile.h"
 #include "platform/ui/ShineEffect.h"
 #include "platform/ui/Slider.h"
@@ -234,7 +234,8 @@ TEST(MenuSceneTest, ShopWritesItsAuthoredCatalogueOnTheFirstRunAndShowsIt) {
   EXPECT_FALSE(run.button("/Shop/Canvas/Previous").interactable());
   // The garage shows the roads' car bodies on their wheels, the van as a van.
   for (std::size_t i = 0; i < cars.size(); ++i) {
-    const auto renderer = run.at("/Shop/Garage/Car" + std::to_string(i + 1)).get_component<engine::Renderer>();
+    const auto renderer =
+        run.at("/Shop/Garage/Car" + std::to_string(i + 1)).get_component<engine::Renderer>();
     ASSERT_TRUE(renderer);
     EXPECT_TRUE(renderer->model()) << cars[i].at("carName") << " is a plain block";
   }

@@ -78,11 +78,13 @@ TEST(VehicleModels, EveryCatalogueTruckHasAnOutlineOfItsOwn) {
   ASSERT_GE(trucks.size(), 2u);
   for (std::size_t i = 0; i < trucks.size(); ++i)
     for (std::size_t j = i + 1; j < trucks.size(); ++j) {
-      const float d = difference(outline(*content::truck_parts(i, true)), outline(*content::truck_parts(j, true)));
+      const float d =
+          difference(outline(*content::truck_parts(i, true)), outline(*content::truck_parts(j, true)));
       EXPECT_GT(d, 0.2f) << trucks[i].name << " and " << trucks[j].name << " differ only by " << d;
     }
   // A model compared with itself has nothing of its own: the measure is not blind.
-  EXPECT_EQ(difference(outline(*content::truck_parts(0, true)), outline(*content::truck_parts(0, true))), 0.0f);
+  EXPECT_EQ(difference(outline(*content::truck_parts(0, true)), outline(*content::truck_parts(0, true))),
+            0.0f);
 }
 
 TEST(VehicleModels, TruckWheelsStandWhereTheControllersWheelsAre) {
@@ -151,7 +153,8 @@ TEST(VehicleModels, TheWalkersLimbsSwingWithItsPaceAndRestWhenItStands) {
   EXPECT_NEAR(pitch(left), 0.0f, 0.5f) << "standing, the legs hang straight";
   arm.set_local_rotation(engine::math::euler(0.0f, 0.0f, 120.0f));
   h.run_frames(5);
-  EXPECT_NEAR(engine::math::euler_angles(arm.local_rotation()).z, 120.0f, 0.01f) << "a raised arm is left alone";
+  EXPECT_NEAR(engine::math::euler_angles(arm.local_rotation()).z, 120.0f, 0.01f)
+      << "a raised arm is left alone";
   // A jump to another place is not a stride.
   man.set_position(man.position() + Vec3(40.0f, 0.0f, 0.0f));
   h.run_frames(1);

@@ -71,22 +71,43 @@ TEST(CoreFrameOrder, EveryPhaseOfOneFrameInContractOrder) {
   h.run_frames(1);
   EXPECT_THAT(j, ElementsAreArray({
                      // fixed step with contacts
-                     "a:fixed", "d:fixed", "e:fixed",
+                     "a:fixed",
+                     "d:fixed",
+                     "e:fixed",
                      // first frames
                      "b:first",
                      // per-frame calls; A's changes take effect at once
-                     "a:frame", "c:create", "c:enable", "d:disable", "e:frame", "b:frame",
+                     "a:frame",
+                     "c:create",
+                     "c:enable",
+                     "d:disable",
+                     "e:frame",
+                     "b:frame",
                      // due sequences, due delayed calls
-                     "a:sequence", "a:delayed",
+                     "a:sequence",
+                     "a:delayed",
                      // after-frame calls: not the disabled one; the one being destroyed still takes part
                      // until the end of the frame
-                     "a:after", "e:after", "b:after",
+                     "a:after",
+                     "e:after",
+                     "b:after",
                      // GUI events
-                     "a:gui-press", "e:gui-press", "b:gui-press",
+                     "a:gui-press",
+                     "e:gui-press",
+                     "b:gui-press",
                      // end of frame: the deferred destroy, then the scene load
-                     "e:disable", "e:destroy",
-                     "a:disable", "a:destroy", "d:destroy", "c:disable", "c:destroy", "b:disable", "b:destroy",
-                     "load Second", "f:create", "f:enable",
+                     "e:disable",
+                     "e:destroy",
+                     "a:disable",
+                     "a:destroy",
+                     "d:destroy",
+                     "c:disable",
+                     "c:destroy",
+                     "b:disable",
+                     "b:destroy",
+                     "load Second",
+                     "f:create",
+                     "f:enable",
                  }));
 }
 
@@ -107,8 +128,8 @@ TEST(CoreFrameOrder, FirstFramesEnabledDuringTheWalkKeepCreationOrder) {
   };
   j.clear();
   h.run_frames(1);
-  EXPECT_THAT(j, ElementsAreArray({"a:first", "b:enable", "n:create", "n:enable", "b:first",
-                                   "a:frame", "b:frame", "a:after", "b:after"}));
+  EXPECT_THAT(j, ElementsAreArray({"a:first", "b:enable", "n:create", "n:enable", "b:first", "a:frame",
+                                   "b:frame", "a:after", "b:after"}));
 }
 
 // Destroying: only behaviours that were created hear of it, and asking twice (or for a child and its parent

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Array.h"
-#include "tests/support/Probe.h"
 #include "tests/support/Harness.h"
+#include "tests/support/Probe.h"
 
 using namespace engine;
 using engine::testing::Harness;

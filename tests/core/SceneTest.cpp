@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tests/support/Probe.h"
 #include "tests/support/Harness.h"
+#include "tests/support/Probe.h"
 
 using namespace engine;
 using engine::testing::Harness;

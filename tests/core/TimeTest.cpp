@@ -61,9 +61,11 @@ TEST(CoreExactTime, WaitsEndOnTheirFrameAtEveryFrameRate) {
     };
     const double f = 1.0 / fps;
     const std::vector<Case> cases = {
-        {0.0, 1},           {f, 1},          {3 * f, 3},        {2.5 * f, 3},
-        {1.0, fps},         {44.74, static_cast<std::int64_t>(std::ceil(44.74 * fps - 1e-9))},
-        {2237 * f, 2237},   {2237 * f + 0.4 * f, 2238},         {60.0, 60 * fps}};
+        {0.0, 1},         {f, 1},
+        {3 * f, 3},       {2.5 * f, 3},
+        {1.0, fps},       {44.74, static_cast<std::int64_t>(std::ceil(44.74 * fps - 1e-9))},
+        {2237 * f, 2237}, {2237 * f + 0.4 * f, 2238},
+        {60.0, 60 * fps}};
     for (const Case& c : cases) {
       SCOPED_TRACE(c.seconds);
       Rig r(fps);
@@ -150,7 +152,8 @@ TEST(CoreExactTime, TimeScaleStretchesWaitsAndPhysicsSteps) {
   EXPECT_NEAR(r.h.engine().clock().fixed_time - before, 1.0, 1e-9) << "50 steps of 0.02 s in two seconds";
 }
 
-// A host's fixed step that would need more physics steps than the cap drops the backlog instead of spiralling.
+// A host's fixed step that would need more physics steps than the cap drops the backlog instead of
+// spiralling.
 TEST(CoreExactTime, FixedStepsPerFrameAreCapped) {
   EngineConfig config;
   config.frame_delta = 0.2f;

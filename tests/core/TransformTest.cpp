@@ -53,14 +53,38 @@ struct Chain {
 TEST(CoreTransforms, CachedWorldValuesFollowEveryKindOfChange) {
   Chain c;
   const std::vector<std::pair<const char*, std::function<void()>>> changes = {
-      {"root local position", [&] { c.root.set_local_position({4.0f, 0.0f, 0.0f}); }},
-      {"root rotation", [&] { c.root.rotate_world({0.0f, 15.0f, 0.0f}); }},
-      {"mid scale", [&] { c.mid.set_local_scale({0.5f, 1.0f, 3.0f}); }},
-      {"mid world position", [&] { c.mid.set_position({9.0f, 9.0f, 9.0f}); }},
-      {"mid local rotation", [&] { c.mid.rotate_local({0.0f, 0.0f, 45.0f}); }},
-      {"leaf euler", [&] { c.leaf.set_euler_angles({10.0f, 20.0f, 30.0f}); }},
-      {"leaf look", [&] { c.leaf.look_at({0.0f, 0.0f, 0.0f}); }},
-      {"translate", [&] { c.mid.translate({0.0f, 1.0f, 0.0f}); }},
+      {"root local position",
+       [&] {
+         c.root.set_local_position({4.0f, 0.0f, 0.0f});
+       }},
+      {"root rotation",
+       [&] {
+         c.root.rotate_world({0.0f, 15.0f, 0.0f});
+       }},
+      {"mid scale",
+       [&] {
+         c.mid.set_local_scale({0.5f, 1.0f, 3.0f});
+       }},
+      {"mid world position",
+       [&] {
+         c.mid.set_position({9.0f, 9.0f, 9.0f});
+       }},
+      {"mid local rotation",
+       [&] {
+         c.mid.rotate_local({0.0f, 0.0f, 45.0f});
+       }},
+      {"leaf euler",
+       [&] {
+         c.leaf.set_euler_angles({10.0f, 20.0f, 30.0f});
+       }},
+      {"leaf look",
+       [&] {
+         c.leaf.look_at({0.0f, 0.0f, 0.0f});
+       }},
+      {"translate",
+       [&] {
+         c.mid.translate({0.0f, 1.0f, 0.0f});
+       }},
       {"re-parent keeping world", [&] { c.leaf.set_parent(&c.side); }},
       {"re-parent keeping local", [&] { c.leaf.set_parent(&c.mid, false); }},
       {"to the root", [&] { c.mid.set_parent(nullptr); }},

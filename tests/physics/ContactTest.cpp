@@ -231,14 +231,28 @@ TEST(PhysicsContacts, StaticCollidersFollowWhateverMovesThem) {
     float top;
   };
   for (const Row& row : {
-           Row{"the box itself", [&] { box.set_local_position({0.0f, 1.0f, 0.0f}); }, 0.0f, 1.5f},
-           Row{"its parent", [&] { shed.set_local_position({3.0f, 0.0f, 0.0f}); }, 3.0f, 1.5f},
-           Row{"its grandparent's scale", [&] { yard.set_local_scale({1.0f, 2.0f, 1.0f}); }, 3.0f, 3.0f},
-           Row{"twice, read in between", [&] {
+           Row{"the box itself",
+               [&] {
+                 box.set_local_position({0.0f, 1.0f, 0.0f});
+               },
+               0.0f, 1.5f},
+           Row{"its parent",
+               [&] {
+                 shed.set_local_position({3.0f, 0.0f, 0.0f});
+               },
+               3.0f, 1.5f},
+           Row{"its grandparent's scale",
+               [&] {
+                 yard.set_local_scale({1.0f, 2.0f, 1.0f});
+               },
+               3.0f, 3.0f},
+           Row{"twice, read in between",
+               [&] {
                  yard.set_local_position({0.0f, 1.0f, 0.0f});
                  (void)box.position();
                  shed.set_local_position({0.0f, 0.0f, 0.0f});
-               }, 0.0f, 4.0f},
+               },
+               0.0f, 4.0f},
        }) {
     SCOPED_TRACE(row.what);
     row.move();

@@ -95,7 +95,8 @@ TEST(PreferenceStoreFaults, FlushesOnPauseAndSceneLoadFailCleanlyAndTheNextOneSa
     EXPECT_FALSE(h.prefs().dirty());
     // The save that works again ends the run of failures with their count.
     ASSERT_THAT(h.log().error_lines(), SizeIs(2));
-    EXPECT_THAT(h.log().error_lines()[1], HasSubstr("preference store not saved: the same failure 1 more time"));
+    EXPECT_THAT(h.log().error_lines()[1],
+                HasSubstr("preference store not saved: the same failure 1 more time"));
     PreferenceStore reopened(file);
     EXPECT_EQ(reopened.get_int("level"), 2);
     EXPECT_EQ(reopened.get_float("Background_Pref"), 0.25f);

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -133,7 +133,8 @@ TEST_F(PreferenceStorePowerCutTest, ASaveWithoutEitherSyncIsCaught) {
   fs::create_directories(saves);
   const Journal journal = record_flushes(saves / "prefs.json", 3);
   for (const StorageStep::Kind skipped : {StorageStep::Kind::sync_file, StorageStep::Kind::sync_folder}) {
-    SCOPED_TRACE(skipped == StorageStep::Kind::sync_file ? "no sync of the new file" : "no sync of the folder");
+    SCOPED_TRACE(skipped == StorageStep::Kind::sync_file ? "no sync of the new file"
+                                                         : "no sync of the folder");
     Journal weakened;
     std::size_t flush = 0;
     for (std::size_t i = 0; i < journal.steps.size(); ++i) {

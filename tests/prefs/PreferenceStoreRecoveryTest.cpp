@@ -34,7 +34,9 @@ std::string bytes_of(const fs::path& file) {
   return out.str();
 }
 
-void put_bytes(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
+void put_bytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
 
 // Files whose name holds `part`.
 std::vector<fs::path> named(const fs::path& folder, const std::string& part) {
@@ -48,9 +50,9 @@ TEST_F(PreferenceStoreRecoveryTest, ADamagedOrDeletedStoreGivesWayToItsLastGoodC
   struct Case {
     const char* label;
     std::function<void(const fs::path& file)> damage;
-    int level;           // what the store holds afterwards; 0 with no key
-    const char* words;   // part of the one error line
-    int moved_aside;     // files kept as "prefs.json.corrupt-..." or "prefs.json.previous.corrupt-..."
+    int level;          // what the store holds afterwards; 0 with no key
+    const char* words;  // part of the one error line
+    int moved_aside;    // files kept as "prefs.json.corrupt-..." or "prefs.json.previous.corrupt-..."
   };
   const std::vector<Case> cases{
       {"cut off", [](const fs::path& f) { put_bytes(f, R"({"version":1,"ints":{"lev)"); }, 1,

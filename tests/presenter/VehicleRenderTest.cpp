@@ -40,7 +40,9 @@ class VehicleRender : public Offscreen {
     auto& car = truck.add_component<engine::CarController>();
     engine::GameObject& body = truck.create_child("Body");
     body.set_local_position({0.0f, 1.6f, -0.2f});
-    body.add_component<engine::Renderer>("box", Vec3(2.4f, 1.6f, 7.0f)).material()->set_colour({0.8f, 0.2f, 0.1f, 1.0f});
+    body.add_component<engine::Renderer>("box", Vec3(2.4f, 1.6f, 7.0f))
+        .material()
+        ->set_colour({0.8f, 0.2f, 0.1f, 1.0f});
     for (int i = 0; i < 2; ++i) {
       const Vec3 wheel(1.05f, 0.05f, i == 0 ? 2.3f : -1.85f);
       engine::GameObject& eye = truck.create_child(i == 0 ? "Front_Eye" : "Rear_Eye");
@@ -104,7 +106,8 @@ TEST_F(VehicleRender, UndrawnWheelsLeaveNoTyres) {
   const int instances = presenter().stats().instances;
   car.wheels_drawn = false;
   const Pixels without = draw(engine());
-  EXPECT_EQ(presenter().stats().instances, instances - 2 * car.wheel_count()) << "six tyres in each of two views";
+  EXPECT_EQ(presenter().stats().instances, instances - 2 * car.wheel_count())
+      << "six tyres in each of two views";
   EXPECT_GT(changed_share(with_tyres, without, kFrontWheel), 0.2f) << "the front tyre is still drawn";
   EXPECT_LT(changed_share(with_tyres, without, kFrontBody), 0.02f) << "only the tyres went";
 }

@@ -120,18 +120,21 @@ TEST(RecordAndReplayTest, AChangedInputIsReportedAtTheFirstDigestAfterIt) {
     const char* blamed;
   };
   const Case cases[] = {
-      {"the key let go later", [](ReplayFile& f) {
+      {"the key let go later",
+       [](ReplayFile& f) {
          for (ReplayFrame& fr : f.frames)
            if (fr.frame == 121) fr.frame = 131, fr.events[0] = ReplayJson::array({"k", "w", false});
        },
        150, "/Crate"},
-      {"a click that never happened", [](ReplayFile& f) {
+      {"a click that never happened",
+       [](ReplayFile& f) {
          for (ReplayFrame& fr : f.frames)
            for (ReplayJson& e : fr.events)
              if (e[0] == "mb" && e[2] == true) e[2] = false;
        },
        100, "store"},
-      {"the key pressed before the first digest", [](ReplayFile& f) {
+      {"the key pressed before the first digest",
+       [](ReplayFile& f) {
          for (ReplayFrame& fr : f.frames)
            if (fr.frame == 11) fr.frame = 5;
        },

@@ -98,20 +98,18 @@ const Damage kDamages[] = {
     {"cut mid-line", [](std::string t) { return t.substr(0, t.size() - 6); }, "truncated"},
     {"no end line", [](std::string t) { return replace(t, "{\"end\":120}\n", ""); }, "truncated"},
     {"garbage line", [](std::string t) { return replace(t, "\"dt\":", "\"dt\""); }, "damaged"},
-    {"future version", [](std::string t) { return replace(t, "\"replay\":1", "\"replay\":2"); },
-     "newer"},
+    {"future version", [](std::string t) { return replace(t, "\"replay\":1", "\"replay\":2"); }, "newer"},
     {"other build", [](std::string t) { return replace(t, kBuild, "another-build"); }, "another-build"},
     {"unknown event", [](std::string t) { return replace(t, "[\"adclose\"]", "[\"warp\"]"); }, "warp"},
     {"wrong argument", [](std::string t) { return replace(t, "[\"k\",\"w\",true]", "[\"k\",\"w\",1]"); },
      "argument 2"},
-    {"frames out of order", [](std::string t) { return replace(t, "\"f\":101", "\"f\":1"); },
-     "out of order"},
+    {"frames out of order", [](std::string t) { return replace(t, "\"f\":101", "\"f\":1"); }, "out of order"},
     {"digest off the grid", [](std::string t) { return replace(t, "\"f\":50}", "\"f\":51}"); },
      "not a multiple"},
     {"bad hash", [](std::string t) { return replace(t, "fedcba9876543210", "fedcba98765432"); },
      "hexadecimal"},
-    {"file name with a folder", [](std::string t) { return replace(t, "\"prefs.json\"", "\"../prefs.json\""); },
-     "plain file name"},
+    {"file name with a folder",
+     [](std::string t) { return replace(t, "\"prefs.json\"", "\"../prefs.json\""); }, "plain file name"},
     {"huge screen", [](std::string t) { return replace(t, "[1920,1080]", "[1920,99999]"); }, "out of range"},
     {"lines after the end", [](std::string t) { return t + "{\"f\":200}\n"; }, "after the end"},
 };
@@ -135,9 +133,7 @@ TEST(ReplayFileTest, LoadRefusesMissingAndOversizedFilesBeforeReadingThem) {
   EXPECT_THROW(ReplayFile::load((dir / "missing.jsonl").string(), kBuild), ReplayError);
   EXPECT_THROW(ReplayFile::load(dir.string(), kBuild), ReplayError);
   const auto big = dir / "big.jsonl";
-  {
-    std::ofstream out(big);
-  }
+  { std::ofstream out(big); }
   std::filesystem::resize_file(big, ReplayFile::kMaxBytes + 1);
   try {
     ReplayFile::load(big.string(), kBuild);
@@ -158,7 +154,8 @@ TEST(ReplayFileTest, ALongRunIsPackedAndDamageToThePackIsRefused) {
   ReplayFile f = sample();
   f.frames.pop_back();
   for (std::int64_t frame = 200; frame < 5000; ++frame)
-    f.frames.push_back(ReplayFrame{frame, std::nullopt, {ReplayJson::array({"car", "", 0.5f, -0.25f, 0.0f})}});
+    f.frames.push_back(
+        ReplayFrame{frame, std::nullopt, {ReplayJson::array({"car", "", 0.5f, -0.25f, 0.0f})}});
   f.end_frame = 5000;
   const std::string plain = f.format();
   const std::string bytes = f.file_bytes();

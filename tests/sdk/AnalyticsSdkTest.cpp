@@ -141,7 +141,8 @@ TEST_F(AnalyticsSdkTest, AppendFailureIsOneErrorLineThenACountAndNothingIsLost) 
   engine::DataFolder::set_current(h.data_dir());
   sdk().log_event("fifth");
   ASSERT_EQ(h.log().error_lines().size(), 2u);
-  EXPECT_NE(h.log().error_lines()[1].find("events not written: the same failure 2 more times"), std::string::npos)
+  EXPECT_NE(h.log().error_lines()[1].find("events not written: the same failure 2 more times"),
+            std::string::npos)
       << h.log().error_lines()[1];
 }
 

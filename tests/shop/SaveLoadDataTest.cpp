@@ -248,7 +248,8 @@ TEST(ShopSaveFile, AFileThatCannotBeLoadedIsReportedAndNeverOverwritten) {
     EXPECT_EQ(s.ui().unlockBtn->on_click().listener_count(), 0);
     const auto error_lines = s.h.log().error_lines();
     ASSERT_EQ(error_lines.size(), 2u);
-    EXPECT_NE(error_lines[0].find(s.file().string() + " cannot be loaded ("), std::string::npos) << error_lines[0];
+    EXPECT_NE(error_lines[0].find(s.file().string() + " cannot be loaded ("), std::string::npos)
+        << error_lines[0];
     EXPECT_NE(error_lines[0].find("it is kept as it is and the shop stays closed"), std::string::npos);
   }
 }
@@ -354,7 +355,8 @@ TEST(ShopSaveFile, AFailedFirstWriteLeavesTheFileUnmarkedAndSavingOff) {
 // until the player resets the shop.
 TEST(ShopSaveFile, NothingThePlayerEarnedIsWrittenOver) {
   const std::string owned = ShopUpgradeSystem::ShopDataFile::format(
-      catalogue({car("Hauler", true, 0, 1, {{0, 120, 40}, {750, 135, 48}}), car("Tipper", true, 2500, 0, {{0, 1, 1}})}));
+      catalogue({car("Hauler", true, 0, 1, {{0, 120, 40}, {750, 135, 48}}),
+                 car("Tipper", true, 2500, 0, {{0, 1, 1}})}));
   const std::string damaged = R"({"shopItems":[{"carName":"Hau)";
   struct Case {
     const char* name;
@@ -388,7 +390,7 @@ TEST(ShopSaveFile, NothingThePlayerEarnedIsWrittenOver) {
     s.h.pause();
 
     const auto errors = s.h.log().error_lines();
-      if (*c.error == '\0') {
+    if (*c.error == '\0') {
       EXPECT_TRUE(errors.empty()) << errors.front();
     } else {
       ASSERT_FALSE(errors.empty());
@@ -436,7 +438,8 @@ TEST(ShopSaveFile, ResettingAClosedShopKeepsTheDamagedFileAndOpensIt) {
   EXPECT_THAT(s.screen(), ::testing::HasSubstr("Hauler Level:1"));
   std::vector<std::string> kept;
   for (const auto& entry : fs::directory_iterator(s.h.data_dir()))
-    if (entry.path().filename().string().starts_with("ShopData.json.corrupt-")) kept.push_back(raw_bytes(entry.path()));
+    if (entry.path().filename().string().starts_with("ShopData.json.corrupt-"))
+      kept.push_back(raw_bytes(entry.path()));
   EXPECT_EQ(kept, std::vector<std::string>{damaged});
   s.ui().nextBtn->click();
   s.ui().unlockBtn->click();

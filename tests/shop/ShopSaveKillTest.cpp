@@ -97,7 +97,8 @@ TEST(ShopSaveKill, FileLoadsWholeWhenTheSaverIsKilledMidSave) {
     last = generation;
     // The last good copy beside it is whole too, and never newer than the file.
     if (fs::exists(s.h.data_dir() / "ShopData.json.previous")) {
-      const ShopData copy = ShopDataFile::parse(engine::TextFile::read(s.h.data_dir() / "ShopData.json.previous"));
+      const ShopData copy =
+          ShopDataFile::parse(engine::TextFile::read(s.h.data_dir() / "ShopData.json.previous"));
       ASSERT_FALSE(copy.shopItems.empty());
       const std::int32_t copy_generation = copy.shopItems[0].unlockCost;
       ASSERT_EQ(ShopDataFile::format(copy), ShopDataFile::format(generation_catalogue(copy_generation)));

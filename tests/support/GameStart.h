@@ -32,7 +32,8 @@ inline void close_full_screen_ads(engine::testing::Harness& h) {
   }
 }
 
-// Loads "Game_Play" with `level` and the first truck, as the menu leaves the store, and plays `seconds` of it.
+// Loads "Game_Play" with `level` and the first truck, as the menu leaves the store, and plays `seconds` of
+// it.
 inline void load_level(engine::testing::Harness& h, int level, double seconds) {
   h.prefs().set_int("level", level);
   h.prefs().set_int("Vehicle_no", 0);

@@ -119,9 +119,11 @@ TEST(SafeArea, CoversTakeBandsOffTheEdgesTheyAreNearest) {
            Case{"top and bottom",
                 {{"a", {{300.0f, 0.0f}, {400.0f, 50.0f}}}, {"b", {{0.0f, 420.0f}, {1000.0f, 80.0f}}}},
                 {{0.0f, 50.0f}, {1000.0f, 370.0f}}},
-           Case{"a tall one at the left side", {{"a", {{0.0f, 0.0f}, {120.0f, 500.0f}}}},
+           Case{"a tall one at the left side",
+                {{"a", {{0.0f, 0.0f}, {120.0f, 500.0f}}}},
                 {{120.0f, 0.0f}, {880.0f, 500.0f}}},
-           Case{"partly outside the window", {{"a", {{0.0f, -30.0f}, {1000.0f, 60.0f}}}},
+           Case{"partly outside the window",
+                {{"a", {{0.0f, -30.0f}, {1000.0f, 60.0f}}}},
                 {{0.0f, 30.0f}, {1000.0f, 470.0f}}},
        })
     EXPECT_EQ(UiScreen::safe_area_of(window, c.covers), c.safe) << c.what;

@@ -61,7 +61,7 @@ TEST(VehicleCamera, IsPulledInFrontOfAWallButNotOfATrigger) {
   Harness h;
   Engine& e = h.engine();
   make_road(e);
-  CarController& truck = make_truck(e, {0.0f, 0.0f, 20.0f}, 0.0f);  // facing +z
+  CarController& truck = make_truck(e, {0.0f, 0.0f, 20.0f}, 0.0f);                          // facing +z
   GameObject& wall = make_static_box(e, "Wall", {0.0f, 3.0f, 14.0f}, {20.0f, 6.0f, 1.0f});  // z 13.5 to 14.5
   make_static_box(e, "Zone", {0.0f, 3.0f, 17.0f}, {20.0f, 6.0f, 1.0f}, true);
   GameObject& rig = e.create_object("CameraRig");
@@ -73,7 +73,8 @@ TEST(VehicleCamera, IsPulledInFrontOfAWallButNotOfATrigger) {
   EXPECT_GT(at.z, 14.5f + camera.collision_radius - 0.01f) << "on the truck's side of the wall";
   EXPECT_LT(at.z, 17.0f) << "pulled in, past the trigger";
   EXPECT_FALSE(e.service<PhysicsWorld>().overlaps_solid(at, camera.collision_radius * 0.9f));
-  const math::Vec3 look = glm::normalize(truck.object().position() + math::Vec3(0.0f, camera.look_height, 0.0f) - at);
+  const math::Vec3 look =
+      glm::normalize(truck.object().position() + math::Vec3(0.0f, camera.look_height, 0.0f) - at);
   EXPECT_GT(glm::dot(rig.forward(), look), 0.9999f) << "still looking at the truck";
 
   wall.set_active(false);
@@ -148,7 +149,7 @@ TEST(FootController, WalksTurnsAndSetsOffTriggers) {
 TEST(FootController, WallsStopItOrTurnItAlongThemKerbsAndTriggersDoNot) {
   Harness h;
   Engine& e = h.engine();
-  make_static_box(e, "Floor", math::Vec3(0.0f), {40.0f, 1.0f, 40.0f});        // top at y = 0.5
+  make_static_box(e, "Floor", math::Vec3(0.0f), {40.0f, 1.0f, 40.0f});       // top at y = 0.5
   make_static_box(e, "Wall", {0.0f, 2.0f, 4.0f}, {10.0f, 3.0f, 1.0f});       // near face at z = 3.5
   make_static_box(e, "Kerb", {-8.0f, 0.65f, 2.0f}, {3.0f, 0.3f, 2.0f});      // top at y = 0.8
   make_static_box(e, "Zone", {-8.0f, 1.5f, -3.0f}, math::Vec3(2.0f), true);  // a trigger
