@@ -23,8 +23,12 @@ extern char** environ;
 #include <emscripten/emscripten.h>
 
 // In a browser page a link opens in a new tab, cut off from the game's page.
-EM_JS(int, hr_open_link_in_tab, (const char* link),
-      { return window.open(UTF8ToString(link), '_blank', 'noopener') == = null ? 0 : 1; });
+// The body is JavaScript, which clang-format would mangle.
+// clang-format off
+EM_JS(int, hr_open_link_in_tab, (const char* link), {
+  return window.open(UTF8ToString(link), '_blank', 'noopener') === null ? 0 : 1;
+});
+// clang-format on
 #endif
 
 namespace engine {
