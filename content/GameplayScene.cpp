@@ -161,14 +161,17 @@ void build_driving_controls(GameObject& canvas_object, Game_Manager& gm, GP_Mana
   const Placement gas{{180.0f, 260.0f}, {1.0f, 1.0f}, {-60.0f, -kAboveBanner}};
   const Placement brake{{180.0f, 200.0f}, {1.0f, 1.0f}, {-270.0f, -kAboveBanner}};
   auto pedals = [&](GameObject& panel) {
-    ui_hold(panel, "Gas", "GAS", gas, hold(Control::Gas));
-    ui_hold(panel, "Brake", "BRAKE", brake, reverse);
+    ui_icon(ui_hold(panel, "Gas", "GAS", gas, hold(Control::Gas)), engine::UiIcon::Gas);
+    ui_icon(ui_hold(panel, "Brake", "BRAKE", brake, reverse), engine::UiIcon::Brake);
   };
   // Mode 0: arrows and pedals.
   GameObject& arrows = ui_panel(buttons, "Buttons_Mode", kWholeScreen, Vec4(0.0f), false);
-  ui_hold(arrows, "Left", "<", {{200.0f, 200.0f}, {0.0f, 1.0f}, {60.0f, -kAboveBanner}}, hold(Control::Left));
-  ui_hold(arrows, "Right", ">", {{200.0f, 200.0f}, {0.0f, 1.0f}, {290.0f, -kAboveBanner}},
-          hold(Control::Right));
+  ui_icon(ui_hold(arrows, "Left", "<", {{200.0f, 200.0f}, {0.0f, 1.0f}, {60.0f, -kAboveBanner}},
+                  hold(Control::Left)),
+          engine::UiIcon::SteerLeft);
+  ui_icon(ui_hold(arrows, "Right", ">", {{200.0f, 200.0f}, {0.0f, 1.0f}, {290.0f, -kAboveBanner}},
+                  hold(Control::Right)),
+          engine::UiIcon::SteerRight);
   pedals(arrows);
   // Mode 1: tilt the phone to steer; pedals only.
   GameObject& tilt = ui_panel(buttons, "Tilt_Mode", kWholeScreen, Vec4(0.0f), false);
@@ -184,22 +187,33 @@ void build_driving_controls(GameObject& canvas_object, Game_Manager& gm, GP_Mana
           Vec4(1.0f, 1.0f, 1.0f, 0.15f));
   ui_hold(rim, "Wheel_Right", "", {{200.0f, 400.0f}, {1.0f, 0.5f}, {0.0f, 0.0f}}, hold(Control::Right),
           Vec4(1.0f, 1.0f, 1.0f, 0.15f));
+  // The wheel itself, over both halves; the halves take the presses.
+  ui_icon(rim, "Wheel_Icon", {{340.0f, 340.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}}, engine::UiIcon::Steering,
+          Vec4(1.0f, 1.0f, 1.0f, 0.9f));
   pedals(wheel);
   // Mode 3: a joystick pad; up drives, down brakes.
   GameObject& stick = ui_panel(buttons, "Joystick_Mode", kWholeScreen, Vec4(0.0f), false);
   GameObject& pad = ui_panel(stick, "Joystick", {{360.0f, 360.0f}, {0.0f, 1.0f}, {60.0f, -kAboveBanner}},
                              Vec4(0.1f, 0.1f, 0.1f, 0.5f), false);
-  ui_hold(pad, "Stick_Up", "^", {{120.0f, 120.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}}, hold(Control::Gas));
-  ui_hold(pad, "Stick_Down", "v", {{120.0f, 120.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}}, reverse);
-  ui_hold(pad, "Stick_Left", "<", {{120.0f, 120.0f}, {0.0f, 0.5f}, {0.0f, 0.0f}}, hold(Control::Left));
-  ui_hold(pad, "Stick_Right", ">", {{120.0f, 120.0f}, {1.0f, 0.5f}, {0.0f, 0.0f}}, hold(Control::Right));
+  ui_icon(ui_hold(pad, "Stick_Up", "^", {{120.0f, 120.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}}, hold(Control::Gas)),
+          engine::UiIcon::Gas);
+  ui_icon(ui_hold(pad, "Stick_Down", "v", {{120.0f, 120.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}}, reverse),
+          engine::UiIcon::Brake);
+  ui_icon(
+      ui_hold(pad, "Stick_Left", "<", {{120.0f, 120.0f}, {0.0f, 0.5f}, {0.0f, 0.0f}}, hold(Control::Left)),
+      engine::UiIcon::SteerLeft);
+  ui_icon(
+      ui_hold(pad, "Stick_Right", ">", {{120.0f, 120.0f}, {1.0f, 0.5f}, {0.0f, 0.0f}}, hold(Control::Right)),
+      engine::UiIcon::SteerRight);
   input.mode_panels = {arrows.handle(), tilt.handle(), wheel.handle(), stick.handle()};
   for (auto& panel : input.mode_panels) panel->set_active(false);
 
-  ui_hold(buttons, "Handbrake", "P", {{140.0f, 140.0f}, {1.0f, 1.0f}, {-480.0f, -kAboveBanner}},
-          hold(Control::Handbrake));
+  ui_icon(ui_hold(buttons, "Handbrake", "P", {{140.0f, 140.0f}, {1.0f, 1.0f}, {-480.0f, -kAboveBanner}},
+                  hold(Control::Handbrake)),
+          engine::UiIcon::Handbrake);
   GP_Manager* outcome = &gp;
-  ui_button(buttons, "Control_Mode", "CONTROLS", {{220.0f, 80.0f}, {1.0f, 0.0f}, {-kLeftOfMinimap, 160.0f}},
+  // Under the pause button, 8 dp clear of it.
+  ui_button(buttons, "Control_Mode", "CONTROLS", {{220.0f, 80.0f}, {1.0f, 0.0f}, {-kLeftOfMinimap, 198.0f}},
             [outcome] { outcome->control_change_GP(); });
 }
 
@@ -236,14 +250,18 @@ Timer& build_driving_screen(GameObject& components, Game_Manager& gm, GP_Manager
            kHudBackdrop, false);
   hud.distance_text =
       ui_label(canvas_object, "Next_Checkpoint", "", {{560.0f, 60.0f}, {0.5f, 0.0f}, {0.0f, 130.0f}}, 30.0f);
-  ui_panel(canvas_object, "Points_Backdrop", {{300.0f, 60.0f}, {0.0f, 0.0f}, {20.0f, 105.0f}}, kHudBackdrop,
+  ui_panel(canvas_object, "Points_Backdrop", {{360.0f, 60.0f}, {0.0f, 0.0f}, {20.0f, 105.0f}}, kHudBackdrop,
            false);
+  ui_icon(canvas_object, "Points_Coin", {{44.0f, 44.0f}, {0.0f, 0.0f}, {32.0f, 113.0f}}, engine::UiIcon::Coin,
+          kCoinColour);
   hud.points_text =
-      ui_label(canvas_object, "Points", "", {{300.0f, 60.0f}, {0.0f, 0.0f}, {20.0f, 105.0f}}, 30.0f);
+      ui_label(canvas_object, "Points", "", {{300.0f, 60.0f}, {0.0f, 0.0f}, {76.0f, 105.0f}}, 30.0f);
 
   GP_Manager* outcome = &gp;
-  ui_button(canvas_object, "Pause", "II", {{110.0f, 110.0f}, {1.0f, 0.0f}, {-kLeftOfMinimap, 30.0f}},
-            [outcome] { outcome->Paused(); });
+  ui_icon(ui_button(canvas_object, "Pause", "II", {{110.0f, 110.0f}, {1.0f, 0.0f}, {-kLeftOfMinimap, 30.0f}},
+                    [outcome] { outcome->Paused(); })
+              .object(),
+          engine::UiIcon::Pause);
   return timer;
 }
 
@@ -328,8 +346,9 @@ void build_on_foot_components(engine::Engine& e, Game_Manager& gm, DrivingContro
   auto hold = [controls](Control c) {
     return [controls, c](engine::Handle<GameObject> button, bool down) { controls->press(button, c, down); };
   };
-  ui_hold(canvas_object, "Walk", "WALK", {{200.0f, 200.0f}, {1.0f, 1.0f}, {-60.0f, -60.0f}},
-          hold(Control::Gas));
+  ui_icon(ui_hold(canvas_object, "Walk", "WALK", {{200.0f, 200.0f}, {1.0f, 1.0f}, {-60.0f, -60.0f}},
+                  hold(Control::Gas)),
+          engine::UiIcon::Walk);
   ui_hold(canvas_object, "Back", "BACK", {{160.0f, 160.0f}, {1.0f, 1.0f}, {-290.0f, -60.0f}},
           hold(Control::Reverse));
   ui_hold(canvas_object, "Turn_Left", "<", {{180.0f, 180.0f}, {0.0f, 1.0f}, {60.0f, -60.0f}},
@@ -347,7 +366,7 @@ void build_on_foot_components(engine::Engine& e, Game_Manager& gm, DrivingContro
 
 GameObject& panel_frame(GameObject& canvas, const std::string& name, const std::string& title,
                         const Vec4& colour) {
-  GameObject& panel = ui_panel(canvas, name, kWholeScreen, Vec4(0.0f, 0.0f, 0.0f, 0.9f));
+  GameObject& panel = ui_panel(canvas, name, kWholeScreen, Vec4(0.0f, 0.0f, 0.0f, 0.97f));
   GameObject& frame = ui_panel(panel, "Frame", {{900.0f, 640.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}}, colour);
   ui_label(frame, "Title", title, {{860.0f, 120.0f}, {0.5f, 0.0f}, {0.0f, 30.0f}}, 64.0f);
   return panel;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "ads/Testingads.h"
 #include "behaviours/LoadingProgress.h"
 #include "behaviours/ShowroomCaption.h"
+#include "behaviours/VolumeIcon.h"
 #include "content/TruckCatalog.h"
 #include "content/TruckFactory.h"
 #include "content/TruckMaterials.h"
@@ -114,6 +116,13 @@ GameObject& dialog(GameObject& parent, std::string name, Vec2 card_size) {
   GameObject& shade = ui::panel(parent, std::move(name), ui::full_screen(), c::kShade, false);
   ui::image(shade, "Card", ui::centre(card_size), c::kPanel);
   return shade;
+}
+
+// An opaque backdrop filling the object's own rectangle, drawn under its text; clicks go through it.
+void solid_backdrop(GameObject& object) {
+  auto& backdrop = object.add_component<engine::Image>();
+  backdrop.set_color(c::kBackdrop);
+  backdrop.set_raycast_target(false);
 }
 
 // A button's listener that runs `call` on a behaviour; a click once the behaviour is gone is one error line.
@@ -353,7 +362,7 @@ void build_main_panel(MenuParts& m) {
 void build_points_bar(MenuParts& m) {
   GameObject& bar = ui::element(m.canvas, "PointsBar", ui::top_right({-60.0f, 50.0f}, {420.0f, 90.0f}));
   ui::image(bar, "Background", ui::centre({420.0f, 90.0f}), c::kPanel);
-  ui::image(bar, "Coin", ui::top_left({15.0f, 15.0f}, {60.0f, 60.0f}), c::kButton);
+  ui::icon(bar, "Coin", ui::top_left({15.0f, 15.0f}, {60.0f, 60.0f}), engine::UiIcon::Coin, c::kCoin);
   m.menu.Total_Points_Text = ui::label(bar, "Points", "0", ui::top_left({95.0f, 0.0f}, {310.0f, 90.0f}),
                                        ui::kHeadingFont, c::kText, engine::HorizontalAlign::Left);
 }
@@ -382,10 +391,11 @@ void build_truck_selection(MenuParts& m) {
                                     ui::kHeadingFont, c::kButton);
   menu.OWNED_Text = ui::label(panel, "Owned", "OWNED", ui::bottom({0.0f, -230.0f}, {500.0f, 70.0f}),
                               ui::kHeadingFont, c::kConfirm);
-  menu.buy_btn = ui::button(panel, "Buy", "BUY", ui::bottom({0.0f, -90.0f}, {420.0f, 120.0f}),
+  // Narrow enough to stay 8 dp clear of the paint buttons on a 4:3 screen.
+  menu.buy_btn = ui::button(panel, "Buy", "BUY", ui::bottom({0.0f, -90.0f}, {300.0f, 120.0f}),
                             on(menu, [](Main_Menu& mm) { mm.BuyFun(); }), c::kConfirm);
   Object selection = panel;
-  menu.select_btn = ui::button(panel, "Select", "SELECT", ui::bottom({0.0f, -90.0f}, {420.0f, 120.0f}),
+  menu.select_btn = ui::button(panel, "Select", "SELECT", ui::bottom({0.0f, -90.0f}, {300.0f, 120.0f}),
                                [menu = Handle<Main_Menu>(menu), selection] {
                                  menu->SelectFun();
                                  menu->Main_Menu_Buttons("SELECT");
@@ -393,15 +403,16 @@ void build_truck_selection(MenuParts& m) {
                                  menu->Mode_Selection_Panel->set_active(true);
                                });
 
-  GameObject& paints = ui::element(panel, "Paints", ui::bottom_left({60.0f, -60.0f}, {420.0f, 200.0f}));
-  ui::image(paints, "TitleBackdrop", ui::top_left({0.0f, 0.0f}, {420.0f, 60.0f}), c::kPanel);
-  ui::label(paints, "Title", "PAINT", ui::top_left({0.0f, 0.0f}, {420.0f, 60.0f}), ui::kBodyFont, c::kText,
+  // A row of thumb-sized paint buttons, 8 dp apart, under their title.
+  GameObject& paints = ui::element(panel, "Paints", ui::bottom_left({60.0f, -60.0f}, {480.0f, 224.0f}));
+  ui::image(paints, "TitleBackdrop", ui::top_left({0.0f, 0.0f}, {480.0f, 60.0f}), c::kPanel);
+  ui::label(paints, "Title", "PAINT", ui::top_left({0.0f, 0.0f}, {480.0f, 60.0f}), ui::kBodyFont, c::kText,
             engine::HorizontalAlign::Left);
   const auto trucks = truck_catalog();
   for (std::size_t p = 0; p < trucks.front().paints.size(); ++p) {
     const int index = static_cast<int>(p);
     ui::button(paints, "Paint" + std::to_string(p + 1), std::to_string(p + 1),
-               ui::top_left({140.0f * index, 80.0f}, {120.0f, 100.0f}),
+               ui::top_left({168.0f * index, 80.0f}, {ui::kMinTarget, ui::kMinTarget}),
                on(*m.seasons, [index](Main_Menu_SEASONS& s) { s.TEXTURES_FUN(index); }), c::kButtonQuiet);
   }
 
@@ -430,10 +441,15 @@ void build_level_panels(MenuParts& m) {
     const Vec2 size{260.0f, 180.0f};
     for (int i = 0; i < kLevelsPerMode; ++i) {
       const int level = mode * kLevelsPerMode + i;
-      const Vec2 at{-2.0f * 300.0f + 300.0f * (i % 5), -110.0f + 240.0f * (i / 5)};
-      auto& b = ui::button(levels, "Level" + std::to_string(i + 1), std::to_string(i + 1),
-                           ui::centre(size, at), on(menu, [level](Main_Menu& mm) { mm.LevelSelect(level); }));
+      // Two rows of five from the top of the screen, 8 dp clear of each other and of the BACK button over
+      // the first.
+      const Vec2 at{-2.0f * 300.0f + 300.0f * (i % 5), 230.0f + 210.0f * (i / 5)};
+      auto& b = ui::button(levels, "Level" + std::to_string(i + 1), std::to_string(i + 1), ui::top(at, size),
+                           on(menu, [level](Main_Menu& mm) { mm.LevelSelect(level); }));
       b.object().add_component<engine::ShineEffect>().set_enabled(false);
+      // A locked level shows a padlock in its corner.
+      b.set_disabled_badge(ui::icon(b.object(), "Padlock", ui::top_right({-12.0f, 12.0f}, {64.0f, 64.0f}),
+                                    engine::UiIcon::Padlock, c::kTextDark));
       menu.levelbuttons.push_back(b);
     }
     ui::button(levels, "Back", "BACK", ui::top_left({60.0f, 60.0f}, {220.0f, 90.0f}),
@@ -454,14 +470,25 @@ void build_level_panels(MenuParts& m) {
 }
 
 void build_settings(MenuParts& m) {
-  GameObject& panel = dialog(m.canvas, "Settings", {1000.0f, 620.0f});
-  ui::label(panel, "Title", "SETTINGS", ui::centre({900.0f, 90.0f}, {0.0f, -230.0f}), ui::kTitleFont);
-  ui::label(panel, "MusicLabel", "Music", ui::centre({240.0f, 60.0f}, {-300.0f, -90.0f}), ui::kBodyFont,
+  // The two sliders and DONE are each a thumb high and 8 dp apart.
+  GameObject& panel = dialog(m.canvas, "Settings", {1000.0f, 700.0f});
+  ui::label(panel, "Title", "SETTINGS", ui::centre({900.0f, 90.0f}, {0.0f, -270.0f}), ui::kTitleFont);
+  constexpr float kMusicRow = -130.0f, kEffectsRow = 44.0f;
+  ui::label(panel, "MusicLabel", "Music", ui::centre({240.0f, 60.0f}, {-300.0f, kMusicRow}), ui::kBodyFont,
             c::kText, engine::HorizontalAlign::Left);
-  auto& music = ui::slider(panel, "Music", ui::centre({520.0f, 50.0f}, {120.0f, -90.0f}), 1.0f);
-  ui::label(panel, "EffectsLabel", "Effects", ui::centre({240.0f, 60.0f}, {-300.0f, 40.0f}), ui::kBodyFont,
-            c::kText, engine::HorizontalAlign::Left);
-  auto& effects = ui::slider(panel, "Effects", ui::centre({520.0f, 50.0f}, {120.0f, 40.0f}), 1.0f);
+  auto& music = ui::slider(panel, "Music", ui::centre({520.0f, 50.0f}, {120.0f, kMusicRow}), 1.0f);
+  ui::label(panel, "EffectsLabel", "Effects", ui::centre({240.0f, 60.0f}, {-300.0f, kEffectsRow}),
+            ui::kBodyFont, c::kText, engine::HorizontalAlign::Left);
+  auto& effects = ui::slider(panel, "Effects", ui::centre({520.0f, 50.0f}, {120.0f, kEffectsRow}), 1.0f);
+
+  // A speaker before each slider, crossed out while it is at zero.
+  for (const auto& [name, slider, y] :
+       {std::tuple{"MusicIcon", &music, kMusicRow}, std::tuple{"EffectsIcon", &effects, kEffectsRow}}) {
+    auto& speaker = panel.add_component<behaviours::VolumeIcon>();
+    speaker.slider = *slider;
+    speaker.icon =
+        ui::icon(panel, name, ui::centre({60.0f, 60.0f}, {-460.0f, y}), engine::UiIcon::SoundOn, c::kText);
+  }
 
   AudioManager_BG& audio = m.sound_settings;
   audio.Bg_Slider = music;
@@ -472,7 +499,7 @@ void build_settings(MenuParts& m) {
   music.on_value_changed().add_listener([target](float) { target->Update_Sound(); });
   effects.on_value_changed().add_listener([target](float) { target->Update_Sound(); });
 
-  auto& close = ui::button(panel, "Close", "DONE", ui::centre({360.0f, 110.0f}, {0.0f, 200.0f}),
+  auto& close = ui::button(panel, "Close", "DONE", ui::centre({360.0f, 110.0f}, {0.0f, 240.0f}),
                            on(audio, [](AudioManager_BG& a) { a.SaveSoundSetting(); }), c::kConfirm);
   close.on_click().add_listener(ui::hide(panel));
 
@@ -553,11 +580,12 @@ void build_profile(MenuParts& m) {
             ui::kTitleFont);
   for (std::size_t i = 0; i < kAvatars.size(); ++i) {
     const int index = static_cast<int>(i);
-    const Vec2 at{-360.0f + 360.0f * (index % 3), -90.0f + 230.0f * (index / 3)};
+    // Two rows 8 dp apart, clear of the NEXT button under them.
+    const Vec2 at{-360.0f + 360.0f * (index % 3), -120.0f + 210.0f * (index / 3)};
     auto& b =
-        ui::button(avatars, "Avatar" + std::to_string(i + 1), kAvatars[i], ui::centre({260.0f, 200.0f}, at),
+        ui::button(avatars, "Avatar" + std::to_string(i + 1), kAvatars[i], ui::centre({260.0f, 180.0f}, at),
                    on(profile, [index](ProfileManager& p) { p.ClickAvatar(index); }), c::kButtonQuiet);
-    auto& highlight = ui::image(b.object(), "Highlight", ui::centre({260.0f, 200.0f}), c::kHighlight);
+    auto& highlight = ui::image(b.object(), "Highlight", ui::centre({260.0f, 180.0f}), c::kHighlight);
     highlight.object().set_active(false);
     profile.avatras.push_back(highlight.object());
   }
@@ -644,6 +672,7 @@ void build_shop(MenuParts& m) {
   ui::label(canvas, "Title", "GARAGE SHOP", ui::top({0.0f, 50.0f}, {900.0f, 100.0f}), ui::kTitleFont,
             c::kButton);
   ui::image(canvas, "CoinsBackground", ui::top_right({-60.0f, 50.0f}, {420.0f, 90.0f}), c::kPanel);
+  ui::icon(canvas, "Coin", ui::top_right({-405.0f, 65.0f}, {60.0f, 60.0f}), engine::UiIcon::Coin, c::kCoin);
   shop.totalCoinsText =
       ui::label(canvas, "Coins", "0", ui::top_right({-60.0f, 50.0f}, {420.0f, 90.0f}), ui::kHeadingFont);
   ui::image(canvas, "InfoBackground", ui::Place{{0.0f, 0.5f}, {60.0f, -40.0f}, {520.0f, 420.0f}}, c::kPanel);
@@ -714,12 +743,16 @@ void build_alert(MenuParts& m) {
   alert.canvasRect = canvas.get_component<engine::Canvas>()->rect();
 
   GameObject& panel = ui::panel(canvas, "Panel", ui::full_screen(), c::kShade, false);
-  ui::image(panel, "Card", ui::centre({1700.0f, 640.0f}), c::kPanel);
-  GameObject& title_box = ui::element(panel, "TitleBox", ui::centre({1536.0f, 90.0f}, {0.0f, -230.0f}));
-  auto& title = ui::label(title_box, "Title", "", ui::centre({1536.0f, 90.0f}), ui::kHeadingFont, c::kButton);
+  ui::image(panel, "Card", ui::centre({1700.0f, 640.0f}), c::kCard);
+  // The title and the message each sit on a solid box of their own, as large as their text's box (the dialog
+  // sizes the message's to its wrapped text), so they read whatever the card or the screen shows.
+  GameObject& title_box = ui::element(panel, "TitleBox", ui::centre({1200.0f, 90.0f}, {0.0f, -230.0f}));
+  solid_backdrop(title_box);
+  auto& title = ui::label(title_box, "Title", "", ui::centre({1200.0f, 90.0f}), ui::kHeadingFont, c::kButton);
   auto& message =
       ui::label(panel, "Dialogue", "", ui::centre({1536.0f, 200.0f}, {0.0f, -40.0f}), ui::kBodyFont);
   message.set_alignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Top);
+  solid_backdrop(message.object());
 
   alert.alertPanel = panel;
   alert.titleBoxRect = title_box.get_component<engine::UiRect>();

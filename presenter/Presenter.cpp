@@ -254,6 +254,8 @@ void Presenter::render(engine::Engine& engine) {
   ++p.frames;
 }
 
+void Presenter::set_panel_fades(bool on) { impl_->ui->set_fades(on); }
+
 Pixels Presenter::read_pixels() const {
   const Impl& p = *impl_;
   Pixels out;

@@ -69,6 +69,9 @@ class Presenter {
   bool poll_events(engine::Engine& engine);
   // Draws the engine's cameras and UI, then shows the frame (window mode).
   void render(engine::Engine& engine);
+  // Whether panels fade in and out (on by default); off, every frame shows the screens settled, as pictures
+  // taken of a moment (a level's finish) should.
+  void set_panel_fades(bool on);
 
   // The last rendered frame as a PNG. False, with the reason in `error`, before the first render() or when
   // the file cannot be written. Parent folders are created.
