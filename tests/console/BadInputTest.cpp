@@ -26,8 +26,6 @@
 #include "tests/console/ProgramRunner.h"
 #include "tests/support/Harness.h"
 
-#ifdef HR_HAULROUTE
-
 namespace haulroute {
 namespace {
 
@@ -161,11 +159,7 @@ struct BadInput : ::testing::Test {
     const fs::path io = run / "io", tree = run / "tree";
     fs::create_directories(io);
     fs::create_directories(tree);
-#ifdef HR_GAME_LEVELS
     if (row.level_files) fs::copy(HR_GAME_LEVELS, tree / "levels", fs::copy_options::recursive);
-#else
-    ASSERT_FALSE(row.level_files) << "this build has no level files";
-#endif
     for (const auto& [path, bytes] : row.files) {
       fs::create_directories((tree / path).parent_path());
       std::ofstream(tree / path, std::ios::binary) << bytes;
@@ -322,8 +316,6 @@ TEST_F(BadInput, RefusedScriptLinesChangeNothingAndTheScriptGoesOn) {
   }
   check_all(rows);
 }
-
-#ifdef HR_GAME_LEVELS
 
 // What a run through the menu writes to a fresh data folder besides the store.
 std::vector<Change> menu_run(std::vector<Change> more) {
@@ -650,9 +642,5 @@ TEST_F(BadInput, DamagedFilesAreReportedKeptAndPlayedPast) {
   });
 }
 
-#endif
-
 }  // namespace
 }  // namespace haulroute
-
-#endif
