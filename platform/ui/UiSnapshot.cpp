@@ -63,7 +63,11 @@ std::string icon_of(const GameObject& object, bool look_at_children) {
   return {};
 }
 
-std::string path_of(const GameObject& object) { return "/" + object.path(); }
+std::string path_of(const GameObject& object) {
+  std::string path = "/";
+  path += object.path();
+  return path;
+}
 
 const Canvas* canvas_of(const GameObject& object) {
   for (const GameObject* o = &object; o; o = o->parent())
