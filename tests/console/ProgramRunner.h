@@ -3,8 +3,6 @@
 // fixed argument vector, a script on standard input and changes to the environment, and reads back what it
 // wrote and how it ended.
 
-#ifdef HR_HAULROUTE
-
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -142,5 +140,3 @@ inline std::vector<nlohmann::json> answers(const std::string& out) {
 }
 
 }  // namespace haulroute
-
-#endif
