@@ -24,8 +24,6 @@
 namespace haulroute {
 namespace {
 
-#if defined(HR_HAULROUTE) && defined(HR_REPLAY_EXCHANGE) && defined(HR_BUILD_NAME)
-
 namespace fs = std::filesystem;
 
 TEST(ReplaysAcrossBuilds, EachBuildReplaysTheRecordingsOfTheOtherBuildsOfTheseSources) {
@@ -77,8 +75,6 @@ TEST(ReplaysAcrossBuilds, EachBuildReplaysTheRecordingsOfTheOtherBuildsOfTheseSo
   std::error_code ec;
   fs::remove_all(dir, ec);
 }
-
-#endif
 
 }  // namespace
 }  // namespace haulroute

@@ -39,8 +39,6 @@
 namespace haulroute {
 namespace {
 
-#ifdef HR_HAULROUTE
-
 using ::testing::HasSubstr;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -238,8 +236,6 @@ TEST_F(WindowSession, F9SavesABugReportWhoseReplayPlaysHeadlessAndInTheWindow) {
                                                   " frames, [1-9][0-9]* digests match\n"));
   EXPECT_FALSE(fs::exists(dir / "home")) << "nothing written to the player's data folder";
 }
-
-#endif
 
 }  // namespace
 }  // namespace haulroute
