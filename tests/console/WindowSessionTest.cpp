@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -129,6 +130,10 @@ struct WindowSession : ::testing::Test {
 };
 
 TEST_F(WindowSession, F9SavesABugReportWhoseReplayPlaysHeadlessAndInTheWindow) {
+  // The log is appended to: the report's copy holds the earlier sessions' lines too.
+  fs::create_directories(data);
+  const std::string earlier = "an earlier session's line\n";
+  std::ofstream(data / "haulroute.log", std::ios::binary) << earlier;
   Process game(dir, HR_HAULROUTE,
                {"--window", "640x360", "--mute", "--quality", "low", "--data-dir", data.string()}, "", env,
                "game-");
@@ -185,7 +190,7 @@ TEST_F(WindowSession, F9SavesABugReportWhoseReplayPlaysHeadlessAndInTheWindow) {
   EXPECT_THAT(system, ::testing::ContainsRegex("os: Linux [^\n]+\nrenderer: [^\n]*OpenGL ES 3[^\n]*\n"));
   EXPECT_THAT(system, HasSubstr("window: 640x360\nframe: " + std::to_string(replay.end_frame) + "\n"));
   const std::string log = slurp(report / "haulroute.log");
-  EXPECT_FALSE(log.empty());
+  EXPECT_EQ(log.substr(0, earlier.size()), earlier);
 
   game.signal(SIGTERM);
   const Outcome ended = game.wait(60s);
