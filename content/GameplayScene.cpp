@@ -63,6 +63,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiRect.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/FootController.h"
 #include "platform/vehicle/VehicleCamera.h"
@@ -80,10 +81,21 @@ using Control = DrivingControls::Control;
 
 // The drawing layer of what only the minimap shows.
 constexpr int kMinimapLayer = 8;
-// The on-screen controls sit clear of a full-width banner at the bottom of the screen, and the buttons of the
-// top-right corner clear of the minimap's view (canvas units of the 1920 x 1080 canvas, from the edge).
+// The on-screen controls sit clear of a full-width banner at the bottom of the screen (canvas units of the
+// 1920 x 1080 canvas, from the edge).
 constexpr float kAboveBanner = 200.0f;
-constexpr float kLeftOfMinimap = 490.0f;
+// The minimap's left edge, as a share of the screen's width, and the controls left of it.
+constexpr float kMinimapLeft = 0.76f;
+constexpr float kBesideMinimap = 24.0f;
+
+// Puts a control of the top row just left of the minimap, whatever the screen's shape: on a 4:3 screen the
+// minimap is narrower, and the control stays clear of the clock in the middle.
+void left_of_minimap(GameObject& control, float y) {
+  auto& rect = *control.get_component<engine::UiRect>();
+  rect.set_anchor({kMinimapLeft, 0.0f});
+  rect.set_pivot({1.0f, 0.0f});
+  rect.set_anchored_position({-kBesideMinimap, y});
+}
 
 struct LoadedLevels {
   std::vector<std::optional<Level>> levels;
@@ -213,8 +225,10 @@ void build_driving_controls(GameObject& canvas_object, Game_Manager& gm, GP_Mana
           engine::UiIcon::Handbrake);
   GP_Manager* outcome = &gp;
   // Under the pause button, 8 dp clear of it.
-  ui_button(buttons, "Control_Mode", "CONTROLS", {{220.0f, 80.0f}, {1.0f, 0.0f}, {-kLeftOfMinimap, 198.0f}},
-            [outcome] { outcome->control_change_GP(); });
+  left_of_minimap(ui_button(buttons, "Control_Mode", "CONTROLS", {{220.0f, 80.0f}},
+                            [outcome] { outcome->control_change_GP(); })
+                      .object(),
+                  198.0f);
 }
 
 Timer& build_driving_screen(GameObject& components, Game_Manager& gm, GP_Manager& gp, DrivingControls& input,
@@ -233,12 +247,12 @@ Timer& build_driving_screen(GameObject& components, Game_Manager& gm, GP_Manager
   auto& timer = clock_label.object().add_component<Timer>();
   timer.totalTimeSec = level ? level->timer_seconds : 60.0f;
   timer.TimeText = clock_label;
-  ui_panel(canvas_object, "Level_Name_Backdrop", {{620.0f, 70.0f}, {0.0f, 0.0f}, {20.0f, 25.0f}},
+  ui_panel(canvas_object, "Level_Name_Backdrop", {{480.0f, 70.0f}, {0.0f, 0.0f}, {20.0f, 25.0f}},
            kHudBackdrop, false);
   ui_label(canvas_object, "Level_Name",
            level ? fmt::format("Level {}: {}", level_index + 1, level->name)
                  : fmt::format("Level {}", level_index + 1),
-           {{600.0f, 60.0f}, {0.0f, 0.0f}, {30.0f, 30.0f}}, 30.0f);
+           {{460.0f, 60.0f}, {0.0f, 0.0f}, {30.0f, 30.0f}}, 30.0f);
   // Speed at the bottom between the steering and the pedals, the next checkpoint under the clock, the points
   // under the level's name.
   auto& hud = canvas_object.add_component<behaviours::DrivingHud>();
@@ -246,10 +260,10 @@ Timer& build_driving_screen(GameObject& components, Game_Manager& gm, GP_Manager
            false);
   hud.speed_text =
       ui_label(canvas_object, "Speed", "0 km/h", {{300.0f, 80.0f}, {0.5f, 1.0f}, {0.0f, -30.0f}}, 40.0f);
-  ui_panel(canvas_object, "Next_Checkpoint_Backdrop", {{560.0f, 60.0f}, {0.5f, 0.0f}, {0.0f, 130.0f}},
+  ui_panel(canvas_object, "Next_Checkpoint_Backdrop", {{400.0f, 60.0f}, {0.5f, 0.0f}, {0.0f, 130.0f}},
            kHudBackdrop, false);
   hud.distance_text =
-      ui_label(canvas_object, "Next_Checkpoint", "", {{560.0f, 60.0f}, {0.5f, 0.0f}, {0.0f, 130.0f}}, 30.0f);
+      ui_label(canvas_object, "Next_Checkpoint", "", {{400.0f, 60.0f}, {0.5f, 0.0f}, {0.0f, 130.0f}}, 30.0f);
   ui_panel(canvas_object, "Points_Backdrop", {{360.0f, 60.0f}, {0.0f, 0.0f}, {20.0f, 105.0f}}, kHudBackdrop,
            false);
   ui_icon(canvas_object, "Points_Coin", {{44.0f, 44.0f}, {0.0f, 0.0f}, {32.0f, 113.0f}}, engine::UiIcon::Coin,
@@ -258,10 +272,10 @@ Timer& build_driving_screen(GameObject& components, Game_Manager& gm, GP_Manager
       ui_label(canvas_object, "Points", "", {{300.0f, 60.0f}, {0.0f, 0.0f}, {76.0f, 105.0f}}, 30.0f);
 
   GP_Manager* outcome = &gp;
-  ui_icon(ui_button(canvas_object, "Pause", "II", {{110.0f, 110.0f}, {1.0f, 0.0f}, {-kLeftOfMinimap, 30.0f}},
-                    [outcome] { outcome->Paused(); })
-              .object(),
-          engine::UiIcon::Pause);
+  engine::Button& pause =
+      ui_button(canvas_object, "Pause", "II", {{110.0f, 110.0f}}, [outcome] { outcome->Paused(); });
+  left_of_minimap(pause.object(), 30.0f);
+  ui_icon(pause.object(), engine::UiIcon::Pause);
   return timer;
 }
 
@@ -275,7 +289,7 @@ void build_minimap(GameObject& components, Game_Manager& gm, const std::vector<L
   lens.set_orthographic(true);
   lens.set_orthographic_size(90.0f);
   lens.set_clear(engine::CameraClear::DepthOnly);
-  lens.set_viewport({0.76f, 0.60f, 0.22f, 0.36f});
+  lens.set_viewport({kMinimapLeft, 0.60f, 0.22f, 0.36f});
   lens.set_depth(10.0f);
   camera.add_component<FollowTarget>().offset = Vec3(0.0f, 200.0f, 0.0f);
 

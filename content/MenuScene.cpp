@@ -373,8 +373,9 @@ void build_truck_selection(MenuParts& m) {
   panel.set_active(false);
 
   // The captions over the showroom get solid backdrops.
-  ui::image(panel, "TitleBackdrop", ui::top({0.0f, 60.0f}, {1000.0f, 180.0f}), c::kPanel);
-  ui::label(panel, "Title", "CHOOSE YOUR TRUCK", ui::top({0.0f, 60.0f}, {1000.0f, 90.0f}), ui::kHeadingFont);
+  // Narrow enough to stay clear of BACK on a 4:3 screen.
+  ui::image(panel, "TitleBackdrop", ui::top({0.0f, 60.0f}, {800.0f, 180.0f}), c::kPanel);
+  ui::label(panel, "Title", "CHOOSE YOUR TRUCK", ui::top({0.0f, 60.0f}, {800.0f, 90.0f}), ui::kHeadingFont);
   auto& name =
       ui::label(panel, "TruckName", "", ui::top({0.0f, 160.0f}, {800.0f, 80.0f}), ui::kTitleFont, c::kButton);
   auto& caption = panel.add_component<ShowroomCaption>();
@@ -387,9 +388,9 @@ void build_truck_selection(MenuParts& m) {
   ui::button(panel, "Next", ">", ui::Place{{1.0f, 0.5f}, {-80.0f, 0.0f}, {140.0f, 180.0f}},
              on(menu, [](Main_Menu& mm) { mm.Vehicle_Selection(1); }), c::kButtonQuiet);
 
-  menu.Cars_Points_Text = ui::label(panel, "Price", "0", ui::bottom({0.0f, -230.0f}, {500.0f, 70.0f}),
+  menu.Cars_Points_Text = ui::label(panel, "Price", "0", ui::bottom({0.0f, -250.0f}, {500.0f, 70.0f}),
                                     ui::kHeadingFont, c::kButton);
-  menu.OWNED_Text = ui::label(panel, "Owned", "OWNED", ui::bottom({0.0f, -230.0f}, {500.0f, 70.0f}),
+  menu.OWNED_Text = ui::label(panel, "Owned", "OWNED", ui::bottom({0.0f, -250.0f}, {500.0f, 70.0f}),
                               ui::kHeadingFont, c::kConfirm);
   // Narrow enough to stay 8 dp clear of the paint buttons on a 4:3 screen.
   menu.buy_btn = ui::button(panel, "Buy", "BUY", ui::bottom({0.0f, -90.0f}, {300.0f, 120.0f}),
@@ -430,13 +431,13 @@ void build_level_panels(MenuParts& m) {
   Main_Menu& menu = m.menu;
   GameObject& modes = ui::panel(m.canvas, "ModeSelection", ui::full_screen(), c::kBackdrop, false);
   menu.Mode_Selection_Panel = modes;
-  ui::label(modes, "Title", "CHOOSE A MODE", ui::top({0.0f, 80.0f}, {1000.0f, 100.0f}), ui::kTitleFont);
+  ui::label(modes, "Title", "CHOOSE A MODE", ui::top({0.0f, 80.0f}, {800.0f, 100.0f}), ui::kTitleFont);
 
   const std::array<const char*, 2> mode_titles{"CITY HAULS", "COUNTRY HAULS"};
   for (int mode = 0; mode < 2; ++mode) {
     const std::string n = std::to_string(mode + 1);
     GameObject& levels = ui::panel(m.canvas, "Mode" + n + "Levels", ui::full_screen(), c::kBackdrop, false);
-    ui::label(levels, "Title", std::string(mode_titles[mode]), ui::top({0.0f, 80.0f}, {1000.0f, 100.0f}),
+    ui::label(levels, "Title", std::string(mode_titles[mode]), ui::top({0.0f, 80.0f}, {800.0f, 100.0f}),
               ui::kTitleFont);
     const Vec2 size{260.0f, 180.0f};
     for (int i = 0; i < kLevelsPerMode; ++i) {
@@ -668,23 +669,24 @@ void build_shop(MenuParts& m) {
 
   GameObject& canvas = ui::canvas(root, "Canvas", kShopCanvasOrder);
   canvas.set_active(false);
-  ui::image(canvas, "TitleBackdrop", ui::top({0.0f, 50.0f}, {900.0f, 100.0f}), c::kPanel);
-  ui::label(canvas, "Title", "GARAGE SHOP", ui::top({0.0f, 50.0f}, {900.0f, 100.0f}), ui::kTitleFont,
+  ui::image(canvas, "TitleBackdrop", ui::top({0.0f, 50.0f}, {700.0f, 100.0f}), c::kPanel);
+  ui::label(canvas, "Title", "GARAGE SHOP", ui::top({0.0f, 50.0f}, {700.0f, 100.0f}), ui::kTitleFont,
             c::kButton);
   ui::image(canvas, "CoinsBackground", ui::top_right({-60.0f, 50.0f}, {420.0f, 90.0f}), c::kPanel);
   ui::icon(canvas, "Coin", ui::top_right({-405.0f, 65.0f}, {60.0f, 60.0f}), engine::UiIcon::Coin, c::kCoin);
   shop.totalCoinsText =
       ui::label(canvas, "Coins", "0", ui::top_right({-60.0f, 50.0f}, {420.0f, 90.0f}), ui::kHeadingFont);
-  ui::image(canvas, "InfoBackground", ui::Place{{0.0f, 0.5f}, {60.0f, -40.0f}, {520.0f, 420.0f}}, c::kPanel);
+  // Low enough to stay clear of BACK above it when banners take the top and the bottom of a small screen.
+  ui::image(canvas, "InfoBackground", ui::Place{{0.0f, 0.5f}, {60.0f, -10.0f}, {520.0f, 420.0f}}, c::kPanel);
   const auto info = [&](const char* name, float y, float font) {
     return Handle<engine::Text>(ui::label(canvas, name, "",
                                           ui::Place{{0.0f, 0.5f}, {90.0f, y}, {460.0f, 70.0f}}, font,
                                           c::kText, engine::HorizontalAlign::Left));
   };
-  shop.carNameText = info("CarName", -190.0f, ui::kHeadingFont);
-  shop.levelText = info("Level", -90.0f, ui::kBodyFont);
-  shop.speedText = info("Speed", 0.0f, ui::kBodyFont);
-  shop.accelerationText = info("Acceleration", 90.0f, ui::kBodyFont);
+  shop.carNameText = info("CarName", -150.0f, ui::kHeadingFont);
+  shop.levelText = info("Level", -60.0f, ui::kBodyFont);
+  shop.speedText = info("Speed", 30.0f, ui::kBodyFont);
+  shop.accelerationText = info("Acceleration", 120.0f, ui::kBodyFont);
 
   shop.previousButton =
       ui::button(canvas, "Previous", "<", ui::Place{{0.0f, 0.5f}, {620.0f, 0.0f}, {130.0f, 170.0f}}, {},

@@ -129,6 +129,7 @@ class ScreenWalk : public ::testing::TestWithParam<Window> {
     }
     EXPECT_GT(checked, 0) << screen << ": nothing to read or press";
     check_spacing(screen, layout, dp);
+    check_no_control_over_text(screen, layout);
     check_nothing_shows_through(screen, layout);
     return layout;
   }
@@ -148,6 +149,31 @@ class ScreenWalk : public ::testing::TestWithParam<Window> {
             << screen << " at " << layout["window"].dump() << ": " << controls[i].first << " and "
             << controls[j].first << " are closer than 8 dp";
       }
+  }
+
+  // A control drawn over a text the player should read (not its own caption, not a dialog over the screen)
+  // would hide it.
+  static void check_no_control_over_text(const std::string& screen, const Json& layout) {
+    const Rect window(Json::array({0.0f, 0.0f, layout["window"][0], layout["window"][1]}));
+    const Json& elements = layout["elements"];
+    // Texts under a screen-wide panel are hidden as a whole (see check_nothing_shows_through).
+    std::size_t first_shown = 0;
+    for (std::size_t i = 0; i < elements.size(); ++i)
+      if (Rect(elements[i]["rect"]).encloses(window)) first_shown = i + 1;
+    for (std::size_t i = first_shown; i < elements.size(); ++i) {
+      const Json& text = elements[i];
+      if (text["interactive"] == true || text["text"].get<std::string>().empty()) continue;
+      const std::string path = text["path"];
+      for (std::size_t j = i + 1; j < elements.size(); ++j) {
+        const Json& control = elements[j];
+        if (control["interactive"] != true || control["covered"] == true) continue;
+        const Rect over(control["rect"]);
+        if (over.encloses(window) || path.starts_with(control["path"].get<std::string>() + "/")) continue;
+        EXPECT_FALSE(over.intersects(Rect(text["rect"])))
+            << screen << " at " << layout["window"].dump() << ": " << control["path"] << " lies over \""
+            << text["text"].get<std::string>() << "\" (" << path << ")";
+      }
+    }
   }
 
   // A panel over the whole window hides what was drawn before it: every text under it is covered.
