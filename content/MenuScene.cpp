@@ -360,10 +360,11 @@ void build_main_panel(MenuParts& m) {
 }
 
 void build_points_bar(MenuParts& m) {
-  GameObject& bar = ui::element(m.canvas, "PointsBar", ui::top_right({-60.0f, 50.0f}, {420.0f, 90.0f}));
-  ui::image(bar, "Background", ui::centre({420.0f, 90.0f}), c::kPanel);
+  // Narrow, so the screens' titles fit beside it on a 4:3 screen.
+  GameObject& bar = ui::element(m.canvas, "PointsBar", ui::top_right({-60.0f, 50.0f}, {300.0f, 90.0f}));
+  ui::image(bar, "Background", ui::centre({300.0f, 90.0f}), c::kPanel);
   ui::icon(bar, "Coin", ui::top_left({15.0f, 15.0f}, {60.0f, 60.0f}), engine::UiIcon::Coin, c::kCoin);
-  m.menu.Total_Points_Text = ui::label(bar, "Points", "0", ui::top_left({95.0f, 0.0f}, {310.0f, 90.0f}),
+  m.menu.Total_Points_Text = ui::label(bar, "Points", "0", ui::top_left({95.0f, 0.0f}, {190.0f, 90.0f}),
                                        ui::kHeadingFont, c::kText, engine::HorizontalAlign::Left);
 }
 
@@ -374,10 +375,10 @@ void build_truck_selection(MenuParts& m) {
 
   // The captions over the showroom get solid backdrops.
   // Narrow enough to stay clear of BACK on a 4:3 screen.
-  ui::image(panel, "TitleBackdrop", ui::top({0.0f, 60.0f}, {800.0f, 180.0f}), c::kPanel);
-  ui::label(panel, "Title", "CHOOSE YOUR TRUCK", ui::top({0.0f, 60.0f}, {800.0f, 90.0f}), ui::kHeadingFont);
+  ui::image(panel, "TitleBackdrop", ui::top({0.0f, 60.0f}, {640.0f, 180.0f}), c::kPanel);
+  ui::label(panel, "Title", "CHOOSE YOUR TRUCK", ui::top({0.0f, 60.0f}, {640.0f, 90.0f}), ui::kHeadingFont);
   auto& name =
-      ui::label(panel, "TruckName", "", ui::top({0.0f, 160.0f}, {800.0f, 80.0f}), ui::kTitleFont, c::kButton);
+      ui::label(panel, "TruckName", "", ui::top({0.0f, 160.0f}, {640.0f, 80.0f}), ui::kTitleFont, c::kButton);
   auto& caption = panel.add_component<ShowroomCaption>();
   caption.menu = menu;
   caption.label = name;
@@ -431,13 +432,13 @@ void build_level_panels(MenuParts& m) {
   Main_Menu& menu = m.menu;
   GameObject& modes = ui::panel(m.canvas, "ModeSelection", ui::full_screen(), c::kBackdrop, false);
   menu.Mode_Selection_Panel = modes;
-  ui::label(modes, "Title", "CHOOSE A MODE", ui::top({0.0f, 80.0f}, {800.0f, 100.0f}), ui::kTitleFont);
+  ui::label(modes, "Title", "CHOOSE A MODE", ui::top({0.0f, 80.0f}, {640.0f, 100.0f}), ui::kTitleFont);
 
   const std::array<const char*, 2> mode_titles{"CITY HAULS", "COUNTRY HAULS"};
   for (int mode = 0; mode < 2; ++mode) {
     const std::string n = std::to_string(mode + 1);
     GameObject& levels = ui::panel(m.canvas, "Mode" + n + "Levels", ui::full_screen(), c::kBackdrop, false);
-    ui::label(levels, "Title", std::string(mode_titles[mode]), ui::top({0.0f, 80.0f}, {800.0f, 100.0f}),
+    ui::label(levels, "Title", std::string(mode_titles[mode]), ui::top({0.0f, 80.0f}, {640.0f, 100.0f}),
               ui::kTitleFont);
     const Vec2 size{260.0f, 180.0f};
     for (int i = 0; i < kLevelsPerMode; ++i) {
@@ -669,8 +670,9 @@ void build_shop(MenuParts& m) {
 
   GameObject& canvas = ui::canvas(root, "Canvas", kShopCanvasOrder);
   canvas.set_active(false);
-  ui::image(canvas, "TitleBackdrop", ui::top({0.0f, 50.0f}, {700.0f, 100.0f}), c::kPanel);
-  ui::label(canvas, "Title", "GARAGE SHOP", ui::top({0.0f, 50.0f}, {700.0f, 100.0f}), ui::kTitleFont,
+  // Between BACK and the coins even on a 4:3 screen.
+  ui::image(canvas, "TitleBackdrop", ui::top({0.0f, 50.0f}, {440.0f, 100.0f}), c::kPanel);
+  ui::label(canvas, "Title", "GARAGE SHOP", ui::top({0.0f, 50.0f}, {440.0f, 100.0f}), ui::kHeadingFont,
             c::kButton);
   ui::image(canvas, "CoinsBackground", ui::top_right({-60.0f, 50.0f}, {420.0f, 90.0f}), c::kPanel);
   ui::icon(canvas, "Coin", ui::top_right({-405.0f, 65.0f}, {60.0f, 60.0f}), engine::UiIcon::Coin, c::kCoin);
