@@ -19,6 +19,7 @@ const types = {
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
+  '.json': 'application/json',
 };
 
 // Serves `dir` on 127.0.0.1 (a free port). `cut` names files (by extension) sent with only half their bytes,
