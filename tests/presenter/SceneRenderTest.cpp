@@ -8,6 +8,7 @@
 #include "effects/ParticlePresets.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/GraphicsQuality.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/RenderSettings.h"
@@ -192,6 +193,31 @@ TEST_F(SceneRender, RenderersDifferingOnlyInPaintAreDrawnTogether) {
   // The crates stand beyond the truck: the left half of the rows is red, the right half blue.
   EXPECT_GT(count_pixels(p, {0, 0, kWidth / 3, kHeight}, reddish), 50);
   EXPECT_GT(count_pixels(p, {2 * kWidth / 3, 0, kWidth, kHeight}, bluish), 50);
+}
+
+// At high quality the edges of a white box turned against a black background are smoothed: its outline has
+// pixels part way between the two; at low it is drawn without multisampling and has hardly any.
+TEST_F(SceneRender, HighQualitySmoothsEdgesWithMultisampling) {
+  engine::GameObject& box = engine().create_object("Box");
+  box.set_local_euler_angles({0.0f, 0.0f, 27.0f});
+  box.add_component<engine::Renderer>("box", Vec3(4.0f, 4.0f, 4.0f))
+      .set_shared_material(engine::Material::create("White", "unlit"));
+  engine::GameObject& eye = engine().create_object("Camera");
+  eye.set_local_position({0.0f, 0.0f, -10.0f});
+  auto& camera = eye.add_component<engine::Camera>();
+  camera.set_clear(engine::CameraClear::SolidColour);
+  camera.set_clear_colour({0.0f, 0.0f, 0.0f, 1.0f});
+  const auto between = [](const glm::vec3& c) { return luminance(c) > 0.1f && luminance(c) < 0.9f; };
+  auto& quality = engine().service<engine::GraphicsQuality>();
+
+  quality.set_quality(engine::RenderQuality::Low);
+  const int low = count_pixels(frame(), {}, between);
+  EXPECT_EQ(presenter().stats().samples, 1);
+  quality.set_quality(engine::RenderQuality::High);
+  const Pixels high = frame();
+  if (presenter().stats().samples == 1) GTEST_SKIP() << "this driver has no multisampling";
+  EXPECT_LE(low, 4);
+  EXPECT_GT(count_pixels(high, {}, between), 100) << "about one in two outline pixels";
 }
 
 // The driven truck's body leaves its wheels to the vehicle simulation; the towed trailer keeps its own.
