@@ -326,6 +326,16 @@ void Presenter::render(engine::Engine& engine) {
   ++p.frames;
 }
 
+double Presenter::measure_overdraw(engine::Engine& engine) {
+  Impl& p = *impl_;
+  SDL_GL_MakeCurrent(p.window, p.context);
+  p.refresh_drawable();
+  glBindFramebuffer(GL_FRAMEBUFFER, p.framebuffer);
+  const double overdraw = p.scene->overdraw(engine, p.width, p.height);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return overdraw;
+}
+
 Pixels Presenter::read_pixels() const {
   const Impl& p = *impl_;
   Pixels out;

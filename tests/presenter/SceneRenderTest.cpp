@@ -220,6 +220,48 @@ TEST_F(SceneRender, HighQualitySmoothsEdgesWithMultisampling) {
   EXPECT_GT(count_pixels(high, {}, between), 100) << "about one in two outline pixels";
 }
 
+// The overdraw counter: clearing shades nothing, the sky one fragment a pixel, and a wall filling the view
+// under the sky still one, since the sky is drawn only where nothing else is; a box in front of the wall
+// adds its own pixels.
+TEST_F(SceneRender, OverdrawCountsTheFragmentsShadedPerPixel) {
+  struct Case {
+    const char* what;
+    bool sky, wall, box;
+    double min, max;
+  };
+  const Case cases[] = {
+      {"cleared", false, false, false, 0.0, 0.0},
+      {"sky", true, false, false, 1.0, 1.0},
+      {"wall under the sky", true, true, false, 1.0, 1.0},
+      {"box before the wall", true, true, true, 1.02, 2.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::testing::Harness local;
+    engine::Engine& e = local.engine();
+    auto& settings = e.service<engine::RenderSettings>();
+    settings.set_skybox(engine::Material::create("Sky", "skybox"));
+    engine::GameObject& eye = e.create_object("Camera");
+    auto& camera = eye.add_component<engine::Camera>();
+    if (!c.sky) camera.set_clear(engine::CameraClear::SolidColour);
+    const auto solid = engine::Material::create("Grey", "unlit");
+    if (c.wall) {
+      engine::GameObject& wall = e.create_object("Wall");
+      wall.set_local_position({0.0f, 0.0f, 30.0f});
+      wall.add_component<engine::Renderer>("box", Vec3(200.0f, 200.0f, 1.0f)).set_shared_material(solid);
+    }
+    if (c.box) {
+      engine::GameObject& box = e.create_object("Box");
+      box.set_local_position({0.0f, 0.0f, 10.0f});
+      box.add_component<engine::Renderer>("box", Vec3(4.0f, 4.0f, 4.0f)).set_shared_material(solid);
+    }
+    local.run_frames(1);
+    const double overdraw = presenter().measure_overdraw(e);
+    EXPECT_GE(overdraw, c.min - 1e-3);
+    EXPECT_LE(overdraw, c.max + 1e-3);
+  }
+}
+
 // The driven truck's body leaves its wheels to the vehicle simulation; the towed trailer keeps its own.
 TEST_F(SceneRender, DrivenTruckWheelsComeFromTheSimulation) {
   engine::GameObject& camera = engine().create_object("Camera");
