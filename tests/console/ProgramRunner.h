@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -17,6 +18,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "tests/support/PermissionChecks.h"
 
 extern char** environ;
 
@@ -49,10 +52,14 @@ inline std::vector<std::string> environment_with(const Environment& changes) {
   return out;
 }
 
+// Whether the program meets file permissions even when the test runs as root (see PermissionChecks).
+enum class Permissions { as_the_test, enforced };
+
 // Runs the built program with a fixed argument vector, `input` on its standard input. Its standard streams
 // pass through files in `dir`.
 inline Outcome run_program(const std::filesystem::path& dir, const std::vector<std::string>& args,
-                           const std::string& input = "", const Environment& changes = {}) {
+                           const std::string& input = "", const Environment& changes = {},
+                           Permissions permissions = Permissions::as_the_test) {
   const std::filesystem::path in = dir / "stdin.txt", out = dir / "stdout.txt", err = dir / "stderr.txt";
   std::ofstream(in, std::ios::binary) << input;
   posix_spawn_file_actions_t actions;
@@ -71,9 +78,25 @@ inline Outcome run_program(const std::filesystem::path& dir, const std::vector<s
   envp.push_back(nullptr);
   pid_t pid = 0;
   Outcome o;
-  const int spawned = posix_spawn(&pid, HR_HAULROUTE, &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return o;
+  if (permissions == Permissions::enforced) {
+    // The capabilities are put down between fork and exec, where only system calls are safe.
+    posix_spawn_file_actions_destroy(&actions);
+    pid = fork();
+    if (pid < 0) return o;
+    if (pid == 0) {
+      const int fds[] = {open(in.c_str(), O_RDONLY), open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
+                         open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)};
+      for (int i = 0; i < 3; ++i)
+        if (fds[i] < 0 || dup2(fds[i], i) < 0 || (fds[i] != i && close(fds[i]) != 0)) _exit(127);
+      if (!engine::testing::PermissionChecks::drop_for_exec()) _exit(127);
+      execve(HR_HAULROUTE, argv.data(), envp.data());
+      _exit(127);
+    }
+  } else {
+    const int spawned = posix_spawn(&pid, HR_HAULROUTE, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return o;
+  }
   int status = 0;
   waitpid(pid, &status, 0);
   o.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
