@@ -275,6 +275,7 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
   for (const engine::Handle<engine::Renderer>& handle : engine.find_components<engine::Renderer>()) {
     const engine::Renderer& renderer = *handle;
     if (!renderer.visible()) continue;
+    if (renderer.detail() && quality_ == engine::RenderQuality::Low) continue;
     const engine::GameObject& object = renderer.object();
     GpuMesh* mesh_of_renderer = nullptr;
     glm::vec2 uv(1.0f);
@@ -363,8 +364,9 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
 
   // Lights: directional ones first (the sun), then the brightest.
   std::vector<const engine::Light*> lights;
+  std::vector<const engine::Light*> lamps;  // switched on after dark
   for (const engine::Handle<engine::Light>& handle : engine.find_components<engine::Light>())
-    if (handle->lit()) lights.push_back(handle.get());
+    if (handle->lit()) (handle->night_only() ? lamps : lights).push_back(handle.get());
   std::stable_sort(lights.begin(), lights.end(), [](const engine::Light* a, const engine::Light* b) {
     const bool da = a->type() == engine::LightType::Directional,
                db = b->type() == engine::LightType::Directional;
@@ -402,6 +404,27 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
     const glm::vec3 lit = glm::mix(scene.sun_colour, moon, scene.night);
     scene.lights[0].colour = glm::vec4(lit, scene.lights[0].colour.a);
     scene.sun_casts = quality_ != engine::RenderQuality::Low && scene.night < 0.99f;
+  }
+  // After dark, the lamps nearest the main camera take the scene's free light places.
+  if (scene.night > 0.3f && !lamps.empty() && static_cast<int>(scene.lights.size()) < kSceneLights) {
+    glm::vec3 eye(0.0f);
+    for (const engine::Handle<engine::Camera>& camera : engine::Camera::drawing_order(engine)) {
+      const engine::ViewportRect& v = camera->viewport();
+      if (v.width >= 0.99f && v.height >= 0.99f) eye = camera->object().position();
+    }
+    const auto nearer = [&](const engine::Light* a, const engine::Light* b) {
+      return glm::distance(a->object().position(), eye) < glm::distance(b->object().position(), eye);
+    };
+    const std::size_t take =
+        std::min(lamps.size(), static_cast<std::size_t>(kSceneLights) - scene.lights.size());
+    std::partial_sort(lamps.begin(), lamps.begin() + static_cast<std::ptrdiff_t>(take), lamps.end(), nearer);
+    for (std::size_t i = 0; i < take; ++i) {
+      const engine::Light& lamp = *lamps[i];
+      LightData d;
+      d.colour = glm::vec4(lamp.colour() * lamp.intensity() * scene.night, lamp.range());
+      d.position = glm::vec4(lamp.object().position(), 1.0f);
+      scene.lights.push_back(d);
+    }
   }
   if (scene.night > 0.3f) {
     if (auto* vehicles = engine.find_service<engine::VehicleRegistry>())
@@ -597,6 +620,11 @@ void SceneRenderer::draw_camera(engine::Engine& engine, const engine::Camera& ca
       glDisable(GL_POLYGON_OFFSET_FILL);
     }
     bind_material(b.material.get());
+    if (scene.night > 0.5f && b.material && b.material->get_float("_NightGlow") > 0.0f) {
+      // Lit windows and lamp glass after dark: unlit, showing their own warm colours.
+      glUniform1f(lit_at_.unlit, 1.0f);
+      glUniform4f(lit_at_.colour, 1.0f, 1.0f, 1.0f, 1.0f);
+    }
     if (b.wet_surface && scene.wet && quality_ == engine::RenderQuality::High) {
       // Wet asphalt: darker, with a sharp sheen of every light on it.
       glUniform4fv(lit_at_.colour, 1,
