@@ -60,6 +60,8 @@ class LevelPilot {
   void refresh_route(engine::CarController& vehicle);
   // Slows down for the next tree still standing by the route, so the vehicle rolls into its stop.
   void approach_trees();
+  // Counts off the trees of the stops the game has held the excavator at since the last look.
+  void count_stops_reached();
 
   engine::Engine* engine_;
   const Screen* screen_;
@@ -76,6 +78,7 @@ class LevelPilot {
   bool approaching_swap_ = false;
   std::vector<engine::Handle<engine::GameObject>> trees_done_;
   int tree_stops_ = 0;
+  int stops_reached_ = 0;  // the game's count of tree stops reached, as last seen
   float last_kmh_ = 0.0f;
   float worst_off_route_ = 0.0f;
   double traffic_seconds_ = 0.0;
