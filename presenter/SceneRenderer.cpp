@@ -405,8 +405,10 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
     scene.lights[0].colour = glm::vec4(lit, scene.lights[0].colour.a);
     scene.sun_casts = quality_ != engine::RenderQuality::Low && scene.night < 0.99f;
   }
-  // After dark, the lamps nearest the main camera take the scene's free light places.
-  if (scene.night > 0.3f && !lamps.empty() && static_cast<int>(scene.lights.size()) < kSceneLights) {
+  // After dark, the lamps nearest the main camera take the scene's free light places (at low quality the
+  // lamps are not drawn, nor is their light).
+  if (scene.night > 0.3f && quality_ != engine::RenderQuality::Low && !lamps.empty() &&
+      static_cast<int>(scene.lights.size()) < kSceneLights) {
     glm::vec3 eye(0.0f);
     for (const engine::Handle<engine::Camera>& camera : engine::Camera::drawing_order(engine)) {
       const engine::ViewportRect& v = camera->viewport();
@@ -913,7 +915,9 @@ void SceneRenderer::draw_shadow_map(engine::Engine& engine, FrameScene& scene, F
 }
 
 void SceneRenderer::render(engine::Engine& engine, int width, int height, FrameStats& stats) {
-  if (auto* quality = engine.find_service<engine::GraphicsQuality>()) quality_ = quality->quality();
+  // An engine that never set its quality draws at the default one, not at the last engine's.
+  const auto* quality = engine.find_service<engine::GraphicsQuality>();
+  quality_ = quality ? quality->quality() : engine::RenderQuality::High;
   FrameScene scene;
   gather(engine, scene);
   glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
