@@ -29,7 +29,6 @@
 #include "platform/render/Animator.h"
 #include "platform/render/ArtPalette.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/Renderer.h"
@@ -247,17 +246,10 @@ void build_props(GameObject& root, const Level& level, Palette& palette) {
     const Prop& p = all[i];
     SceneryModelRef& model = models[p.kind];
     if (!model) model = prop_parts(p.kind);
-    GameObject& o = scenery_model(props, fmt::format("Prop_{}", i), model, palette, true);
+    const std::string name = fmt::format("Prop_{}", i);
+    GameObject& o = p.kind == Prop::Kind::Lamp ? street_lamp(props, name, model, palette)
+                                               : scenery_model(props, name, model, palette, true);
     place(o, p.at, p.yaw);
-    if (p.kind == Prop::Kind::Lamp) {
-      GameObject& lamp = o.create_child("Lamp_Light");
-      lamp.set_local_position(Vec3(0.0f, kLampHeight, kLampReach));
-      auto& light = lamp.add_component<engine::Light>(engine::LightType::Point);
-      light.set_colour(Vec3(1.0f, 0.82f, 0.55f));
-      light.set_intensity(1.6f);
-      light.set_range(16.0f);
-      light.set_night_only(true);
-    }
   }
 }
 

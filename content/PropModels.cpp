@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/render/ArtPalette.h"
+#include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 
@@ -394,6 +395,19 @@ GameObject& scenery_model(GameObject& parent, const std::string& name, const Sce
   renderer.set_model(model);
   renderer.set_shared_materials({palette.get("Scenery", Vec3(1.0f)), glass});
   renderer.set_detail(detail);
+  return o;
+}
+
+GameObject& street_lamp(GameObject& parent, const std::string& name, const SceneryModelRef& model,
+                        Palette& palette) {
+  GameObject& o = scenery_model(parent, name, model, palette, true);
+  GameObject& lamp = o.create_child("Lamp_Light");
+  lamp.set_local_position(Vec3(0.0f, kLampHeight, kLampReach));
+  auto& light = lamp.add_component<engine::Light>(engine::LightType::Point);
+  light.set_colour(Vec3(pal::kWindowLit));
+  light.set_intensity(1.6f);
+  light.set_range(16.0f);
+  light.set_night_only(true);
   return o;
 }
 

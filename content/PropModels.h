@@ -59,6 +59,9 @@ namespace play {
 // at low quality.
 GameObject& scenery_model(GameObject& parent, const std::string& name, const SceneryModelRef& model,
                           Palette& palette, bool detail);
+// A street lamp (a detail) with its light, "Lamp_Light", which the renderer switches on after dark.
+GameObject& street_lamp(GameObject& parent, const std::string& name, const SceneryModelRef& model,
+                        Palette& palette);
 
 }  // namespace play
 
