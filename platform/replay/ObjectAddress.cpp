@@ -34,7 +34,10 @@ std::string ObjectAddress::of(const GameObject& object) {
     }
     out += '/';
     out += o.name();
-    if (same > 1 || o.name().find('#') != std::string::npos) out += "#" + std::to_string(mine);
+    if (same > 1 || o.name().find('#') != std::string::npos) {
+      out += '#';
+      out += std::to_string(mine);
+    }
   }
   return out;
 }

@@ -51,7 +51,11 @@ Handle<Text> caption(const GameObject& object) {
   return {};
 }
 
-std::string path_of(const GameObject& object) { return "/" + object.path(); }
+std::string path_of(const GameObject& object) {
+  std::string path = "/";
+  path += object.path();
+  return path;
+}
 
 const Canvas* canvas_of(const GameObject& object) {
   for (const GameObject* o = &object; o; o = o->parent())
