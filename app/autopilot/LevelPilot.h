@@ -10,6 +10,7 @@
 #include "app/autopilot/CarSwap.h"
 #include "app/autopilot/CutSceneWaiter.h"
 #include "app/autopilot/FootWalker.h"
+#include "app/autopilot/KeptList.h"
 #include "app/autopilot/RouteDriver.h"
 #include "app/autopilot/SawOperator.h"
 #include "platform/core/Handle.h"
@@ -60,6 +61,9 @@ class LevelPilot {
   void refresh_route(engine::CarController& vehicle);
   // Slows down for the next tree still standing by the route, so the vehicle rolls into its stop.
   void approach_trees();
+  // The active objects tagged `tag`, kept in `list` between frames.
+  const std::vector<engine::Handle<engine::GameObject>>& tagged(KeptList<engine::GameObject>& list,
+                                                                const char* tag);
 
   engine::Engine* engine_;
   const Screen* screen_;
@@ -75,6 +79,8 @@ class LevelPilot {
   std::vector<engine::math::Vec3> guide_;
   bool approaching_swap_ = false;
   std::vector<engine::Handle<engine::GameObject>> trees_done_;
+  KeptList<engine::GameObject> trees_;
+  KeptList<engine::GameObject> excavators_;
   int tree_stops_ = 0;
   float last_kmh_ = 0.0f;
   float worst_off_route_ = 0.0f;
