@@ -7,7 +7,8 @@
 //   beside it), and the game seconds it simulates per wall second, >= 500x real time;
 // - the physics service's step in the gameplay scene of the largest level, <= 1.3x Bullet's own step of the
 //   same world, both timed in the same run;
-// - loading the gameplay scene from the menu up to the end of its first frame: median <= 3 ms.
+// - loading the gameplay scene from the menu up to the end of its first frame: median <= 3 ms, both as the
+//   first load of a process (no level file read before) and as a load after others.
 //
 // The playthrough runs first, so that the process's peak is the playthrough's own.
 
@@ -33,6 +34,7 @@
 #include "app/AppOptions.h"
 #include "app/GameApp.h"
 #include "app/autopilot/Autopilot.h"
+#include "content/LevelCache.h"
 #include "content/Scenes.h"
 #include "gameplay/ProgressKeys.h"
 #include "platform/core/Engine.h"
@@ -252,6 +254,8 @@ void GameplayDrive(benchmark::State& state) {
 void GameplaySceneLoad(benchmark::State& state) {
   engine::Log::set_console_enabled(false);
   const int level = static_cast<int>(state.range(0));
+  const bool cold = state.range(1) != 0;
+  std::int64_t parses = 0;
   std::vector<double> loads;
   std::string problem = "the game did not start";
   CustomLoop loop([&](engine::Engine& engine) {
@@ -270,12 +274,15 @@ void GameplaySceneLoad(benchmark::State& state) {
       // The menu, as a player leaves it; its own load is not counted.
       engine.load_scene_now(content::kMenuSceneIndex);
       engine.run_frame();
+      if (cold) content::LevelCache::shared().clear();
+      const std::int64_t parsed = content::LevelCache::shared().parse_count();
       const auto t0 = clock_type::now();
       engine.load_scene_now(content::kGameplaySceneIndex);
       engine.run_frame();
       const double seconds = std::chrono::duration<double>(clock_type::now() - t0).count();
       state.SetIterationTime(seconds);
       loads.push_back(seconds);
+      parses += content::LevelCache::shared().parse_count() - parsed;
     }
     if (engine.active_scene_index() != content::kGameplaySceneIndex)
       problem = "the gameplay scene did not load";
@@ -289,10 +296,15 @@ void GameplaySceneLoad(benchmark::State& state) {
     return;
   }
   const double ms = percentile(loads, 0.5) * 1e3;
+  const double files = loads.empty() ? 0.0 : static_cast<double>(parses) / static_cast<double>(loads.size());
   state.counters["load_ms"] = ms;
   state.counters["budget_ms"] = kLoadBudgetMs;
-  state.SetLabel(fmt::format("level {}: load and first frame, median {:.2f} ms (budget <= {:.0f} ms, {})",
-                             level, ms, kLoadBudgetMs, verdict(ms <= kLoadBudgetMs)));
+  state.counters["files_parsed"] = files;
+  state.SetLabel(fmt::format(
+      "level {}, {}: load and first frame, median {:.2f} ms (budget <= {:.0f} ms, {}), {:.1f} level files "
+      "parsed per load",
+      level, cold ? "first load of the process" : "loaded before", ms, kLoadBudgetMs,
+      verdict(ms <= kLoadBudgetMs), files));
 }
 
 // The physics service's whole step (poses in, Bullet's step, poses out, contacts delivered to the game's
@@ -358,7 +370,11 @@ void PhysicsServiceVersusBullet(benchmark::State& state) {
 
 BENCHMARK(FullPlaythroughPeakMemory)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(GameplayDrive)->Arg(kDriveLevel)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(GameplaySceneLoad)->Arg(kDriveLevel)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(GameplaySceneLoad)
+    ->Args({kDriveLevel, 1})
+    ->Args({kDriveLevel, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(PhysicsServiceVersusBullet)
     ->Arg(kLargestLevel)
     ->Iterations(2000)
