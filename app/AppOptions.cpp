@@ -2,8 +2,6 @@
 
 #include <charconv>
 #include <filesystem>
-
-#include <fmt/format.h>
 #include <ostream>
 #include <system_error>
 
@@ -113,7 +111,7 @@ ParsedOptions AppOptions::parse(int argc, const char* const* argv, std::ostream&
   CLI::Option* fps =
       app.add_option("--fps", o.fps, "Frames per second of the --headless and --offscreen step")
           ->check(kWholeNumber)
-          ->check(CLI::Range(1, 1000))
+          ->check(CLI::Range(kMinFps, kMaxFps))
           ->capture_default_str();
   CLI::Option* seed_option = app.add_option("--seed", seed, "Seed of the game's random source")
                                  ->check(kWholeNumber)
@@ -177,13 +175,6 @@ ParsedOptions AppOptions::parse(int argc, const char* const* argv, std::ostream&
         throw CLI::ValidationError("--screenshots",
                                    o.screenshots + " is a file, not a folder for the pictures");
     }
-    if (o.autoplay && o.fps < kMinAutoplayFps)
-      throw CLI::ValidationError(
-          "--fps",
-          fmt::format("--autoplay needs at least {} frames a second (--fps {}): the autopilot moves its "
-                      "controls once a frame, and at a slower rate it cannot stop the excavator where a "
-                      "tree can be cut",
-                      kMinAutoplayFps, o.fps));
     if (fixed && !driven)
       throw CLI::ValidationError(std::string(o.offscreen ? "--offscreen" : "--headless") +
                                  " needs --script FILE, --autoplay or --replay FILE");

@@ -37,9 +37,8 @@ struct AppOptions {
       1;  // offscreen: draw every Nth frame; 0 only the frames that are saved (autoplay's default)
   std::string data_dir;   // empty: the default data folder
   int fps = kDefaultFps;  // frames per second of the fixed step
-  // The autopilot reads the game and moves its controls once a frame; below this rate it brakes too late to
-  // stop the excavator where a tree can be cut, so --autoplay refuses slower rates.
-  static constexpr int kMinAutoplayFps = 5;
+  static constexpr int kMinFps = 1;
+  static constexpr int kMaxFps = 1000;
   std::optional<std::uint32_t> seed;
   bool debug = false;         // the ads facade's status lines on the debug log
   bool real_ad_ids = false;   // the ads facade's own unit ids instead of the test ones

@@ -197,6 +197,7 @@ void LevelPilot::drive(float dt) {
     vehicle_ = vehicle;
     refresh_route(*vehicle);
   }
+  count_stops_reached();
   approach_trees();
   driver_.drive(*vehicle, dt);
   last_kmh_ = vehicle->speed();
@@ -218,6 +219,28 @@ void LevelPilot::approach_trees() {
     driver_.set_stop(driver_.point_at(nearest - kTreeStopShort));
   else
     driver_.clear_stop();
+}
+
+void LevelPilot::count_stops_reached() {
+  // A stop can begin and end within one long frame: the blade still stands where the last cut left it, so
+  // the next tree is in its reach as soon as the excavator is held there, and it falls before the pilot
+  // looks again. Without counting that tree off, the pilot would wait for ever at a stop already done.
+  const excuvator_collision* handler = excuvator_collision::ins.get();
+  if (!handler || handler->tree_count <= stops_reached_) return;
+  stops_reached_ = handler->tree_count;
+  if (stops_reached_ > handler->position_sets.Length() || !handler->position_sets[stops_reached_ - 1]) return;
+  const Vec3 pose = handler->position_sets[stops_reached_ - 1]->position();
+  engine::Handle<engine::GameObject> tree;
+  float best = std::numeric_limits<float>::max();
+  for (auto& candidate : tagged(trees_, kTreeTag)) {
+    const float d = ground_distance(candidate->position(), pose);
+    if (d < best) {
+      best = d;
+      tree = candidate;
+    }
+  }
+  if (tree && std::find(trees_done_.begin(), trees_done_.end(), tree) == trees_done_.end())
+    trees_done_.push_back(tree);
 }
 
 void LevelPilot::saw(float dt) {

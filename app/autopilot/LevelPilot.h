@@ -61,6 +61,8 @@ class LevelPilot {
   void refresh_route(engine::CarController& vehicle);
   // Slows down for the next tree still standing by the route, so the vehicle rolls into its stop.
   void approach_trees();
+  // Counts off the trees of the stops the game has held the excavator at since the last look.
+  void count_stops_reached();
   // The active objects tagged `tag`, kept in `list` between frames.
   const std::vector<engine::Handle<engine::GameObject>>& tagged(KeptList<engine::GameObject>& list,
                                                                 const char* tag);
@@ -82,6 +84,7 @@ class LevelPilot {
   KeptList<engine::GameObject> trees_;
   KeptList<engine::GameObject> excavators_;
   int tree_stops_ = 0;
+  int stops_reached_ = 0;  // the game's count of tree stops reached, as last seen
   float last_kmh_ = 0.0f;
   float worst_off_route_ = 0.0f;
   double traffic_seconds_ = 0.0;

@@ -12,6 +12,7 @@
 
 #include "platform/storage/StorageError.h"
 #include "platform/storage/StorageFaults.h"
+#include "platform/storage/TextFile.h"
 
 namespace engine {
 
@@ -85,22 +86,28 @@ std::filesystem::path DataFolder::ensure_current() {
     default:
       break;
   }
-  std::filesystem::create_directories(folder, ec);
-  // Some standard libraries report success when a regular file already sits at the path.
-  if (!ec && std::filesystem::is_directory(folder, ec)) return folder;
-  // A file where a folder is needed is the usual cause; say which, in those words.
+  // Made one folder at a time, each new one's entry synced into its parent (TextFile::make_folder): a power
+  // cut right after the first start must not lose the folder with the saves already in it.
   std::filesystem::path part;
   for (const auto& name : folder) {
     part /= name;
-    std::error_code status_error;
-    if (std::filesystem::exists(part, status_error) && !std::filesystem::is_directory(part, status_error))
+    struct stat info {};
+    if (::stat(part.c_str(), &info) == 0) {
+      if (S_ISDIR(info.st_mode)) continue;
+      // A file where a folder is needed is the usual cause; say which, in those words.
       throw StorageError(
           "create", folder,
           part == folder ? "it is a file, not a folder" : part.string() + " is a file, not a folder",
           std::make_error_code(std::errc::not_a_directory));
+    }
+    if (errno != ENOENT) throw StorageError::from_errno("create", folder, errno);
+    try {
+      TextFile::make_folder(part);
+    } catch (const StorageError& e) {
+      throw StorageError("create", folder, e.reason(), e.code());
+    }
   }
-  if (ec) throw StorageError("create", folder, ec.message(), ec);
-  throw StorageError::from_errno("create", folder, ENOTDIR);
+  return folder;
 }
 
 std::filesystem::path DataFolder::file_inside(const std::filesystem::path& relative) {
@@ -116,8 +123,7 @@ std::filesystem::path DataFolder::file_inside(const std::filesystem::path& relat
     struct stat info {};
     if (::lstat(at.c_str(), &info) != 0) {
       if (errno != ENOENT) throw StorageError::from_errno("write into", at, errno);
-      if (::mkdir(at.c_str(), 0755) != 0 && errno != EEXIST)
-        throw StorageError::from_errno("create", at, errno);
+      TextFile::make_folder(at);
       if (::lstat(at.c_str(), &info) != 0) throw StorageError::from_errno("write into", at, errno);
     }
     if (S_ISLNK(info.st_mode))

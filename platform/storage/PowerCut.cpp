@@ -22,6 +22,7 @@ PowerCut::PowerCut(Folder durable) {
 void PowerCut::apply(std::map<std::string, std::size_t>& names, const NameChange& change) const {
   switch (change.kind) {
     case StorageStep::Kind::create:
+    case StorageStep::Kind::make_folder:
       names[change.name] = change.file;
       break;
     case StorageStep::Kind::rename: {
@@ -53,7 +54,8 @@ void PowerCut::replay(const std::vector<StorageStep>& steps) {
       return found->second;
     };
     switch (step.kind) {
-      case StorageStep::Kind::create: {
+      case StorageStep::Kind::create:
+      case StorageStep::Kind::make_folder: {
         const NameChange change{step.kind, name, {}, files_.size()};
         files_.push_back({});
         apply(names_, change);

@@ -17,7 +17,7 @@ namespace engine {
 
 class PowerCut {
  public:
-  // File name → bytes of the files of one folder.
+  // File name → bytes of the files of one folder; a folder made in it is a name with no bytes.
   using Folder = std::map<std::string, std::string>;
 
   // Starts from a folder whose names and content are all on disk.

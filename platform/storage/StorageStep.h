@@ -16,6 +16,7 @@ struct StorageStep {
     link,         // `target` made a second name of the file at `path`
     remove,       // the name `path` removed
     sync_folder,  // every change of the names in the folder `path` is on disk
+    make_folder,  // a new, empty folder at `path`
   };
   Kind kind = Kind::create;
   std::filesystem::path path;

@@ -357,4 +357,20 @@ std::filesystem::path TextFile::move_aside(const std::filesystem::path& file) {
   throw StorageError::from_errno("move aside", file, EEXIST);
 }
 
+bool TextFile::make_folder(const std::filesystem::path& folder) {
+  const StorageFault fault = StorageFaults::current();
+  if (fault == StorageFault::missing_folder) throw StorageError::from_errno("create", folder, ENOENT);
+  if (fault == StorageFault::read_only) throw StorageError::from_errno("create", folder, EROFS);
+  if (::mkdir(folder.c_str(), 0755) != 0) {
+    if (errno == EEXIST) return false;
+    throw StorageError::from_errno("create", folder, errno);
+  }
+  // "a/b/" names the folder b, whose entry is in a.
+  const std::filesystem::path named = folder.has_filename() ? folder : folder.parent_path();
+  note(StorageStep::Kind::make_folder, named);
+  if (const int error = sync_folder(folder_of(named)))
+    throw StorageError::from_errno("sync the folder of", folder, error);
+  return true;
+}
+
 }  // namespace engine

@@ -52,6 +52,11 @@ class TextFile {
   // the file cannot be moved.
   static std::filesystem::path move_aside(const std::filesystem::path& file);
 
+  // Makes the one folder `folder` (its parent must exist) and syncs the parent, so a power cut cannot lose
+  // the new folder's entry and everything saved in it. Returns false, doing nothing, when something already
+  // has that name. Throws StorageError when the folder cannot be made or its parent cannot be synced.
+  static bool make_folder(const std::filesystem::path& folder);
+
  private:
   static void replace(const std::filesystem::path& file, std::string_view text, bool keep_previous);
   static int remove_stale_temporaries_of(const std::filesystem::path& file);

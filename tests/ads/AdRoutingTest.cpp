@@ -16,6 +16,12 @@
 
 using namespace ads_testing;
 
+// GCC 12 at -O3 reports the strings and optionals inside these brace-initialised case tables as "maybe used
+// uninitialized" (a false positive of that compiler, gone in GCC 13); the tables are fully initialised.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 namespace {
 
 using Strings = std::vector<std::string>;

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -24,8 +25,6 @@
 
 #include "tests/console/ProgramRunner.h"
 #include "tests/support/Harness.h"
-
-#ifdef HR_HAULROUTE
 
 namespace haulroute {
 namespace {
@@ -80,6 +79,7 @@ struct Row {
   std::map<std::string, std::string> files = {};  // laid out before the run, over the level files' copy
   std::function<void(const fs::path& tree)> prepare = {};  // what bytes cannot lay out: links, FIFOs, holes
   bool level_files = false;  // copy the game's level files to {tree}/levels first
+  bool offscreen = false;    // the row draws: skipped where there is no offscreen renderer
   int exit_code = 0;
   std::vector<std::string> stderr_has = {};
   int error_lines = 0;  // lines of the error log ("error: ...") on standard error
@@ -159,11 +159,7 @@ struct BadInput : ::testing::Test {
     const fs::path io = run / "io", tree = run / "tree";
     fs::create_directories(io);
     fs::create_directories(tree);
-#ifdef HR_GAME_LEVELS
     if (row.level_files) fs::copy(HR_GAME_LEVELS, tree / "levels", fs::copy_options::recursive);
-#else
-    ASSERT_FALSE(row.level_files) << "this build has no level files";
-#endif
     for (const auto& [path, bytes] : row.files) {
       fs::create_directories((tree / path).parent_path());
       std::ofstream(tree / path, std::ios::binary) << bytes;
@@ -176,11 +172,15 @@ struct BadInput : ::testing::Test {
     const Environment env{
         {"HR_LEVELS_DIR",
          row.level_files ? std::optional<std::string>((tree / "levels").string()) : std::nullopt},
-        {"XDG_DATA_HOME", (tree / "xdg").string()}};
+        {"XDG_DATA_HOME", (tree / "xdg").string()},
+        // The GL driver keeps allocations until exit that are not the game's to free.
+        {"ASAN_OPTIONS", row.offscreen ? std::optional<std::string>("detect_leaks=0") : std::nullopt}};
 
     const Snapshot before = snapshot(tree);
     const Outcome o = run_program(io, args, expand(row.script, tree), env);
     const Snapshot after = snapshot(tree);
+    if (row.offscreen && o.exit_code == 2 && o.err.find("no offscreen renderer") != std::string::npos)
+      GTEST_SKIP() << o.err;
 
     EXPECT_EQ(o.exit_code, row.exit_code) << o.err;
     for (const std::string& text : row.stderr_has) EXPECT_THAT(o.err, ::testing::HasSubstr(text));
@@ -247,9 +247,7 @@ TEST_F(BadInput, CommandLinesThatCannotRunTouchNothing) {
       {"a file as the pictures' folder",
        {"--offscreen", "--autoplay", "--screenshots", "{tree}/notafolder", "--data-dir", "{tree}/data"},
        {"--screenshots", "notafolder is a file, not a folder for the pictures"}},
-      {"the autopilot below its slowest rate",
-       {"--headless", "--autoplay", "--levels", "2", "--fps", "4", "--data-dir", "{tree}/data"},
-       {"--autoplay needs at least 5 frames a second (--fps 4)", "cannot stop the excavator"}},
+      {"--fps above its range", with({"--fps", "1001"}), {"--fps", "1 to 1000"}},
       {"a script that does not exist",
        {"--headless", "--data-dir", "{tree}/data", "--script", "{tree}/scripts/missing.hrs"},
        {"cannot read the script", "missing.hrs", "No such file"}},
@@ -318,8 +316,6 @@ TEST_F(BadInput, RefusedScriptLinesChangeNothingAndTheScriptGoesOn) {
   }
   check_all(rows);
 }
-
-#ifdef HR_GAME_LEVELS
 
 // What a run through the menu writes to a fresh data folder besides the store.
 std::vector<Change> menu_run(std::vector<Change> more) {
@@ -436,6 +432,41 @@ TEST_F(BadInput, NothingEarnedIsLostWhateverIsInTheDataFolder) {
        .error_lines = 1,
        .answers = {{true}},
        .changes = {{.path = "data/prefs.json", .holds = "After"}}});
+  // The other files a first run writes, each a link to a file outside: the link is refused, the file it
+  // leads to keeps its bytes, and the run goes on to the menu and writes everything else. A link as the
+  // analytics log refuses every event: one line, and when the run ends the count of the others.
+  const auto linked = [&](std::string name, std::string file, std::string says, int error_lines,
+                          std::vector<Change> changes) {
+    std::vector<Change> written{{.path = "data/prefs.json"},      {.path = "data/prefs.json.previous"},
+                                {.path = "data/haulroute.log"},   {.path = "data/analytics.jsonl"},
+                                {.path = "data/ShopData.json"},   {.path = "data/ShopData.json.previous"},
+                                {.path = "data/ads_consent.json"}};
+    std::erase_if(written, [&](const Change& c) {
+      return c.path.starts_with("data/" + file) ||
+             std::any_of(changes.begin(), changes.end(), [&](const Change& o) { return o.path == c.path; });
+    });
+    changes.insert(changes.end(), written.begin(), written.end());
+    return Row{
+        .name = name,
+        .args = kScriptRun,
+        .script = "wait 5.2\napp pause\n",
+        .files = elsewhere,
+        .prepare = in_data([](const fs::path& f) { fs::create_symlink("../outside/log.txt", f); }, file),
+        .stderr_has = {says},
+        .error_lines = error_lines,
+        .answers = {{true}, {true}},
+        .changes = std::move(changes)};
+  };
+  // The shop's line, and the engine's about the shop screen's set-up that it stops.
+  rows.push_back(linked("a link as the shop's save file", "ShopData.json",
+                        "ShopData.json cannot be loaded (it is a symbolic link", 2, {}));
+  rows.push_back(
+      linked("a link as the ads consent file", "ads_consent.json",
+             "ads_consent.json cannot be read (it is a symbolic link", 1,
+             {{.path = "data/ads_consent.json", .kind = Change::Modified, .holds = "consent_status"},
+              {.path = "data/ads_consent.json.corrupt-*", .same_as = "data/ads_consent.json"}}));
+  rows.push_back(linked("a link as the analytics log", "analytics.jsonl",
+                        "analytics.jsonl: it is a symbolic link", 2, {}));
 
   // The shop: a file it cannot read stays byte for byte through every call that used to write it.
   const std::map<std::string, std::string> damaged_shop{
@@ -490,6 +521,35 @@ TEST_F(BadInput, NothingEarnedIsLostWhateverIsInTheDataFolder) {
                             {.path = "data/ShopData.json", .kind = Change::Modified, .holds = "\"Pickup\""},
                             {.path = "data/ShopData.json.corrupt-*", .same_as = "data/ShopData.json"}})});
   check_all(rows);
+}
+
+// A picture is saved only into the data folder's own folders: a linked subfolder or a link in the place
+// of the picture is refused with one line, and nothing lands where the link leads.
+TEST_F(BadInput, PicturesAreNotSavedThroughLinks) {
+  const auto row = [](std::string name, std::string file, std::function<void(const fs::path&)> link) {
+    return Row{
+        .name = name,
+        .args = {"--offscreen", "--window", "320x180", "--data-dir", "{tree}/data", "--script", "-",
+                 "--render-every", "0", "--fps", "10"},
+        .script = "screenshot plain.png\nscreenshot " + file + "\n",
+        .files = {{"outside/picture.png", "mine"}},
+        .prepare =
+            [link](const fs::path& tree) {
+              fs::create_directories(tree / "data");
+              link(tree / "data");
+            },
+        .offscreen = true,
+        .stderr_has = {"screenshot " + file + " failed", "symbolic link"},
+        .error_lines = 1,
+        .answers = {{true, "plain.png"}, {false, "symbolic link"}},
+        .changes = {{.path = "data/plain.png"}, {.path = "data/haulroute.log"}, {.path = "data/prefs.json"}}};
+  };
+  check_all({
+      row("through a linked subfolder", "shots/new.png",
+          [](const fs::path& data) { fs::create_directory_symlink("../outside", data / "shots"); }),
+      row("over a linked picture", "linked.png",
+          [](const fs::path& data) { fs::create_symlink("../outside/picture.png", data / "linked.png"); }),
+  });
 }
 
 Json level_file(int index) {
@@ -582,9 +642,5 @@ TEST_F(BadInput, DamagedFilesAreReportedKeptAndPlayedPast) {
   });
 }
 
-#endif
-
 }  // namespace
 }  // namespace haulroute
-
-#endif

@@ -2,8 +2,6 @@
 // Runs the built haulroute program as a user would: its own process, a fixed argument vector, a script on
 // standard input and changes to the environment, and reads back what it wrote and how it ended.
 
-#ifdef HR_HAULROUTE
-
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -93,5 +91,3 @@ inline std::vector<nlohmann::json> answers(const std::string& out) {
 }
 
 }  // namespace haulroute
-
-#endif

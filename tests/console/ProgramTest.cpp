@@ -153,8 +153,6 @@ TEST(AppOptions, BadArgumentsExitWithTwoAndSayWhy) {
     EXPECT_THAT(out, HasSubstr(option));
 }
 
-#ifdef HR_HAULROUTE
-
 struct Program : ::testing::Test {
   fs::path dir = engine::testing::make_scratch_dir("haulroute");
   fs::path data = dir / "data";
@@ -306,8 +304,6 @@ TEST_F(Program, OffscreenAutoplaySavesEachLevelsStartAndFinish) {
   EXPECT_GT(start->mean, 0.15f) << "the level, not a blank picture";
   EXPECT_GT(finish->green_middle, 0.6f) << "the completion panel, not the ad or the black backdrop behind it";
 }
-
-#endif
 
 }  // namespace
 }  // namespace haulroute

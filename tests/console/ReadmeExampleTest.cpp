@@ -14,8 +14,6 @@
 #include "tests/console/ProgramRunner.h"
 #include "tests/support/Harness.h"
 
-#if defined(HR_HAULROUTE) && defined(HR_README)
-
 namespace haulroute {
 namespace {
 
@@ -72,5 +70,3 @@ TEST_F(ReadmeExample, TheCallExampleReachesItsObject) {
 
 }  // namespace
 }  // namespace haulroute
-
-#endif

@@ -19,8 +19,6 @@
 namespace haulroute {
 namespace {
 
-#ifdef HR_HAULROUTE
-
 using ::testing::HasSubstr;
 namespace fs = std::filesystem;
 
@@ -197,8 +195,6 @@ TEST_F(Replays, AnOffscreenReplayDrawsTheRecordedPicturesByteForByte) {
   EXPECT_TRUE(slurp(shots / "frame-000300.png") == slurp(data / "b.png"));
   EXPECT_FALSE(slurp(data / "a.png") == slurp(data / "b.png")) << "the two pictures show different screens";
 }
-
-#endif
 
 }  // namespace
 }  // namespace haulroute

@@ -2,16 +2,12 @@
 // and the same generation, never an older one than already seen.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <random>
+#include <optional>
 #include <string>
-#include <thread>
 #include <variant>
 #include <vector>
 
@@ -19,6 +15,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/storage/TextFile.h"
 #include "tests/prefs/PrefsTestSupport.h"
+#include "tests/support/KillLoop.h"
 
 using engine::PreferenceStore;
 
@@ -44,61 +41,40 @@ using PreferenceStoreKillTest = prefs_test::StoreTest;
 }  // namespace
 
 TEST_F(PreferenceStoreKillTest, FileStaysWholeWhenTheWriterIsKilledMidFlush) {
-  constexpr int kKills = 250;
-  std::mt19937 random(1234567);
-  std::uniform_int_distribution<int> delay_us(0, 8000);  // long enough for a sanitizer build under load
-
-  std::int32_t last = 0;
-  int advanced = 0;
   int copies_checked = 0;
-  for (int kill_number = 0; kill_number < kKills; ++kill_number) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0) << "fork failed";
-    if (child == 0) write_generations(file_, last);
+  engine::testing::KillLoopResult run;
+  engine::testing::kill_at_random_moments(
+      250, 1234567, [&](std::int32_t last) { write_generations(file_, last); },
+      [&]() -> std::optional<std::int32_t> {
+        log_->clear();
+        PreferenceStore store(file_);
+        EXPECT_TRUE(log_->error_lines().empty()) << log_->error_lines()[0];
+        if (!store.has_key("a")) return std::nullopt;
+        const std::int32_t generation = store.get_int("a");
+        EXPECT_EQ(store.get_int("b"), generation);
+        EXPECT_EQ(store.get_int("c"), generation);
+        EXPECT_EQ(store.get_float("f"), static_cast<float>(generation));
 
-    std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
-    ASSERT_EQ(kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-        << "the writer stopped on its own at kill " << kill_number << " (exit code "
-        << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << ")";
-
-    SCOPED_TRACE("after kill " + std::to_string(kill_number));
-    log_->clear();
-    PreferenceStore store(file_);
-    ASSERT_TRUE(log_->error_lines().empty()) << log_->error_lines()[0];
-    if (!store.has_key("a")) {
-      ASSERT_EQ(last, 0) << "the file lost every key";
-      continue;
-    }
-    const std::int32_t generation = store.get_int("a");
-    ASSERT_EQ(store.get_int("b"), generation);
-    ASSERT_EQ(store.get_int("c"), generation);
-    ASSERT_EQ(store.get_float("f"), static_cast<float>(generation));
-    ASSERT_GE(generation, last) << "the file went back to an older generation";
-    if (generation > last) ++advanced;
-    last = generation;
-
-    // The last good copy, written in the same step, is whole as well and one generation behind at most.
-    const auto copy_file = engine::TextFile::previous_copy(file_);
-    if (std::filesystem::exists(copy_file)) {
-      const auto copy = engine::PreferenceFile::parse(engine::TextFile::read(copy_file));
-      const std::int32_t copy_generation = std::get<std::int32_t>(copy.at("a"));
-      ASSERT_EQ(std::get<std::int32_t>(copy.at("b")), copy_generation);
-      ASSERT_EQ(std::get<float>(copy.at("f")), static_cast<float>(copy_generation));
-      ASSERT_LE(copy_generation, generation);
-      ++copies_checked;
-    }
-  }
-  EXPECT_GT(copies_checked, kKills / 2);
-  // Otherwise the test proved nothing: the writer must have completed flushes between the kills.
-  EXPECT_GT(advanced, kKills / 10);
+        // The last good copy, written in the same step, is whole as well and one generation behind at most.
+        const auto copy_file = engine::TextFile::previous_copy(file_);
+        if (std::filesystem::exists(copy_file)) {
+          const auto copy = engine::PreferenceFile::parse(engine::TextFile::read(copy_file));
+          const std::int32_t copy_generation = std::get<std::int32_t>(copy.at("a"));
+          EXPECT_EQ(std::get<std::int32_t>(copy.at("b")), copy_generation);
+          EXPECT_EQ(std::get<float>(copy.at("f")), static_cast<float>(copy_generation));
+          EXPECT_LE(copy_generation, generation);
+          ++copies_checked;
+        }
+        return generation;
+      },
+      run);
+  if (HasFailure()) return;
+  EXPECT_GT(copies_checked, run.kills / 2);
   // What the killed writers left half-written was cleared when the store was opened after them.
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder_))
     names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"prefs.json", "prefs.json.previous"}));
-  RecordProperty("generations", last);
+  RecordProperty("generations", run.last);
 }

@@ -1,5 +1,6 @@
 #include "platform/prefs/PreferenceStore.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -183,14 +184,14 @@ TEST_F(PreferenceStoreTest, NumbersRoundTripExactly) {
                                std::numeric_limits<std::int32_t>::min()};
 
   PreferenceStore store(file_);
-  for (std::size_t i = 0; i < floats.size(); ++i) store.set_float("f" + std::to_string(i), floats[i]);
-  for (std::size_t i = 0; i < std::size(ints); ++i) store.set_int("i" + std::to_string(i), ints[i]);
+  for (std::size_t i = 0; i < floats.size(); ++i) store.set_float(fmt::format("f{}", i), floats[i]);
+  for (std::size_t i = 0; i < std::size(ints); ++i) store.set_int(fmt::format("i{}", i), ints[i]);
   store.flush();
 
   PreferenceStore reopened(file_);
   EXPECT_THAT(log_->error_lines(), IsEmpty());
   for (std::size_t i = 0; i < floats.size(); ++i) {
-    const float back = reopened.get_float("f" + std::to_string(i), 42.0f);
+    const float back = reopened.get_float(fmt::format("f{}", i), 42.0f);
     if (std::isnan(floats[i]))
       EXPECT_TRUE(std::isnan(back)) << i;
     else
@@ -198,7 +199,7 @@ TEST_F(PreferenceStoreTest, NumbersRoundTripExactly) {
           << i << ": wrote " << floats[i] << ", read " << back;
   }
   for (std::size_t i = 0; i < std::size(ints); ++i)
-    EXPECT_EQ(reopened.get_int("i" + std::to_string(i)), ints[i]);
+    EXPECT_EQ(reopened.get_int(fmt::format("i{}", i)), ints[i]);
 
   // 0.0 and -0.0 compare equal but are different values to keep.
   reopened.set_float("zero", 0.0f);

@@ -2,23 +2,20 @@
 // the same save throughout, never an older one than already seen.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
-#include <random>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/storage/TextFile.h"
 #include "shop/ShopDataFile.h"
 #include "tests/shop/ShopScene.h"
+#include "tests/support/KillLoop.h"
 
 namespace shop_test {
 namespace {
@@ -57,64 +54,52 @@ std::vector<std::string> files_in(const fs::path& folder) {
 }
 
 TEST(ShopSaveKill, FileLoadsWholeWhenTheSaverIsKilledMidSave) {
-  constexpr int kKills = 250;
-  std::mt19937 random(7654321);
-  std::uniform_int_distribution<int> delay_us(0, 8000);  // long enough for a sanitizer build under load
-
   ShopScene s;
   s.start(generation_catalogue(0));  // the first run writes generation 0
   ASSERT_EQ(s.file_text(), ShopDataFile::format(generation_catalogue(0)));
 
-  std::int32_t last = 0;
-  int advanced = 0;
   int copies_checked = 0;
-  for (int kill_number = 0; kill_number < kKills; ++kill_number) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0) << "fork failed";
-    if (child == 0) save_generations(s, last);
-
-    std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
-    ASSERT_EQ(kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-        << "the saver stopped on its own at kill " << kill_number << " (exit code "
-        << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << ")";
-
-    // The next start of the shop screen, through its real loading path. The authored catalogue is one no
-    // save ever held, so it cannot be taken for a loaded file.
-    SCOPED_TRACE("after kill " + std::to_string(kill_number));
-    s.h.log().clear();
-    s.start(generation_catalogue(-1));
-    ASSERT_TRUE(s.logged("Data Loaded")) << testing::PrintToString(s.lines_starting("Error"));
-    ASSERT_EQ(s.h.log().error_lines(), std::vector<std::string>{});
-    const ShopData& loaded = s.ui().shopData;
-    ASSERT_FALSE(loaded.shopItems.empty());
-    const std::int32_t generation = loaded.shopItems[0].unlockCost;
-    ASSERT_EQ(ShopDataFile::format(loaded), ShopDataFile::format(generation_catalogue(generation)));
-    ASSERT_GE(generation, last) << "the file went back to an older save";
-    if (generation > last) ++advanced;
-    last = generation;
-    // The last good copy beside it is whole too, and never newer than the file.
-    if (fs::exists(s.h.data_dir() / "ShopData.json.previous")) {
-      const ShopData copy =
-          ShopDataFile::parse(engine::TextFile::read(s.h.data_dir() / "ShopData.json.previous"));
-      ASSERT_FALSE(copy.shopItems.empty());
-      const std::int32_t copy_generation = copy.shopItems[0].unlockCost;
-      ASSERT_EQ(ShopDataFile::format(copy), ShopDataFile::format(generation_catalogue(copy_generation)));
-      ASSERT_LE(copy_generation, generation);
-      ++copies_checked;
-    }
-    // What the killed saver left half-written (the file's temporaries and the copy's) was cleared when the
-    // screen started again.
-    std::vector<std::string> names = files_in(s.h.data_dir());
-    std::erase(names, "ShopData.json.previous");
-    ASSERT_EQ(names, (std::vector<std::string>{"ShopData.json", "prefs.json"}));
-  }
-  // Otherwise the test proved nothing: the saver must have completed saves between the kills.
-  EXPECT_GT(advanced, kKills / 10);
-  EXPECT_GT(copies_checked, kKills / 2);
-  RecordProperty("generations", last);
+  engine::testing::KillLoopResult run;
+  engine::testing::kill_at_random_moments(
+      250, 7654321, [&](std::int32_t last) { save_generations(s, last); },
+      [&]() -> std::optional<std::int32_t> {
+        // The next start of the shop screen, through its real loading path. The authored catalogue is one no
+        // save ever held, so it cannot be taken for a loaded file.
+        s.h.log().clear();
+        s.start(generation_catalogue(-1));
+        EXPECT_TRUE(s.logged("Data Loaded")) << testing::PrintToString(s.lines_starting("Error"));
+        EXPECT_EQ(s.h.log().error_lines(), std::vector<std::string>{});
+        const ShopData& loaded = s.ui().shopData;
+        if (loaded.shopItems.empty()) {
+          ADD_FAILURE() << "the loaded catalogue is empty";
+          return std::nullopt;
+        }
+        const std::int32_t generation = loaded.shopItems[0].unlockCost;
+        EXPECT_EQ(ShopDataFile::format(loaded), ShopDataFile::format(generation_catalogue(generation)));
+        // The last good copy beside it is whole too, and never newer than the file.
+        if (fs::exists(s.h.data_dir() / "ShopData.json.previous")) {
+          const ShopData copy =
+              ShopDataFile::parse(engine::TextFile::read(s.h.data_dir() / "ShopData.json.previous"));
+          if (copy.shopItems.empty()) {
+            ADD_FAILURE() << "the last good copy is empty";
+            return std::nullopt;
+          }
+          const std::int32_t copy_generation = copy.shopItems[0].unlockCost;
+          EXPECT_EQ(ShopDataFile::format(copy), ShopDataFile::format(generation_catalogue(copy_generation)));
+          EXPECT_LE(copy_generation, generation);
+          ++copies_checked;
+        }
+        // What the killed saver left half-written (the file's temporaries and the copy's) was cleared when
+        // the screen started again.
+        std::vector<std::string> names = files_in(s.h.data_dir());
+        std::erase(names, "ShopData.json.previous");
+        EXPECT_EQ(names, (std::vector<std::string>{"ShopData.json", "prefs.json"}));
+        return generation;
+      },
+      run);
+  if (testing::Test::HasFailure()) return;
+  EXPECT_GT(copies_checked, run.kills / 2);
+  RecordProperty("generations", run.last);
 }
 
 }  // namespace

@@ -78,7 +78,10 @@ std::string ShopScene::screen() {
   auto on = [](const engine::Handle<engine::Button>& b) { return b->interactable() ? "on" : "off"; };
   std::string models;
   for (int i = 0; i < s.carList.Length(); ++i)
-    if (s.carList[i]->active_self()) models += (models.empty() ? "" : ",") + std::to_string(i);
+    if (s.carList[i]->active_self()) {
+      if (!models.empty()) models += ',';
+      models += std::to_string(i);
+    }
   return fmt::format(
       "{} | {} {} {} {} | unlock {} {} | upgrade {} {} | prev {} next {} | model {} | selected {}",
       s.totalCoinsText->text(), s.carNameText->text(), s.levelText->text(), s.speedText->text(),

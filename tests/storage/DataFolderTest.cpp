@@ -6,8 +6,13 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/storage/PowerCut.h"
 #include "platform/storage/StorageError.h"
+#include "platform/storage/StorageFaults.h"
+#include "platform/storage/StorageStep.h"
 #include "platform/storage/TextFile.h"
 #include "tests/storage/ScratchFolder.h"
 
@@ -104,6 +109,48 @@ TEST(DataFolder, EnsureCurrentCreatesNestedFoldersOrSaysWhyNot) {
   } catch (const StorageError& e) {
     EXPECT_EQ(e.file(), folder / "occupied");
     EXPECT_NE(std::string(e.what()).find((folder / "occupied").string()), std::string::npos);
+  }
+}
+
+// A new folder's entry lives in its parent, and a power cut loses it, with every save made in it since,
+// unless the parent was synced. Each folder the game makes, the data folder and the chain above it as well as
+// a subfolder for pictures, is a name in its parent that every cut after the call keeps; a recording with
+// the parents' syncs left out shows the check would notice.
+TEST(DataFolder, EveryFolderItMakesSurvivesAPowerCut) {
+  ResetDataFolder reset;
+  const auto root = storage_test::make_scratch_folder();
+  const auto data = root / "deep" / "haulroute";
+  DataFolder::set_current(data);
+  std::vector<engine::StorageStep> steps;
+  engine::StorageFaults::record_steps(&steps);
+  DataFolder::ensure_current();
+  DataFolder::file_inside("screenshots/shot.png");
+  engine::StorageFaults::record_steps(nullptr);
+
+  // What a cut right after the calls leaves of `parent`, from the steps taken in it.
+  const auto after_a_cut = [](const std::vector<engine::StorageStep>& recorded,
+                              const std::filesystem::path& parent) {
+    std::vector<engine::StorageStep> in_parent;
+    for (const auto& step : recorded) {
+      const bool names_in_it = step.kind != engine::StorageStep::Kind::sync_folder
+                                   ? step.path.parent_path() == parent
+                                   : step.path == parent;
+      if (names_in_it) in_parent.push_back(step);
+    }
+    engine::PowerCut cut({});
+    cut.replay(in_parent);
+    return cut.outcomes();
+  };
+  const std::pair<std::filesystem::path, std::string> made[] = {
+      {root, "deep"}, {root / "deep", "haulroute"}, {data, "screenshots"}};
+  for (const auto& [parent, name] : made) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(std::filesystem::is_directory(parent / name));
+    EXPECT_EQ(after_a_cut(steps, parent), (std::vector<engine::PowerCut::Folder>{{{name, ""}}}));
+    std::vector<engine::StorageStep> unsynced;
+    for (const auto& step : steps)
+      if (step.kind != engine::StorageStep::Kind::sync_folder) unsynced.push_back(step);
+    EXPECT_EQ(after_a_cut(unsynced, parent).size(), 2u) << "a cut could still lose the folder";
   }
 }
 
