@@ -36,7 +36,7 @@ namespace {
 
 constexpr int kMaxLights = 6;
 constexpr int kSceneLights = 4;      // the rest is kept for the player's headlights
-constexpr int kInstanceFloats = 28;  // model (16), normal matrix (9), uv scale (2), padding (1)
+constexpr int kInstanceFloats = 32;  // model (16), normal matrix (9), uv scale (2), gloss (1), colour (4)
 constexpr int kStreamFloats = 10;    // position (3), uv (2), colour (4), mode (1)
 
 enum class SpriteMode { Flat = 0, Soft = 1, Streak = 2, Glow = 3 };
@@ -88,6 +88,55 @@ class WorldMatrices {
   std::unordered_map<const engine::GameObject*, glm::mat4> cache_;
 };
 
+// A camera's viewport in pixels of a width x height picture: x, y, width, height.
+glm::ivec4 pixel_rect(const engine::ViewportRect& vp, int width, int height) {
+  return {static_cast<int>(std::lround(vp.x * static_cast<float>(width))),
+          static_cast<int>(std::lround(vp.y * static_cast<float>(height))),
+          static_cast<int>(std::lround(vp.width * static_cast<float>(width))),
+          static_cast<int>(std::lround(vp.height * static_cast<float>(height)))};
+}
+
+// True when a camera drawn later clears all of this camera's viewport, so nothing this one draws is seen.
+bool hidden_by_later(const std::vector<engine::Handle<engine::Camera>>& order, std::size_t index, int width,
+                     int height) {
+  const glm::ivec4 r = pixel_rect(order[index]->viewport(), width, height);
+  for (std::size_t j = index + 1; j < order.size(); ++j) {
+    const engine::Camera& later = *order[j];
+    if (later.clear() == engine::CameraClear::DepthOnly) continue;
+    const glm::ivec4 l = pixel_rect(later.viewport(), width, height);
+    if (l.z <= 0 || l.w <= 0) continue;
+    if (l.x <= r.x && l.y <= r.y && l.x + l.z >= r.x + r.z && l.y + l.w >= r.y + r.w) return true;
+  }
+  return false;
+}
+
+// One mesh of several, each slot's triangles together, slots ascending.
+MeshData merge_by_slot(const std::vector<MeshData>& parts) {
+  MeshData out;
+  std::vector<int> slots;
+  for (const MeshData& part : parts)
+    for (const MeshData::SlotRange& range : part.slots) slots.push_back(range.slot);
+  std::sort(slots.begin(), slots.end());
+  slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+  std::vector<std::uint32_t> base;
+  for (const MeshData& part : parts) {
+    base.push_back(static_cast<std::uint32_t>(out.vertices.size()));
+    out.vertices.insert(out.vertices.end(), part.vertices.begin(), part.vertices.end());
+  }
+  for (int slot : slots) {
+    MeshData::SlotRange merged{slot, static_cast<std::uint32_t>(out.indices.size()), 0};
+    for (std::size_t p = 0; p < parts.size(); ++p)
+      for (const MeshData::SlotRange& range : parts[p].slots) {
+        if (range.slot != slot) continue;
+        for (std::uint32_t i = range.first; i < range.first + range.count; ++i)
+          out.indices.push_back(parts[p].indices[i] + base[p]);
+      }
+    merged.count = static_cast<std::uint32_t>(out.indices.size()) - merged.first;
+    if (merged.count > 0) out.slots.push_back(merged);
+  }
+  return out;
+}
+
 float luminance(const glm::vec3& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
 }  // namespace
@@ -99,7 +148,7 @@ struct SceneRenderer::LightData {
 };
 
 struct SceneRenderer::Batch {
-  GpuMesh* mesh = nullptr;
+  GpuMesh* mesh = nullptr;  // with `first` and `count`, the index range every instance draws
   std::uint32_t first = 0;
   std::uint32_t count = 0;
   std::shared_ptr<engine::Material> material;
@@ -108,7 +157,6 @@ struct SceneRenderer::Batch {
   int layer = 0;                       // of every object in the batch
   bool decal = false;
   bool casts_shadow = true;
-  bool wet_surface = false;  // a road's asphalt, darker and shinier in the rain
 };
 
 struct SceneRenderer::Transparent {
@@ -144,12 +192,13 @@ SceneRenderer::SceneRenderer()
       default_material_(engine::Material::create("Default")),
       tyre_material_(engine::Material::create("Tyre")) {
   const GlProgram& p = *lit_;
-  lit_at_ = {p.uniform("u_view_projection"), p.uniform("u_uv_transform"), p.uniform("u_texture"),
-             p.uniform("u_colour"),          p.uniform("u_ambient"),      p.uniform("u_light_count"),
-             p.uniform("u_light_position"),  p.uniform("u_light_colour"), p.uniform("u_light_spot"),
-             p.uniform("u_camera"),          p.uniform("u_fog"),          p.uniform("u_unlit"),
-             p.uniform("u_gloss"),           p.uniform("u_shadow_map"),   p.uniform("u_shadow_matrix"),
-             p.uniform("u_shadow")};
+  lit_at_ = {p.uniform("u_view_projection"), p.uniform("u_uv_transform"),
+             p.uniform("u_texture"),         p.uniform("u_ambient"),
+             p.uniform("u_light_count"),     p.uniform("u_light_position"),
+             p.uniform("u_light_colour"),    p.uniform("u_light_spot"),
+             p.uniform("u_camera"),          p.uniform("u_fog"),
+             p.uniform("u_unlit"),           p.uniform("u_shadow_map"),
+             p.uniform("u_shadow_matrix"),   p.uniform("u_shadow")};
   shadow_ = std::make_unique<GlProgram>("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
   // A depth texture from the start (one texel until shadows are drawn), so the shadow sampler always has one.
   glGenTextures(1, &shadow_texture_);
@@ -230,44 +279,67 @@ GpuMesh& SceneRenderer::mesh_for(const std::shared_ptr<const engine::PartModel>&
 
 void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
   WorldMatrices worlds;
-  // Objects are batched per layer, so that each camera can leave out the layers it does not draw.
-  std::map<std::tuple<GpuMesh*, std::uint32_t, const engine::Material*, int>, std::size_t> batch_index;
+  for (const engine::Handle<engine::ParticleEmitter>& handle :
+       engine.find_components<engine::ParticleEmitter>())
+    if (handle->is_active_and_enabled() && lower(handle->kind()).find("rain") != std::string::npos)
+      scene.wet = true;
+  const bool wet_shine = scene.wet && quality_ == engine::RenderQuality::High;
 
-  const auto add_instance = [&](const glm::mat4& model, const glm::vec2& uv) -> std::optional<std::size_t> {
+  // A material's colour and gloss travel with each instance, so objects whose materials differ only in
+  // those (buildings in several paints, cars of one body in several colours) are drawn in one call. What
+  // splits batches is what the GPU state holds: the texture and its placement, lit or unlit, the depth bias,
+  // shadow casting, and the layer (so that each camera can leave out the layers it does not draw).
+  using BatchKey = std::tuple<GpuMesh*, std::uint32_t, std::uint32_t, GLuint, float, float, float, float,
+                              bool, bool, bool, int>;
+  std::map<BatchKey, std::size_t> batch_index;
+
+  // A draw's transform, or nothing when it is scaled to nothing.
+  struct Placement {
+    glm::mat4 model;
+    glm::mat3 normal;
+    glm::vec2 uv;
+  };
+  const auto place = [](const glm::mat4& model, const glm::vec2& uv) -> std::optional<Placement> {
     const glm::mat3 linear(model);
-    if (std::fabs(glm::determinant(linear)) < 1e-12f) return std::nullopt;  // scaled to nothing
-    const glm::mat3 normal = glm::transpose(glm::inverse(linear));
+    if (std::fabs(glm::determinant(linear)) < 1e-12f) return std::nullopt;
+    return Placement{model, glm::transpose(glm::inverse(linear)), uv};
+  };
+  const auto add_instance = [&](const Placement& at, const engine::Material& material, bool wet_surface) {
+    glm::vec4 colour = material.colour();
+    float gloss =
+        std::clamp(material.has_float("_Glossiness") ? material.get_float("_Glossiness") : 0.15f, 0.0f, 1.0f);
+    if (wet_surface && wet_shine) {
+      // Wet asphalt: darker, with a sharp sheen of every light on it.
+      colour *= glm::vec4(0.6f, 0.6f, 0.65f, 1.0f);
+      gloss = 0.9f;
+    }
     const std::size_t index = scene.instances.size() / kInstanceFloats;
-    const float* m = glm::value_ptr(model);
+    const float* m = glm::value_ptr(at.model);
     scene.instances.insert(scene.instances.end(), m, m + 16);
-    const float* n = glm::value_ptr(normal);
+    const float* n = glm::value_ptr(at.normal);
     scene.instances.insert(scene.instances.end(), n, n + 9);
-    scene.instances.insert(scene.instances.end(), {uv.x, uv.y, 0.0f});
+    scene.instances.insert(scene.instances.end(),
+                           {at.uv.x, at.uv.y, gloss, colour.r, colour.g, colour.b, colour.a});
     return index;
   };
 
   const auto add_draw = [&](GpuMesh& mesh, std::uint32_t first, std::uint32_t count,
-                            const std::shared_ptr<engine::Material>& material, std::size_t instance,
-                            const glm::mat4& model, int layer, bool painted = false, bool casts = true,
-                            bool wet_surface = false) {
+                            const std::shared_ptr<engine::Material>& material, const Placement& at, int layer,
+                            bool painted = false, bool casts = true, bool wet_surface = false) {
+    const std::size_t instance = add_instance(at, *material, wet_surface);
     if (transparent(*material)) {
-      scene.transparent.push_back({&mesh, first, count, material, instance, glm::vec3(model[3]), layer});
+      scene.transparent.push_back({&mesh, first, count, material, instance, glm::vec3(at.model[3]), layer});
       return;
     }
-    const auto key = std::make_tuple(&mesh, first, material.get(), layer);
+    const glm::vec2 scale = material->texture_scale(engine::Material::kMainTexture);
+    const glm::vec2 offset = material->texture_offset(engine::Material::kMainTexture);
+    const bool painted_on = painted || decal(*material);
+    const auto key = BatchKey(&mesh, first, count, textures_.get(material->main_texture()), scale.x, scale.y,
+                              offset.x, offset.y, unlit(*material), painted_on, casts && !painted, layer);
     auto it = batch_index.find(key);
     if (it == batch_index.end()) {
       it = batch_index.emplace(key, scene.opaque.size()).first;
-      scene.opaque.push_back({&mesh,
-                              first,
-                              count,
-                              material,
-                              {},
-                              0,
-                              layer,
-                              painted || decal(*material),
-                              casts && !painted,
-                              wet_surface});
+      scene.opaque.push_back({&mesh, first, count, material, {}, 0, layer, painted_on, casts && !painted});
     }
     scene.opaque[it->second].instances.push_back(instance);
   };
@@ -294,9 +366,8 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
       casts = kind.tiling == UvTiling::Stretch;
     }
     GpuMesh& mesh = *mesh_of_renderer;
-    const glm::mat4 model = glm::scale(worlds.of(object), renderer.size());
-    const auto instance = add_instance(model, uv);
-    if (!instance) continue;
+    const auto at = place(glm::scale(worlds.of(object), renderer.size()), uv);
+    if (!at) continue;
 
     const std::vector<std::shared_ptr<engine::Material>> materials = renderer.shared_materials();
     const auto material_for_slot = [&](int slot) -> std::shared_ptr<engine::Material> {
@@ -313,33 +384,44 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
       std::size_t j = i + 1;
       while (j < slots.size() && material_for_slot(slots[j].slot) == material) count += slots[j++].count;
       // Ground and road surfaces only receive shadows; casting them would shade themselves.
-      add_draw(mesh, slots[i].first, count, material, *instance, model, object.layer(), false, casts);
+      add_draw(mesh, slots[i].first, count, material, *at, object.layer(), false, casts);
       i = j;
     }
   }
 
-  // Roads: a mesh of their own each, built once per shape.
+  // Roads: the roads of one layer that share their materials are one mesh, in world coordinates, built again
+  // only when one of them changes shape or comes or goes.
+  std::map<RoadGroupKey, std::vector<const engine::RoadRenderer*>> road_groups;
   for (const engine::Handle<engine::RoadRenderer>& handle : engine.find_components<engine::RoadRenderer>()) {
     const engine::RoadRenderer& road = *handle;
     if (!road.visible()) continue;
-    RoadMeshEntry& entry = roads_[&road];
-    if (!entry.mesh || entry.revision != road.revision()) {
-      const std::vector<glm::vec3> points(road.points().begin(), road.points().end());
-      entry.mesh = std::make_unique<GpuMesh>(
-          build_road(points, RoadShape{road.width(), road.edge() == engine::RoadRenderer::Edge::Kerb}));
-      entry.revision = road.revision();
+    RoadGroupKey key{road.object().layer(), {}};
+    for (const auto& m : road.shared_materials()) key.second.push_back(m.get());
+    road_groups[key].push_back(&road);
+  }
+  for (const auto& [key, group] : road_groups) {
+    RoadMeshEntry& entry = roads_[key];
+    std::vector<std::pair<const void*, std::uint64_t>> shapes;
+    for (const engine::RoadRenderer* road : group) shapes.emplace_back(road, road->revision());
+    if (!entry.mesh || entry.shapes != shapes) {
+      std::vector<MeshData> parts;
+      for (const engine::RoadRenderer* road : group) {
+        const std::vector<glm::vec3> points(road->points().begin(), road->points().end());
+        parts.push_back(
+            build_road(points, RoadShape{road->width(), road->edge() == engine::RoadRenderer::Edge::Kerb}));
+      }
+      entry.mesh = std::make_unique<GpuMesh>(merge_by_slot(parts));
+      entry.shapes = std::move(shapes);
     }
+    entry.materials = group.front()->shared_materials();
     entry.used = true;
-    const glm::mat4 model(1.0f);
-    const auto instance = add_instance(model, glm::vec2(1.0f));
-    if (!instance) continue;
-    const auto& materials = road.shared_materials();
+    const Placement at{glm::mat4(1.0f), glm::mat3(1.0f), glm::vec2(1.0f)};
     for (const MeshData::SlotRange& range : entry.mesh->slots()) {
       const std::size_t slot = static_cast<std::size_t>(range.slot);
       const std::shared_ptr<engine::Material> material =
-          slot < materials.size() && materials[slot] ? materials[slot] : default_material_;
-      add_draw(*entry.mesh, range.first, range.count, material, *instance, model, road.object().layer(),
-               range.slot == 2, false, range.slot == 0);
+          slot < entry.materials.size() && entry.materials[slot] ? entry.materials[slot] : default_material_;
+      add_draw(*entry.mesh, range.first, range.count, material, at, key.first, range.slot == 2, false,
+               range.slot == 0);
     }
   }
 
@@ -355,9 +437,8 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
       glm::mat4 model =
           glm::translate(glm::mat4(1.0f), car.wheel_position(i)) * glm::mat4_cast(car.wheel_rotation(i));
       model = glm::scale(model, glm::vec3(radius * 0.8f, radius * 2.0f, radius * 2.0f));
-      if (const auto instance = add_instance(model, glm::vec2(1.0f)))
-        add_draw(wheel_mesh, 0, wheel_mesh.index_count(), tyre_material_, *instance, model,
-                 car.object().layer());
+      if (const auto at = place(model, glm::vec2(1.0f)))
+        add_draw(wheel_mesh, 0, wheel_mesh.index_count(), tyre_material_, *at, car.object().layer());
     }
   }
 
@@ -425,11 +506,6 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
         }
       }
   }
-  for (const engine::Handle<engine::ParticleEmitter>& handle :
-       engine.find_components<engine::ParticleEmitter>())
-    if (handle->is_active_and_enabled() && lower(handle->kind()).find("rain") != std::string::npos)
-      scene.wet = true;
-
   if (auto* settings = engine.find_service<engine::RenderSettings>()) {
     scene.ambient = glm::vec3(settings->ambient_light());
     if (settings->fog())
@@ -483,17 +559,18 @@ void SceneRenderer::point_instances(std::size_t first_instance) {
   glVertexAttribPointer(11, 3, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<const void*>(base + 25 * sizeof(float)));
   glVertexAttribDivisor(11, 1);
+  glEnableVertexAttribArray(12);
+  glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(base + 28 * sizeof(float)));
+  glVertexAttribDivisor(12, 1);
 }
 
 void SceneRenderer::bind_material(const engine::Material* material) {
   const engine::Material& m = material ? *material : *default_material_;
-  glUniform4fv(lit_at_.colour, 1, glm::value_ptr(m.colour()));
   const glm::vec2 scale = m.texture_scale(engine::Material::kMainTexture);
   const glm::vec2 offset = m.texture_offset(engine::Material::kMainTexture);
   glUniform4f(lit_at_.uv_transform, scale.x, scale.y, offset.x, offset.y);
   glUniform1f(lit_at_.unlit, unlit(m) ? 1.0f : 0.0f);
-  glUniform1f(lit_at_.gloss,
-              std::clamp(m.has_float("_Glossiness") ? m.get_float("_Glossiness") : 0.15f, 0.0f, 1.0f));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, textures_.get(m.main_texture()));
 }
@@ -532,11 +609,8 @@ void SceneRenderer::draw_sky(const engine::Camera& camera, const glm::mat4& view
 
 void SceneRenderer::draw_camera(engine::Engine& engine, const engine::Camera& camera, const FrameScene& scene,
                                 int width, int height, FrameStats& stats) {
-  const engine::ViewportRect& vp = camera.viewport();
-  const int x = static_cast<int>(std::lround(vp.x * static_cast<float>(width)));
-  const int y = static_cast<int>(std::lround(vp.y * static_cast<float>(height)));
-  const int w = static_cast<int>(std::lround(vp.width * static_cast<float>(width)));
-  const int h = static_cast<int>(std::lround(vp.height * static_cast<float>(height)));
+  const glm::ivec4 rect = pixel_rect(camera.viewport(), width, height);
+  const int x = rect.x, y = rect.y, w = rect.z, h = rect.w;
   if (w <= 0 || h <= 0) return;
   ++stats.cameras;
   glViewport(x, y, w, h);
@@ -597,12 +671,6 @@ void SceneRenderer::draw_camera(engine::Engine& engine, const engine::Camera& ca
       glDisable(GL_POLYGON_OFFSET_FILL);
     }
     bind_material(b.material.get());
-    if (b.wet_surface && scene.wet && quality_ == engine::RenderQuality::High) {
-      // Wet asphalt: darker, with a sharp sheen of every light on it.
-      glUniform4fv(lit_at_.colour, 1,
-                   glm::value_ptr(b.material->colour() * glm::vec4(0.6f, 0.6f, 0.65f, 1.0f)));
-      glUniform1f(lit_at_.gloss, 0.9f);
-    }
     glBindVertexArray(b.mesh->vertex_array());
     point_instances(b.first_instance);
     const GLsizei instances = static_cast<GLsizei>(b.instances.size());
@@ -897,8 +965,10 @@ void SceneRenderer::render(engine::Engine& engine, int width, int height, FrameS
   glDisable(GL_SCISSOR_TEST);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  for (const engine::Handle<engine::Camera>& camera : engine::Camera::drawing_order(engine))
-    draw_camera(engine, *camera, scene, width, height, stats);
+  const std::vector<engine::Handle<engine::Camera>> cameras = engine::Camera::drawing_order(engine);
+  for (std::size_t i = 0; i < cameras.size(); ++i)
+    if (!hidden_by_later(cameras, i, width, height))
+      draw_camera(engine, *cameras[i], scene, width, height, stats);
   textures_.end_frame();
   // Meshes of part models that only this cache still holds are let go.
   std::erase_if(part_meshes_, [](const auto& entry) { return entry.second.model.use_count() == 1; });

@@ -3,14 +3,17 @@
 // renderers' procedural meshes lit by the scene's lights and ambient colour, fog, vehicle wheels at their
 // simulated poses, line renderers and particles.
 //
-// Cost: renderers that share a mesh kind and a material are drawn together as one instanced call, so a
-// scene's draw calls grow with its distinct (kind, material) pairs, not with its objects. Transparent
-// materials (alpha below 1, or a "transparent"/"fade" shader) are drawn one by one, far to near.
+// Cost: renderers that share a mesh kind and a texture are drawn together as one instanced call (each
+// instance carries its material's colour and gloss), so a scene's draw calls grow with its distinct (kind,
+// texture) pairs, not with its objects. The roads of a layer that share their materials are one mesh. A
+// camera whose whole viewport a later camera clears is not drawn. Transparent materials (alpha below 1, or a
+// "transparent"/"fade" shader) are drawn one by one, far to near.
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -76,8 +79,8 @@ class SceneRenderer {
   void draw_shadow_map(engine::Engine& engine, FrameScene& scene, FrameStats& stats);
 
   struct LitUniforms {
-    GLint view_projection, uv_transform, texture, colour, ambient, light_count, light_position, light_colour,
-        light_spot, camera, fog, unlit, gloss, shadow_map, shadow_matrix, shadow;
+    GLint view_projection, uv_transform, texture, ambient, light_count, light_position, light_colour,
+        light_spot, camera, fog, unlit, shadow_map, shadow_matrix, shadow;
   };
 
   engine::RenderQuality quality_ = engine::RenderQuality::High;
@@ -98,12 +101,15 @@ class SceneRenderer {
     std::unique_ptr<GpuMesh> mesh;
   };
   std::map<const engine::PartModel*, PartModelMesh> part_meshes_;
+  // Roads of one layer with the same materials, slot by slot, share a mesh.
+  using RoadGroupKey = std::pair<int, std::vector<const engine::Material*>>;
   struct RoadMeshEntry {
-    std::uint64_t revision = 0;
+    std::vector<std::pair<const void*, std::uint64_t>> shapes;  // the roads in it and their revisions
+    std::vector<std::shared_ptr<engine::Material>> materials;
     std::unique_ptr<GpuMesh> mesh;
     bool used = false;  // drawn this frame
   };
-  std::map<const void*, RoadMeshEntry> roads_;
+  std::map<RoadGroupKey, RoadMeshEntry> roads_;
   TextureCache textures_;
   std::shared_ptr<engine::Material> default_material_;
   std::shared_ptr<engine::Material> tyre_material_;

@@ -3,8 +3,8 @@
 
 namespace presenter::shaders {
 
-// Lit meshes, instanced: per-vertex position, normal, uv, colour; per-instance model matrix, normal matrix
-// and texture-coordinate scale.
+// Lit meshes, instanced: per-vertex position, normal, uv, colour; per-instance model matrix, normal matrix,
+// texture-coordinate scale with the material's gloss, and the material's colour.
 inline constexpr const char* kLitVertex = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -17,20 +17,23 @@ layout(location = 7) in vec4 i_model3;
 layout(location = 8) in vec3 i_normal0;
 layout(location = 9) in vec3 i_normal1;
 layout(location = 10) in vec3 i_normal2;
-layout(location = 11) in vec4 i_uv;
+layout(location = 11) in vec3 i_uv;  // uv scale (xy), gloss (z)
+layout(location = 12) in vec4 i_colour;
 uniform mat4 u_view_projection;
 uniform vec4 u_uv_transform;  // material texture scale (xy) and offset (zw)
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_colour;
+out float v_gloss;
 void main() {
   mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
   vec4 world = model * vec4(a_position, 1.0);
   v_world = world.xyz;
   v_normal = mat3(i_normal0, i_normal1, i_normal2) * a_normal;
   v_uv = a_uv * i_uv.xy * u_uv_transform.xy + u_uv_transform.zw;
-  v_colour = a_colour;
+  v_colour = a_colour * i_colour;
+  v_gloss = i_uv.z;
   gl_Position = u_view_projection * world;
 }
 )";
@@ -41,8 +44,8 @@ in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_colour;
+in float v_gloss;
 uniform sampler2D u_texture;
-uniform vec4 u_colour;
 uniform vec3 u_ambient;
 uniform int u_light_count;
 uniform vec4 u_light_position[6];  // w = 0: xyz is the direction the light shines; w = 1: a position
@@ -54,7 +57,6 @@ uniform vec2 u_shadow;             // x: 1 when the first light casts shadows, y
 uniform vec3 u_camera;
 uniform vec4 u_fog;                // rgb = colour, a = density (0 = off)
 uniform float u_unlit;
-uniform float u_gloss;
 out vec4 o_colour;
 // How much of the shadow-casting light reaches this point: four filtered taps of the shadow map.
 float sunlit(vec3 n, vec3 l) {
@@ -70,7 +72,7 @@ float sunlit(vec3 n, vec3 l) {
   return s * 0.25;
 }
 void main() {
-  vec4 base = texture(u_texture, v_uv) * u_colour * v_colour;
+  vec4 base = texture(u_texture, v_uv) * v_colour;
   vec3 colour = base.rgb;
   if (u_unlit < 0.5) {
     vec3 n = normalize(v_normal);
@@ -99,7 +101,7 @@ void main() {
       light += u_light_colour[i].rgb * nl * reach;
       if (nl > 0.0) {
         vec3 h = normalize(l + to_eye);
-        shine += u_light_colour[i].rgb * pow(max(dot(n, h), 0.0), 8.0 + 56.0 * u_gloss) * u_gloss * reach;
+        shine += u_light_colour[i].rgb * pow(max(dot(n, h), 0.0), 8.0 + 56.0 * v_gloss) * v_gloss * reach;
       }
     }
     colour = colour * light + shine * 0.5;

@@ -1,6 +1,7 @@
 #include "shop/ShopUI.h"
 
 #include <cstdint>
+#include <exception>
 #include <string>
 
 #include <fmt/format.h>
@@ -20,8 +21,14 @@ std::string number(std::int64_t value) { return engine::TextFormat::integer(valu
 
 void ShopUI::on_first_frame() {
   // A catalogue that could not be loaded or first written stops the set-up here: nothing is shown and the
-  // buttons stay without handlers.
-  saveLoadData->Initialize();
+  // buttons stay without handlers. A damaged save file has said so in its own line already; a failed first
+  // write is reported by the engine.
+  try {
+    saveLoadData->Initialize();
+  } catch (const std::exception&) {
+    if (IsClosed()) return;
+    throw;
+  }
   ShowCatalogue();
 }
 

@@ -457,9 +457,8 @@ TEST_F(BadInput, NothingEarnedIsLostWhateverIsInTheDataFolder) {
         .answers = {{true}, {true}},
         .changes = std::move(changes)};
   };
-  // The shop's line, and the engine's about the shop screen's set-up that it stops.
   rows.push_back(linked("a link as the shop's save file", "ShopData.json",
-                        "ShopData.json cannot be loaded (it is a symbolic link", 2, {}));
+                        "ShopData.json cannot be loaded (it is a symbolic link", 1, {}));
   rows.push_back(
       linked("a link as the ads consent file", "ads_consent.json",
              "ads_consent.json cannot be read (it is a symbolic link", 1,
@@ -479,7 +478,7 @@ TEST_F(BadInput, NothingEarnedIsLostWhateverIsInTheDataFolder) {
                  "app resume\n",
        .files = damaged_shop,
        .stderr_has = {"ShopData.json cannot be loaded", "stays closed until it is reset"},
-       .error_lines = 5,  // the menu's two, and one for each refused call and its reason
+       .error_lines = 4,  // the shop's own, and one for each refused call and its reason
        .answers = {{true},
                    {false, "nothing is saved over it until the shop is reset"},
                    {true},
@@ -504,7 +503,7 @@ TEST_F(BadInput, NothingEarnedIsLostWhateverIsInTheDataFolder) {
                   .script = to_the_alert + "click /AlertCanvas/Panel/No\nwait 1\napp pause\n",
                   .files = damaged_shop,
                   .stderr_has = {"stays closed until it is reset"},
-                  .error_lines = 2,
+                  .error_lines = 1,
                   .answers = std::vector<Answer>(18, Answer{true}),
                   .changes = menu_run({{.path = "data/prefs.json", .kind = Change::Modified}})});
   rows.push_back(
@@ -515,7 +514,7 @@ TEST_F(BadInput, NothingEarnedIsLostWhateverIsInTheDataFolder) {
                  "expect /Shop/Canvas/CarName text Pickup\n",
        .files = damaged_shop,
        .stderr_has = {"stays closed until it is reset"},
-       .error_lines = 2,
+       .error_lines = 1,
        .answers = std::vector<Answer>(19, Answer{true}),
        .changes = menu_run({{.path = "data/prefs.json", .kind = Change::Modified},
                             {.path = "data/ShopData.json", .kind = Change::Modified, .holds = "\"Pickup\""},
@@ -596,7 +595,7 @@ TEST_F(BadInput, DamagedFilesAreReportedKeptAndPlayedPast) {
                          {"data/ShopData.json", bytes}},
                .stderr_has = {"the shop's save file", "ShopData.json cannot be loaded",
                               "it is kept as it is and the shop stays closed until it is reset"},
-               .error_lines = 2,  // the shop's own line, and the engine's about the screen's set-up
+               .error_lines = 1,
                .answers = std::vector<Answer>(16, Answer{true}),
                .changes = menu_run(
                    {{.path = "data/prefs.json", .kind = Change::Modified, .holds = "\"After\": 1"}})};

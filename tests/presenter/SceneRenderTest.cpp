@@ -163,21 +163,35 @@ TEST_F(SceneRender, WeatherEffectsAndGuideLineChangeTheDayFrame) {
   }
 }
 
-TEST_F(SceneRender, RenderersSharingAMaterialAreDrawnTogether) {
+// Crates in two paints of one texture are one draw call, each crate in its own paint; a camera whose picture
+// a later full-screen camera paints over is not drawn at all.
+TEST_F(SceneRender, RenderersDifferingOnlyInPaintAreDrawnTogether) {
   DayScene s = build_day_scene(engine());
-  auto crate = engine::Material::create("Crate");
-  crate->set_colour({0.6f, 0.5f, 0.3f, 1.0f});
+  auto red = engine::Material::create("Red Crate");
+  red->set_colour({0.9f, 0.1f, 0.1f, 1.0f});
+  auto blue = engine::Material::create("Blue Crate");
+  blue->set_colour({0.1f, 0.2f, 0.9f, 1.0f});
+  blue->set_float("_Glossiness", 0.6f);
   for (int i = 0; i < 200; ++i) {
     engine::GameObject& o = engine().create_object("Crate");
     o.set_local_position(
         {static_cast<float>(i % 20) * 2.0f - 20.0f, 0.5f, static_cast<float>(i / 20) * 2.0f + 5.0f});
-    o.add_component<engine::Renderer>("box").set_shared_material(crate);
+    o.add_component<engine::Renderer>("box").set_shared_material(i % 20 < 10 ? red : blue);
   }
-  frame();
+  engine::GameObject& under = engine().create_object("Under");
+  under.add_component<engine::Camera>().set_depth(-5.0f);
+  const Pixels p = frame();
   const FrameStats& stats = presenter().stats();
+  EXPECT_EQ(stats.cameras, 1) << "the camera under the full-screen one is left out";
   EXPECT_EQ(stats.instances, 202) << "ground, truck and the crates";
-  EXPECT_LE(stats.draw_calls, 6) << "sky, ground, truck (one material) and one call for all crates";
+  EXPECT_EQ(stats.draw_calls, 6)
+      << "shadows of the truck and the crates, then sky, ground, truck (one material) and all crates";
   EXPECT_GT(stats.triangles, 200 * 12);
+  const auto reddish = [](const glm::vec3& c) { return c.r > 0.3f && c.r > 2.0f * c.b && c.r > 2.0f * c.g; };
+  const auto bluish = [](const glm::vec3& c) { return c.b > 0.3f && c.b > 2.0f * c.r; };
+  // The crates stand beyond the truck: the left half of the rows is red, the right half blue.
+  EXPECT_GT(count_pixels(p, {0, 0, kWidth / 3, kHeight}, reddish), 50);
+  EXPECT_GT(count_pixels(p, {2 * kWidth / 3, 0, kWidth, kHeight}, bluish), 50);
 }
 
 // The driven truck's body leaves its wheels to the vehicle simulation; the towed trailer keeps its own.

@@ -242,12 +242,12 @@ TEST(ShopSaveFile, AFileThatCannotBeLoadedIsReportedAndNeverOverwritten) {
     } else {
       EXPECT_FALSE(fs::exists(s.file()));
     }
-    // The screen's set-up stopped with the error: one line names the file and what became of it, and the
-    // engine reports the failed set-up.
+    // The screen's set-up stopped with the error, and one line, not a second one from the engine, names the
+    // file and what became of it.
     EXPECT_EQ(s.ui().totalCoinsText->text(), "");
     EXPECT_EQ(s.ui().unlockBtn->on_click().listener_count(), 0);
     const auto error_lines = s.h.log().error_lines();
-    ASSERT_EQ(error_lines.size(), 2u);
+    ASSERT_EQ(error_lines.size(), 1u);
     EXPECT_NE(error_lines[0].find(s.file().string() + " cannot be loaded ("), std::string::npos)
         << error_lines[0];
     EXPECT_NE(error_lines[0].find("it is kept as it is and the shop stays closed"), std::string::npos);
