@@ -28,13 +28,10 @@ foreach(folder glm nlohmann fmt CLI stb)
   endif()
 endforeach()
 
-# The project's C++20 coroutines through the toolchain's experimental header, and C++ exceptions (the game
-# reports storage and level errors with them).
-# The web preset keeps warnings as warnings: the same sources are built warning-free with -Werror by the desktop
-# presets (GCC) and the fuzz preset (clang), and this older clang reports a few more kinds that must not
-# stop the browser build. As in the clang fuzz build, fields kept for the game's shape that clang alone reports stay warnings; the
-# coroutines go through the experimental header on purpose (web/include/coroutine).
-add_compile_options(-fexceptions -Wno-error=unused-private-field -Wno-deprecated-experimental-coroutine)
+# The project's C++20 coroutines through the toolchain's experimental header (web/include/coroutine, on
+# purpose, so its deprecation notice is off), and C++ exceptions (the game reports storage and level errors
+# with them). Warnings are errors here as in the desktop builds when CI is set.
+add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions -sDISABLE_EXCEPTION_CATCHING=0)
 include_directories(SYSTEM "${HR_ROOT}/web/include")
 

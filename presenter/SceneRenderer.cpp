@@ -34,10 +34,11 @@ namespace presenter {
 
 namespace {
 
-constexpr int kMaxLights = 6;
+constexpr int kMaxLights = 6;        // the size of the shader's light arrays
 constexpr int kSceneLights = 4;      // the rest is kept for the player's headlights
 constexpr int kInstanceFloats = 32;  // model (16), normal matrix (9), uv scale (2), gloss (1), colour (4)
 constexpr int kStreamFloats = 10;    // position (3), uv (2), colour (4), mode (1)
+static_assert(kSceneLights + 2 <= kMaxLights, "the two headlights fit beside the scene's lights");
 
 enum class SpriteMode { Flat = 0, Soft = 1, Streak = 2, Glow = 3 };
 

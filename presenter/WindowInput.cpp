@@ -40,8 +40,6 @@ int mouse_button(std::uint8_t sdl_button) {
   }
 }
 
-constexpr float kStickDeadZone = 0.35f;
-constexpr float kTriggerDeadZone = 0.3f;
 constexpr float kTiltDeadZone = 0.04f;  // share of the window width either side of the centre
 constexpr float kTiltFullLock = 0.35f;
 // A phone held in landscape and turned like a wheel by this angle (in gravity's share along its short

@@ -37,7 +37,7 @@ bool Behaviour::is_active_and_enabled() const {
 }
 
 SequenceHandle Behaviour::start_sequence(Sequence sequence, std::string name) {
-  return engine().start_sequence(*this, std::move(sequence), std::move(name));
+  return engine().sequences_.start(*this, std::move(sequence), std::move(name));
 }
 
 SequenceHandle Behaviour::start_sequence(std::string_view method) {
@@ -45,44 +45,34 @@ SequenceHandle Behaviour::start_sequence(std::string_view method) {
   if (!start)
     throw std::invalid_argument(class_name() + " has no sequence \"" + std::string(method) +
                                 "\" to start by name");
-  return engine().start_sequence(*this, (*start)(*this), std::string(method));
+  return engine().sequences_.start(*this, (*start)(*this), std::string(method));
 }
 
 void Behaviour::stop_sequence(SequenceHandle handle) {
-  if (!handle.valid()) return;
-  engine().stop_sequences_where([&](const Engine::SequenceState& s) { return s.id == handle.id; });
+  if (handle.valid()) engine().sequences_.stop(handle);
 }
 
-void Behaviour::stop_sequence(std::string_view method) {
-  const ObjectId me = id();
-  engine().stop_sequences_where(
-      [&](const Engine::SequenceState& s) { return s.owner == me && s.name == method; });
-}
+void Behaviour::stop_sequence(std::string_view method) { engine().sequences_.stop_named(*this, method); }
 
-void Behaviour::stop_all_sequences() {
-  const ObjectId me = id();
-  engine().stop_sequences_where([&](const Engine::SequenceState& s) { return s.owner == me; });
-}
+void Behaviour::stop_all_sequences() { engine().sequences_.stop_all(*this); }
 
-bool Behaviour::is_running(SequenceHandle handle) const { return engine().sequence_running(handle); }
+bool Behaviour::is_running(SequenceHandle handle) const { return engine().sequences_.running(handle); }
 
 void Behaviour::invoke(std::string_view method, float delay) {
-  engine().add_delayed_call(*this, method, delay, -1.0f);
+  engine().delayed_.add(*this, method, delay, -1.0f);
 }
 
 void Behaviour::invoke_repeating(std::string_view method, float delay, float period) {
-  if (period <= 0.0f) period = 0.0f;  // rejected below with a clear message
-  engine().add_delayed_call(*this, method, delay, period);
+  if (period <= 0.0f) period = 0.0f;  // rejected with a clear message
+  engine().delayed_.add(*this, method, delay, period);
 }
 
-void Behaviour::cancel_invoke(std::string_view method) {
-  engine().cancel_delayed_calls(*this, method, false);
-}
+void Behaviour::cancel_invoke(std::string_view method) { engine().delayed_.cancel(*this, method); }
 
-void Behaviour::cancel_invoke() { engine().cancel_delayed_calls(*this, {}, true); }
+void Behaviour::cancel_invoke() { engine().delayed_.cancel_all(*this); }
 
 bool Behaviour::is_invoking(std::string_view method) const {
-  return engine().has_delayed_call(*this, method);
+  return engine().delayed_.pending(*this, method);
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Contact.h"
 #include "platform/core/GuiEvent.h"
+#include "platform/core/Lifecycle.h"
 #include "platform/core/MethodTable.h"
 #include "platform/core/Sequence.h"
 
@@ -83,19 +84,15 @@ class Behaviour : public Component {
     return mask;
   }
 
-  bool created() const { return created_; }
-  bool started() const { return started_; }
+  bool created() const { return Lifecycle::created(state_); }
+  bool started() const { return Lifecycle::started(state_); }
 
  private:
   friend class Engine;
   bool enabled_ = true;
-  bool created_ = false;           // on_create has run
-  bool started_ = false;           // on_first_frame has run
-  bool enable_delivered_ = false;  // on_enable ran and on_disable has not yet
-  bool start_listed_ = false;      // waiting in the engine's first-frame list
-  bool dying_ = false;             // in the engine's destroy batch
-  bool farewell_given_ = false;    // on_disable / on_destroy delivered on destruction
+  LifeState state_ = LifeState::New;
   unsigned hooks_ = ~0u;
+  unsigned phases_ = 0;       // the engine's phase lists it is in now
   std::uint64_t serial_ = 0;  // creation order
 };
 

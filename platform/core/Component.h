@@ -20,7 +20,6 @@ class Component : public Object {
 
  private:
   friend class GameObject;
-  friend class Engine;
   GameObject* object_ = nullptr;
 };
 

@@ -7,18 +7,22 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Clock.h"
+#include "platform/core/DelayedCalls.h"
+#include "platform/core/DestroyQueue.h"
 #include "platform/core/EngineSystem.h"
+#include "platform/core/FrameTime.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/GuiEvent.h"
 #include "platform/core/Handle.h"
+#include "platform/core/Lifecycle.h"
+#include "platform/core/PhaseLists.h"
 #include "platform/core/SceneRegistry.h"
 #include "platform/core/Sequence.h"
-#include "platform/core/TimeBase.h"
+#include "platform/core/SequenceScheduler.h"
 #include "platform/core/TweenRegistry.h"
 
 namespace engine {
@@ -31,11 +35,12 @@ struct EngineConfig {
   std::uint32_t seed = 1;             // seed of the engine random source
 };
 
-// The world: every scene object, the lifecycle, the clocks, the frame loop, sequences, delayed calls and
-// scene loading. One frame, in order: advance time; fixed steps with contact events; first-frame calls;
-// per-frame calls; tweens; timed sequences that are due; named delayed calls that are due; after-frame calls;
-// GUI events; end of frame (deferred destroys, then a pending scene load).
-class Engine {
+// The world: every scene object and the frame loop over the parts it owns (the clocks, the behaviours' phase
+// lists, sequences, delayed calls, the destroy queue, scene loading). One frame, in order: advance time;
+// fixed steps with contact events; first-frame calls; per-frame calls; tweens; timed sequences that are due;
+// named delayed calls that are due; after-frame calls; GUI events; end of frame (deferred destroys, then a
+// pending scene load).
+class Engine : private DestroyQueue::Host {
  public:
   explicit Engine(EngineConfig config = {});
   ~Engine();
@@ -169,103 +174,48 @@ class Engine {
  private:
   friend class GameObject;
   friend class Behaviour;
-  friend struct NextFrame;
-  friend struct WaitSeconds;
-  friend struct WaitRealSeconds;
-  friend struct WaitUntil;
-
-  struct SequenceState {
-    std::uint64_t id = 0;
-    Sequence::CoroutineHandle handle;
-    ObjectId owner;
-    Behaviour* owner_ptr = nullptr;
-    std::string name;
-    bool stopped = false;
-    bool running = false;
-  };
-  struct DelayedCall {
-    ObjectId target;
-    Behaviour* target_ptr = nullptr;
-    std::string method;
-    MethodTable::Call call;
-    TickCount origin;        // scaled clock when the call was made
-    double delay = 0.0;      // ticks to the first call
-    double period = -1.0;    // ticks between calls; < 0: once
-    std::int64_t calls = 0;  // calls made so far
-    std::int64_t frame = 0;
-    bool cancelled = false;
-  };
-  struct TimedDestroy {
-    Handle<GameObject> object;
-    TickCount start;
-    double ticks = 0.0;
-  };
 
   // Called by GameObject and Behaviour.
   void register_object(std::unique_ptr<GameObject> object);
   void behaviour_attached(Behaviour& behaviour, unsigned hooks);
-  void component_attached(GameObject& object, Component& component);
-  void hierarchy_changed(GameObject& object);
+  void hierarchy_changed(const std::vector<GameObject*>& changed);
   void behaviour_enabled_changed(Behaviour& behaviour);
   void root_added(GameObject& object);
   void root_removed(GameObject& object);
   void object_moved(GameObject& object) { moved_objects_.emplace_back(object); }
   void reparented() { ++hierarchy_version_; }
   void scene_changed() { ++scene_version_; }
-  SequenceHandle start_sequence(Behaviour& owner, Sequence sequence, std::string name);
-  void stop_sequences_where(const std::function<bool(const SequenceState&)>& predicate);
-  bool sequence_running(SequenceHandle handle) const;
-  void add_delayed_call(Behaviour& target, std::string_view method, float delay, float period);
-  void cancel_delayed_calls(const Behaviour& target, std::string_view method, bool all);
-  bool has_delayed_call(const Behaviour& target, std::string_view method) const;
 
+  // DestroyQueue::Host
+  void doomed(Behaviour& behaviour) override { sync_phases(behaviour); }
+  void farewell(Behaviour& behaviour) override { deliver(behaviour, LifeEvent::Destroy); }
+  void batch_told() override;
+  void free_objects(const std::vector<GameObject*>& doomed) override;
+
+  // Moves the behaviour through its lifecycle and makes the calls the move calls for.
+  void deliver(Behaviour& behaviour, LifeEvent event);
+  // Puts the behaviour in exactly the phase lists that should call it now.
+  void sync_phases(Behaviour& behaviour);
+  void create_and_enable(Behaviour& behaviour);
   void activate(GameObject& object);
   void deactivate(GameObject& object);
-  void create_and_enable(Behaviour& behaviour);
-  void list_for_start(Behaviour& behaviour);
-  void step_sequence(SequenceState& state);
-  bool sequence_due(const SequenceState& state) const;
-  void run_start_calls();
   template <class Call>
-  void walk(std::vector<Behaviour*>& list, Call call, const char* what);
-  void run_sequences();
-  void run_delayed_calls();
+  void walk(FramePhase phase, const char* what, Call call);
   void deliver_gui_events();
   void end_of_frame();
-  void process_destroys();
-  void mark_dying(Behaviour& behaviour);
-  void mark_doomed(GameObject& top, std::vector<GameObject*>& doomed);
-  void unlink_doomed(const std::vector<GameObject*>& doomed);
   void do_load(int build_index);
-  void compact();
 
   EngineConfig config_;
   Clock clock_;
-  TimeBase time_base_;
-  TickCount scaled_now_;
-  TickCount real_now_;
-  double fixed_accumulator_ = 0.0;  // scaled ticks not yet simulated
-  std::int64_t fixed_steps_ = 0;
+  FrameTime time_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
-  std::vector<Behaviour*> behaviours_;
-  std::vector<Behaviour*> pending_start_;  // enabled and active, first frame still to come; creation order
-  bool start_list_changed_ = false;
   std::uint64_t next_behaviour_serial_ = 1;
-  std::vector<Behaviour*> frame_list_;
-  std::vector<Behaviour*> after_frame_list_;
-  std::vector<Behaviour*> fixed_list_;
-  std::vector<Behaviour*> pause_list_;
-  std::vector<Behaviour*> gui_list_;
-
-  std::vector<std::unique_ptr<SequenceState>> sequences_;
-  std::uint64_t next_sequence_id_ = 1;
-  std::vector<std::unique_ptr<DelayedCall>> delayed_;
-
-  std::vector<Object*> destroy_requests_;
-  std::vector<TimedDestroy> timed_destroys_;
-  std::vector<Behaviour*> dying_;  // in the current destroy batch
+  PhaseLists phases_;
+  SequenceScheduler sequences_;
+  DelayedCalls delayed_;
+  DestroyQueue destroys_;
 
   SceneRegistry scenes_;
   std::optional<int> pending_scene_;
@@ -275,6 +225,7 @@ class Engine {
   std::vector<GameObject*> built_roots_;
 
   std::vector<Handle<GameObject>> moved_objects_;
+  std::uint64_t moved_round_ = 1;  // objects list themselves once a round; take_moved_objects starts the next
   std::uint64_t hierarchy_version_ = 1;
   std::uint64_t scene_version_ = 1;
 

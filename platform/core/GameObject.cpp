@@ -33,7 +33,13 @@ std::string GameObject::path() const {
 void GameObject::set_active(bool active) {
   if (active_self_ == active) return;
   active_self_ = active;
-  engine_->hierarchy_changed(*this);
+  hierarchy_changed();
+}
+
+void GameObject::hierarchy_changed() {
+  std::vector<GameObject*> changed;
+  refresh_active_flags(changed);
+  engine_->hierarchy_changed(changed);
 }
 
 void GameObject::refresh_active_flags(std::vector<GameObject*>& changed) {
@@ -88,7 +94,7 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
     set_position(world_pos);
     set_rotation(world_rot);
   }
-  engine_->hierarchy_changed(*this);
+  hierarchy_changed();
 }
 
 GameObject& GameObject::create_child(std::string name) {
@@ -122,21 +128,13 @@ Handle<GameObject> GameObject::find_descendant(std::string_view name) const {
   return {};
 }
 
-namespace {
-
-// Depth first into one list: no list per level of the tree.
-void append_descendants(const GameObject& object, std::vector<GameObject*>& out) {
-  for (GameObject* c : object.children()) {
-    out.push_back(c);
-    append_descendants(*c, out);
-  }
-}
-
-}  // namespace
-
 std::vector<GameObject*> GameObject::descendants() const {
   std::vector<GameObject*> out;
-  append_descendants(*this, out);
+  for (GameObject* c : children_)
+    visit_subtree(*c, [&](GameObject& o) {
+      out.push_back(&o);
+      return true;
+    });
   return out;
 }
 
@@ -151,7 +149,6 @@ void GameObject::attach(std::unique_ptr<Component> component, unsigned hooks) {
   Component& ref = *component;
   ref.object_ = this;
   components_.push_back(std::move(component));
-  engine_->component_attached(*this, ref);
   if (auto* b = dynamic_cast<Behaviour*>(&ref)) engine_->behaviour_attached(*b, hooks);
 }
 
@@ -178,8 +175,8 @@ void GameObject::refresh_world() const {
 void GameObject::mark_world_stale() {
   world_stale_ = true;
   ++world_version_;
-  if (watched_ && !listed_moved_) {
-    listed_moved_ = true;
+  if (watched_ && moved_round_ != engine_->moved_round_) {
+    moved_round_ = engine_->moved_round_;
     engine_->object_moved(*this);
   }
   for (GameObject* c : children_)

@@ -65,6 +65,17 @@ class GameObject : public Object {
   const std::vector<GameObject*>& children() const { return children_; }
   bool is_descendant_of(const GameObject& other) const;
   GameObject& root();
+  // Visits `top` and its descendants, each before its children, children in order; `visit(object)` returns
+  // whether to go on into that object's children. Without recursion, for deep trees.
+  template <class F>
+  static void visit_subtree(GameObject& top, F&& visit) {
+    std::vector<GameObject*> stack{&top};
+    while (!stack.empty()) {
+      GameObject* o = stack.back();
+      stack.pop_back();
+      if (visit(*o)) stack.insert(stack.end(), o->children_.rbegin(), o->children_.rend());
+    }
+  }
 
   // --- transform: local values are stored; world values are derived once and kept until this object or
   // one of its ancestors changes ---
@@ -166,7 +177,7 @@ class GameObject : public Object {
   Component& component(int index) const;
 
  private:
-  friend class Engine;
+  friend class DestroyQueue;
   void attach(std::unique_ptr<Component> component, unsigned hooks);
   template <class T>
   void collect_in_children(std::vector<Handle<T>>& out, bool include_inactive) const {
@@ -174,6 +185,8 @@ class GameObject : public Object {
     for (auto& h : get_components<T>()) out.push_back(h);
     for (GameObject* c : children_) c->collect_in_children<T>(out, include_inactive);
   }
+  // Settles active_in_hierarchy here and below, then tells the engine which objects changed.
+  void hierarchy_changed();
   void refresh_active_flags(std::vector<GameObject*>& changed);
 
   struct WorldTransform {
@@ -209,8 +222,8 @@ class GameObject : public Object {
   mutable WorldTransform world_;
   mutable bool world_stale_ = true;
   bool watched_ = false;
-  bool listed_moved_ = false;  // in the engine's moved objects now
-  bool doomed_ = false;        // being destroyed in the engine's current batch
+  std::uint64_t moved_round_ = 0;  // the engine's round of moved objects this one was last listed in
+  bool doomed_ = false;            // being destroyed in the engine's current batch
   bool losing_children_ = false;
   std::uint64_t world_version_ = 1;
 };

@@ -19,7 +19,7 @@ class Object {
   bool destroy_requested() const { return destroy_requested_; }
 
  protected:
-  friend class Engine;
+  friend class DestroyQueue;
   bool destroy_requested_ = false;
 
  private:

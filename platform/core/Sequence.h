@@ -27,12 +27,15 @@ ObjectId behaviour_id_of(const Behaviour& behaviour);
 
 enum class WaitKind { None, NextFrame, ScaledSeconds, RealSeconds, Until };
 
+// What a suspended sequence waits for. The awaiter says what; the scheduler that resumed the sequence notes
+// when, as the step returns.
 struct SequenceWait {
   WaitKind kind = WaitKind::None;
-  TickCount start;         // scaled or real clock when the wait began
-  double ticks = 0.0;      // length of the wait
-  std::int64_t frame = 0;  // frame in which the wait began; a wait never ends in that frame
+  double seconds = 0.0;  // length of a timed wait
   std::function<bool()> until;
+  TickCount start;         // scaled or real clock when the wait began
+  double ticks = 0.0;      // length of the wait in the clock's ticks
+  std::int64_t frame = 0;  // frame in which the wait began; a wait never ends in that frame
 };
 
 class Sequence {
@@ -96,7 +99,7 @@ struct SequenceHandle {
 // Waits until the next frame.
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Sequence::CoroutineHandle h) const;
+  void await_suspend(Sequence::CoroutineHandle h) const { h.promise().wait.kind = WaitKind::NextFrame; }
   void await_resume() const noexcept {}
 };
 
@@ -104,7 +107,11 @@ struct NextFrame {
 struct WaitSeconds {
   double seconds = 0.0;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Sequence::CoroutineHandle h) const;
+  void await_suspend(Sequence::CoroutineHandle h) const {
+    auto& w = h.promise().wait;
+    w.kind = WaitKind::ScaledSeconds;
+    w.seconds = seconds;
+  }
   void await_resume() const noexcept {}
 };
 
@@ -112,7 +119,11 @@ struct WaitSeconds {
 struct WaitRealSeconds {
   double seconds = 0.0;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Sequence::CoroutineHandle h) const;
+  void await_suspend(Sequence::CoroutineHandle h) const {
+    auto& w = h.promise().wait;
+    w.kind = WaitKind::RealSeconds;
+    w.seconds = seconds;
+  }
   void await_resume() const noexcept {}
 };
 
@@ -120,7 +131,11 @@ struct WaitRealSeconds {
 struct WaitUntil {
   std::function<bool()> condition;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Sequence::CoroutineHandle h) const;
+  void await_suspend(Sequence::CoroutineHandle h) const {
+    auto& w = h.promise().wait;
+    w.kind = WaitKind::Until;
+    w.until = condition;
+  }
   void await_resume() const noexcept {}
 };
 

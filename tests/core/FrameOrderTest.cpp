@@ -63,6 +63,7 @@ TEST(CoreFrameOrder, EveryPhaseOfOneFrameInContractOrder) {
   a.on_frame_do = [&] {
     c->set_active(true);  // created and enabled at once; its first frame is in the next frame
     e.find("D")->get_component<Probe>()->set_enabled(false);
+    e.create_object("G").add_component<Probe>(j, "g");  // created in the frame: starts in the next one
     e.destroy(*e.find("E"));
     e.load_scene("Second");
     a.on_frame_do = nullptr;
@@ -81,6 +82,8 @@ TEST(CoreFrameOrder, EveryPhaseOfOneFrameInContractOrder) {
                      "c:create",
                      "c:enable",
                      "d:disable",
+                     "g:create",
+                     "g:enable",
                      "e:frame",
                      "b:frame",
                      // due sequences, due delayed calls
@@ -105,6 +108,8 @@ TEST(CoreFrameOrder, EveryPhaseOfOneFrameInContractOrder) {
                      "c:destroy",
                      "b:disable",
                      "b:destroy",
+                     "g:disable",
+                     "g:destroy",
                      "load Second",
                      "f:create",
                      "f:enable",

@@ -1,0 +1,108 @@
+#include "platform/core/DestroyQueue.h"
+
+#include <algorithm>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
+
+namespace engine {
+
+bool DestroyQueue::request(GameObject& object) {
+  if (object.destroy_requested_) return false;
+  object.destroy_requested_ = true;
+  requests_.push_back(&object);
+  return true;
+}
+
+bool DestroyQueue::request(Component& component) {
+  if (component.destroy_requested_) return false;
+  component.destroy_requested_ = true;
+  requests_.push_back(&component);
+  return true;
+}
+
+void DestroyQueue::request_later(GameObject& object, const TickCount& now, double ticks) {
+  timed_.push_back({Handle<GameObject>(object), now, ticks});
+}
+
+void DestroyQueue::take_due(const TickCount& now) {
+  if (timed_.empty()) return;
+  auto due = std::stable_partition(timed_.begin(), timed_.end(), [&](const Timed& t) {
+    return t.object && !TimeBase::reached(now.since(t.start), t.ticks);
+  });
+  std::vector<Timed> ready(due, timed_.end());
+  timed_.erase(due, timed_.end());
+  for (auto& t : ready)
+    if (t.object) request(*t.object);
+}
+
+bool DestroyQueue::doomed(const GameObject& object) { return object.doomed_; }
+
+void DestroyQueue::flush(Host& host) {
+  while (!requests_.empty()) {
+    std::vector<Object*> batch;
+    batch.swap(requests_);
+    std::vector<GameObject*> objects;  // every object going, each once: requested subtrees, depth first
+    std::vector<Component*> components;
+    for (Object* o : batch) {
+      if (auto* g = dynamic_cast<GameObject*>(o)) {
+        mark(*g, host, objects);
+      } else if (auto* c = dynamic_cast<Component*>(o)) {
+        if (auto* b = dynamic_cast<Behaviour*>(c)) host.doomed(*b);
+        components.push_back(c);
+      }
+    }
+    // Tell every behaviour while everything still exists.
+    for (Component* c : components)
+      if (auto* b = dynamic_cast<Behaviour*>(c)) host.farewell(*b);
+    // By index: a farewell may add objects and components, never free them before the next batch.
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+      GameObject* g = objects[i];
+      for (std::size_t k = 0; k < g->components_.size(); ++k)
+        if (auto* b = dynamic_cast<Behaviour*>(g->components_[k].get())) host.farewell(*b);
+    }
+    host.batch_told();
+    // Free them: handles read as empty from here on.
+    for (Component* c : components) {
+      if (!c->attached() || c->object().doomed_) continue;  // goes with its object
+      std::erase_if(c->object().components_, [&](const auto& p) { return p.get() == c; });
+    }
+    if (!objects.empty()) {
+      unlink(objects);
+      host.free_objects(objects);
+    }
+  }
+}
+
+void DestroyQueue::mark(GameObject& top, Host& host, std::vector<GameObject*>& doomed) {
+  GameObject::visit_subtree(top, [&](GameObject& o) {
+    if (o.doomed_) return false;  // marked with an earlier request of the batch, and all under it
+    o.doomed_ = true;
+    o.destroy_requested_ = true;
+    doomed.push_back(&o);
+    for (const auto& c : o.components_) {
+      c->destroy_requested_ = true;
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) host.doomed(*b);
+    }
+    return true;
+  });
+}
+
+void DestroyQueue::unlink(const std::vector<GameObject*>& doomed) {
+  // One pass over each list that loses children, however many go.
+  std::vector<GameObject*> parents;
+  for (GameObject* g : doomed) {
+    GameObject* parent = g->parent_;
+    if (parent && !parent->doomed_ && !parent->losing_children_) {
+      parent->losing_children_ = true;
+      parents.push_back(parent);
+    }
+  }
+  for (GameObject* p : parents) {
+    std::erase_if(p->children_, [](const GameObject* o) { return o->doomed_; });
+    p->losing_children_ = false;
+  }
+  for (GameObject* g : doomed) g->parent_ = nullptr;
+}
+
+}  // namespace engine
