@@ -10,14 +10,14 @@ namespace engine {
 bool DestroyQueue::request(GameObject& object) {
   if (object.destroy_requested_) return false;
   object.destroy_requested_ = true;
-  requests_.push_back(&object);
+  requests_.push_back({&object, &object});
   return true;
 }
 
 bool DestroyQueue::request(Component& component) {
   if (component.destroy_requested_) return false;
   component.destroy_requested_ = true;
-  requests_.push_back(&component);
+  requests_.push_back({&component, nullptr});
   return true;
 }
 
@@ -36,18 +36,22 @@ void DestroyQueue::take_due(const TickCount& now) {
     if (t.object) request(*t.object);
 }
 
-bool DestroyQueue::doomed(const GameObject& object) { return object.doomed_; }
-
 void DestroyQueue::flush(Host& host) {
+  if (requests_.empty()) return;
+  // Nested flushes (a scene loaded at once from a farewell) leave the flag to the outermost.
+  const bool outer = !flushing_;
+  flushing_ = true;
   while (!requests_.empty()) {
-    std::vector<Object*> batch;
+    std::vector<Request> batch;
     batch.swap(requests_);
     std::vector<GameObject*> objects;  // every object going, each once: requested subtrees, depth first
+    std::vector<GameObject*> tops;  // the first object of each subtree, the only ones with a parent staying
     std::vector<Component*> components;
-    for (Object* o : batch) {
-      if (auto* g = dynamic_cast<GameObject*>(o)) {
-        mark(*g, host, objects);
-      } else if (auto* c = dynamic_cast<Component*>(o)) {
+    for (const Request& r : batch) {
+      if (r.object) {
+        if (!r.object->doomed_) tops.push_back(r.object);
+        mark(*r.object, host, objects);
+      } else if (auto* c = static_cast<Component*>(r.target)) {
         if (auto* b = dynamic_cast<Behaviour*>(c)) host.doomed(*b);
         components.push_back(c);
       }
@@ -68,30 +72,34 @@ void DestroyQueue::flush(Host& host) {
       std::erase_if(c->object().components_, [&](const auto& p) { return p.get() == c; });
     }
     if (!objects.empty()) {
-      unlink(objects);
+      unlink(tops, objects);
       host.free_objects(objects);
     }
   }
+  if (outer) flushing_ = false;
 }
 
 void DestroyQueue::mark(GameObject& top, Host& host, std::vector<GameObject*>& doomed) {
-  GameObject::visit_subtree(top, [&](GameObject& o) {
-    if (o.doomed_) return false;  // marked with an earlier request of the batch, and all under it
-    o.doomed_ = true;
-    o.destroy_requested_ = true;
-    doomed.push_back(&o);
-    for (const auto& c : o.components_) {
-      c->destroy_requested_ = true;
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) host.doomed(*b);
-    }
-    return true;
-  });
+  GameObject::visit_subtree(
+      top,
+      [&](GameObject& o) {
+        if (o.doomed_) return false;  // marked with an earlier request of the batch, and all under it
+        o.doomed_ = true;
+        o.destroy_requested_ = true;
+        doomed.push_back(&o);
+        for (const auto& c : o.components_) {
+          c->destroy_requested_ = true;
+          if (auto* b = dynamic_cast<Behaviour*>(c.get())) host.doomed(*b);
+        }
+        return true;
+      },
+      scratch_);
 }
 
-void DestroyQueue::unlink(const std::vector<GameObject*>& doomed) {
+void DestroyQueue::unlink(const std::vector<GameObject*>& tops, const std::vector<GameObject*>& doomed) {
   // One pass over each list that loses children, however many go.
   std::vector<GameObject*> parents;
-  for (GameObject* g : doomed) {
+  for (GameObject* g : tops) {
     GameObject* parent = g->parent_;
     if (parent && !parent->doomed_ && !parent->losing_children_) {
       parent->losing_children_ = true;

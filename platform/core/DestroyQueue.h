@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Handle.h"
 #include "platform/core/TimeBase.h"
 
@@ -9,7 +10,6 @@ namespace engine {
 
 class Behaviour;
 class Component;
-class GameObject;
 class Object;
 
 // Destroys what was asked for, at the end of the frame, in batches: everything a batch takes is marked
@@ -41,9 +41,10 @@ class DestroyQueue {
   // Timed requests that are due become requests; those whose object went are dropped.
   void take_due(const TickCount& now);
   void flush(Host& host);
+  bool flushing() const { return flushing_; }
 
   // Marked in the batch being destroyed now.
-  static bool doomed(const GameObject& object);
+  static bool doomed(const GameObject& object) { return object.doomed_; }
 
  private:
   struct Timed {
@@ -52,10 +53,16 @@ class DestroyQueue {
     double ticks = 0.0;
   };
   void mark(GameObject& top, Host& host, std::vector<GameObject*>& doomed);
-  static void unlink(const std::vector<GameObject*>& doomed);
+  static void unlink(const std::vector<GameObject*>& tops, const std::vector<GameObject*>& doomed);
 
-  std::vector<Object*> requests_;
+  struct Request {
+    Object* target;
+    GameObject* object;  // the target when it is a scene object, else nullptr
+  };
+  std::vector<Request> requests_;
   std::vector<Timed> timed_;
+  std::vector<GameObject*> scratch_;  // for walking subtrees
+  bool flushing_ = false;
 };
 
 }  // namespace engine

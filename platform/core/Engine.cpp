@@ -221,6 +221,7 @@ void Engine::sync_phases(Behaviour& b) {
 void Engine::behaviour_attached(Behaviour& b, unsigned hooks) {
   b.hooks_ = hooks;
   b.serial_ = next_behaviour_serial_++;
+  if (destroys_.flushing()) attached_while_destroying_ = true;
   // While a scene is being built, creation calls wait until every object of the scene exists.
   if (!building_ && b.object().active_in_hierarchy()) create_and_enable(b);
 }
@@ -355,13 +356,16 @@ void Engine::free_objects(const std::vector<GameObject*>& doomed) {
   auto gone = [](const GameObject* o) { return DestroyQueue::doomed(*o); };
   std::erase_if(roots_, gone);
   std::erase_if(built_roots_, gone);
-  // A component a farewell added to a doomed object goes with it, unheard, but off every list.
-  for (GameObject* g : doomed)
-    for (int i = 0; i < g->component_count(); ++i)
-      if (auto* b = dynamic_cast<Behaviour*>(&g->component(i)); b && b->state_ != LifeState::Gone) {
-        b->state_ = LifeState::Gone;
-        sync_phases(*b);
-      }
+  // A behaviour a farewell added to a doomed object goes with it, unheard, but off every list.
+  if (attached_while_destroying_) {
+    attached_while_destroying_ = false;
+    for (GameObject* g : doomed)
+      for (int i = 0; i < g->component_count(); ++i)
+        if (auto* b = dynamic_cast<Behaviour*>(&g->component(i)); b && b->state_ != LifeState::Gone) {
+          b->state_ = LifeState::Gone;
+          sync_phases(*b);
+        }
+  }
   std::erase_if(objects_, [](const auto& p) { return DestroyQueue::doomed(*p); });
 }
 

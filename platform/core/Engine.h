@@ -216,6 +216,7 @@ class Engine : private DestroyQueue::Host {
   SequenceScheduler sequences_;
   DelayedCalls delayed_;
   DestroyQueue destroys_;
+  bool attached_while_destroying_ = false;
 
   SceneRegistry scenes_;
   std::optional<int> pending_scene_;

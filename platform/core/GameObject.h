@@ -69,7 +69,13 @@ class GameObject : public Object {
   // whether to go on into that object's children. Without recursion, for deep trees.
   template <class F>
   static void visit_subtree(GameObject& top, F&& visit) {
-    std::vector<GameObject*> stack{&top};
+    std::vector<GameObject*> stack;
+    visit_subtree(top, visit, stack);
+  }
+  // The same with a scratch list of the caller's, for callers that visit many subtrees.
+  template <class F>
+  static void visit_subtree(GameObject& top, F&& visit, std::vector<GameObject*>& stack) {
+    stack.assign(1, &top);
     while (!stack.empty()) {
       GameObject* o = stack.back();
       stack.pop_back();

@@ -39,10 +39,16 @@ void PhaseLists::add(FramePhase phase, Behaviour& behaviour, std::uint64_t seria
 
 void PhaseLists::remove(FramePhase phase, std::uint64_t serial) {
   List& list = lists_[static_cast<std::size_t>(phase)];
-  auto at = position_of(list.entries, serial);
-  if (at == list.entries.end() || at->serial != serial || !at->behaviour) return;
-  at->behaviour = nullptr;
+  auto& entries = list.entries;
+  // Removals come in runs in creation order (a subtree destroyed or deactivated): try next to the last one
+  // before searching.
+  std::size_t at = list.next_removal;
+  if (at >= entries.size() || entries[at].serial != serial)
+    at = static_cast<std::size_t>(position_of(entries, serial) - entries.begin());
+  if (at == entries.size() || entries[at].serial != serial || !entries[at].behaviour) return;
+  entries[at].behaviour = nullptr;
   ++list.holes;
+  list.next_removal = at + 1;
 }
 
 std::size_t PhaseLists::size(FramePhase phase) const {
@@ -53,6 +59,7 @@ std::size_t PhaseLists::size(FramePhase phase) const {
 void PhaseLists::close_holes(List& list) {
   std::erase_if(list.entries, [](const Entry& e) { return e.behaviour == nullptr; });
   list.holes = 0;
+  list.next_removal = 0;
 }
 
 }  // namespace engine

@@ -56,6 +56,7 @@ class PhaseLists {
   struct List {
     std::vector<Entry> entries;  // ascending serials
     std::size_t holes = 0;
+    std::size_t next_removal = 0;  // where the entry after the last one removed is, if nothing moved since
     Walk* walk = nullptr;
   };
   static void close_holes(List& list);
