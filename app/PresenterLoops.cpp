@@ -7,7 +7,9 @@
 #include <ctime>
 #include <exception>
 #include <ostream>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include <fmt/chrono.h>
 #include <fmt/format.h>
@@ -32,6 +34,21 @@ constexpr const char* kPictureKey = "f12";
 constexpr const char* kBugReportKey = "f9";
 // The loop's pace while the app is in the background: enough to notice the window coming back.
 constexpr auto kBackgroundPause = std::chrono::milliseconds(50);
+
+// What the title bar says of a replay in the window: the frame shown, and whether it is paused or how it
+// ended.
+std::string replay_title(const engine::ReplayPlayer& player, bool paused, bool over) {
+  std::string state;
+  if (over && player.mismatch())
+    state = fmt::format(", ended: mismatch at frame {}", player.mismatch()->frame);
+  else if (over && player.frames_run() < player.end_frame())
+    state = ", ended: the game quit";
+  else if (over)
+    state = ", ended: every digest matches";
+  else if (paused)
+    state = ", paused";
+  return fmt::format("Haul Route replay: frame {} of {}{}", player.frames_run(), player.end_frame(), state);
+}
 
 }  // namespace
 
@@ -129,6 +146,7 @@ int WindowReplayLoop::run(engine::Engine& engine) {
   using Clock = std::chrono::steady_clock;
   engine::ReplayPlayer& player = replay_.player();
   bool paused = false, step = false, open = true, over = false;
+  std::string title;
   auto due = Clock::now();
   while (open) {
     SDL_Event event;
@@ -157,6 +175,10 @@ int WindowReplayLoop::run(engine::Engine& engine) {
       // The recorded pace: each frame shows for the time it took.
       due += std::chrono::duration_cast<Clock::duration>(
           std::chrono::duration<double>(engine.clock().real_delta));
+    }
+    if (std::string now = replay_title(player, paused, over); now != title) {
+      title = std::move(now);
+      presenter_.set_title(title);
     }
     presenter_.render(engine);
     if (over || paused || Clock::now() > due + std::chrono::milliseconds(250)) due = Clock::now();

@@ -42,7 +42,8 @@ class WindowLoop : public AppLoop {
 
 // A replay shown in the window at the pace it was recorded: Space (or P) pauses and resumes, Right (or N)
 // steps one frame while paused, Esc or closing the window ends it. The player's own input does not reach
-// the game; the last frame stays on screen until the window is closed.
+// the game; the last frame stays on screen until the window is closed. The title bar shows the frame, and
+// whether the replay is paused or how it ended.
 class WindowReplayLoop : public AppLoop {
  public:
   WindowReplayLoop(presenter::Presenter& presenter, ReplayLoop& replay);

@@ -178,6 +178,7 @@ int run_replay(const AppOptions& given) {
   if (options.mode() == AppOptions::Mode::Headless) return app.run(loop, std::cerr);
   if (options.mode() == AppOptions::Mode::Window) {
     presenter::WindowOptions window;
+    window.title = "Haul Route replay";
     window.width = options.width;
     window.height = options.height;
     window.sound = false;

@@ -289,6 +289,10 @@ int Presenter::height() const { return impl_->height; }
 const FrameStats& Presenter::stats() const { return impl_->stats; }
 std::uint64_t Presenter::frames_rendered() const { return impl_->frames; }
 
+void Presenter::set_title(const std::string& title) {
+  if (impl_->window) SDL_SetWindowTitle(impl_->window, title.c_str());
+}
+
 std::string Presenter::renderer_description() const {
   SDL_GL_MakeCurrent(impl_->window, impl_->context);
   const auto text = [](GLenum name) {

@@ -85,6 +85,8 @@ class Presenter {
   std::uint64_t frames_rendered() const;
   // "OpenGL ES 3.2 Mesa ... (llvmpipe ...)".
   std::string renderer_description() const;
+  // The text in the window's title bar.
+  void set_title(const std::string& title);
 
  private:
   struct Impl;

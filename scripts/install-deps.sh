@@ -11,7 +11,7 @@ packages=(
   libglm-dev libbullet-dev nlohmann-json3-dev libfmt-dev libcli11-dev
   libstb-dev fonts-dejavu-core
   libsdl2-dev libgles-dev libegl-dev libgles2 libegl1 libegl-mesa0 libgl1-mesa-dri libgbm1
-  xvfb xauth
+  xvfb xauth xdotool
 )
 packages+=("$@")
 

@@ -1,18 +1,22 @@
 #pragma once
-// Runs the built haulroute program as a user would: its own process, a fixed argument vector, a script on
-// standard input and changes to the environment, and reads back what it wrote and how it ended.
+// Runs the built haulroute program as a user would (and the tools a test drives it with): its own process, a
+// fixed argument vector, a script on standard input and changes to the environment, and reads back what it
+// wrote and how it ended.
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -49,37 +53,82 @@ inline std::vector<std::string> environment_with(const Environment& changes) {
   return out;
 }
 
+// A program running in its own process: `program` (a path, or a name looked up on PATH) with a fixed argument
+// vector, `input` on its standard input and its standard output and error in files `<tag>stdout.txt` and
+// `<tag>stderr.txt` in `dir`. Killed when it is still running at the end.
+class Process {
+ public:
+  Process(const std::filesystem::path& dir, const std::string& program, const std::vector<std::string>& args,
+          const std::string& input = "", const Environment& changes = {}, const std::string& tag = "")
+      : out_(dir / (tag + "stdout.txt")), err_(dir / (tag + "stderr.txt")) {
+    const std::filesystem::path in = dir / (tag + "stdin.txt");
+    std::ofstream(in, std::ios::binary) << input;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> words{program};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = environment_with(changes);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    if (posix_spawnp(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Process() {
+    if (running()) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  bool started() const { return pid_ != 0; }
+  bool running() {
+    if (!started() || ended_) return false;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) != pid_) return true;
+    ended_ = true;
+    exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return false;
+  }
+  void signal(int number) {
+    if (running()) ::kill(pid_, number);
+  }
+  // What it has written so far.
+  std::string out() const { return slurp(out_); }
+  std::string err() const { return slurp(err_); }
+  // Waits for it to end; killed (exit code -1) when it runs for longer than `timeout`.
+  Outcome wait(std::chrono::milliseconds timeout = std::chrono::minutes(10)) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (running() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (running()) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+      ended_ = true;
+    }
+    return {exit_code_, out(), err()};
+  }
+
+ private:
+  std::filesystem::path out_, err_;
+  pid_t pid_ = 0;
+  bool ended_ = false;
+  int exit_code_ = -1;
+};
+
 // Runs the built program with a fixed argument vector, `input` on its standard input. Its standard streams
 // pass through files in `dir`.
 inline Outcome run_program(const std::filesystem::path& dir, const std::vector<std::string>& args,
                            const std::string& input = "", const Environment& changes = {}) {
-  const std::filesystem::path in = dir / "stdin.txt", out = dir / "stdout.txt", err = dir / "stderr.txt";
-  std::ofstream(in, std::ios::binary) << input;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> words{HR_HAULROUTE};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env = environment_with(changes);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  pid_t pid = 0;
-  Outcome o;
-  const int spawned = posix_spawn(&pid, HR_HAULROUTE, &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return o;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  o.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  o.out = slurp(out);
-  o.err = slurp(err);
-  return o;
+  return Process(dir, HR_HAULROUTE, args, input, changes).wait();
 }
 
 // The console's answers, one JSON document per line of standard output. Throws on a line that is not JSON.
