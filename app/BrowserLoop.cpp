@@ -72,6 +72,15 @@ void BrowserLoop::frame() {
       return;
     }
     presenter_.render(engine);
+    // The page times when each scene is first on screen.
+    if (engine.active_scene_index() != drawn_scene_) {
+      drawn_scene_ = engine.active_scene_index();
+      EM_ASM(
+          {
+            if (Module.hrSceneDrawn) Module.hrSceneDrawn($0, UTF8ToString($1));
+          },
+          drawn_scene_, engine.active_scene_name().c_str());
+    }
   } catch (const std::exception& e) {
     // The frame goes on next time; the page's console shows what happened.
     engine::Log::error(std::string("frame: ") + e.what());

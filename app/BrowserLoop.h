@@ -10,8 +10,9 @@
 //                      mouse button does on a desktop
 //   hr_page_hidden()   the page is going away or out of sight: the app goes to the background and the
 //                      store is written now (no animation frame runs while the page is hidden)
-// and the program calls the page's Module.hrGameStarted() after the first frame is drawn, and
-// Module.hrGameEnded() when the game quits.
+// and the program calls the page's Module.hrGameStarted() after the first frame is drawn,
+// Module.hrSceneDrawn(index, name) after the first frame of each scene is drawn, and Module.hrGameEnded()
+// when the game quits.
 
 #include <memory>
 #include <set>
@@ -60,6 +61,7 @@ class BrowserLoop : public AppLoop {
   std::unique_ptr<Console> console_;
   double last_ms_ = 0.0;
   bool started_ = false;
+  int drawn_scene_ = -1;
   bool stopped_ = false;
   float tilt_ = 0.0f;
   std::set<std::string> tilt_keys_;

@@ -68,3 +68,7 @@ set(HR_WEB_LEVELS_DIR "/game/levels")
 if(EXISTS /usr/share/nodejs)
   set(CMAKE_CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
 endif()
+
+# The budget page beside the game (bench.html, scripts/bench-web.sh) and the frames it times.
+configure_file("${HR_ROOT}/web/bench.html" "${CMAKE_BINARY_DIR}/bench.html" COPYONLY)
+configure_file("${HR_ROOT}/web/bench-steps.json" "${CMAKE_BINARY_DIR}/bench-steps.json" COPYONLY)

@@ -12,6 +12,7 @@ struct FrameStats {
   int instances = 0;  // scene meshes drawn (renderers, plus vehicle wheels)
   int particles = 0;
   int ui_quads = 0;
+  int samples = 1;  // per pixel of the 3D picture: more than 1 when it was multisampled
 
   void add_draw(std::int64_t triangle_count) {
     ++draw_calls;

@@ -1,5 +1,6 @@
 #include "presenter/GpuMesh.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace presenter {
@@ -10,6 +11,11 @@ const void* offset_of(std::size_t bytes) { return reinterpret_cast<const void*>(
 
 GpuMesh::GpuMesh(const MeshData& data)
     : index_count_(static_cast<std::uint32_t>(data.indices.size())), slots_(data.slots) {
+  if (!data.vertices.empty()) {
+    bounds_centre_ = (data.min_corner() + data.max_corner()) * 0.5f;
+    for (const Vertex& v : data.vertices)
+      bounds_radius_ = std::max(bounds_radius_, glm::distance(v.position, bounds_centre_));
+  }
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vertices_);
   glGenBuffers(1, &indices_);

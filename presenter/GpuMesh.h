@@ -20,12 +20,17 @@ class GpuMesh {
   GLuint vertex_array() const { return vao_; }
   const std::vector<MeshData::SlotRange>& slots() const { return slots_; }
   std::uint32_t index_count() const { return index_count_; }
+  // A sphere around every vertex, in the mesh's own coordinates.
+  const glm::vec3& bounds_centre() const { return bounds_centre_; }
+  float bounds_radius() const { return bounds_radius_; }
 
  private:
   GLuint vao_ = 0;
   GLuint vertices_ = 0;
   GLuint indices_ = 0;
   std::uint32_t index_count_ = 0;
+  glm::vec3 bounds_centre_{0.0f};
+  float bounds_radius_ = 0.0f;
   std::vector<MeshData::SlotRange> slots_;
 };
 

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <fmt/format.h>
+
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputState.h"
+#include "platform/render/GraphicsQuality.h"
 #include "platform/ui/UiScreen.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/VehicleRegistry.h"
@@ -45,6 +48,17 @@ struct Presenter::Impl {
   int width = 0;
   int height = 0;
 
+  // At high quality the 3D picture is drawn multisampled here, then resolved into `framebuffer` before the UI
+  // goes on top. Made on the first frame that wants it; `multisampling_failed` keeps a driver that cannot
+  // (no multisampled colour renderbuffers, or an incomplete target) on the plain path.
+  GLuint msaa_framebuffer = 0;
+  GLuint msaa_colour = 0;
+  GLuint msaa_depth = 0;
+  int msaa_width = 0;
+  int msaa_height = 0;
+  int msaa_samples = 0;
+  bool multisampling_failed = false;
+
   std::unique_ptr<SceneRenderer> scene;
   std::unique_ptr<UiRenderer> ui;
   WindowInput input;
@@ -59,6 +73,7 @@ struct Presenter::Impl {
       if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
       if (colour) glDeleteRenderbuffers(1, &colour);
       if (depth) glDeleteRenderbuffers(1, &depth);
+      drop_multisampling();
       SDL_GL_DeleteContext(context);
     }
     if (window) SDL_DestroyWindow(window);
@@ -87,6 +102,54 @@ struct Presenter::Impl {
       throw std::runtime_error("the frame's render target is incomplete");
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     frames = 0;  // the old picture is gone
+  }
+
+  void drop_multisampling() {
+    if (msaa_framebuffer) glDeleteFramebuffers(1, &msaa_framebuffer);
+    if (msaa_colour) glDeleteRenderbuffers(1, &msaa_colour);
+    if (msaa_depth) glDeleteRenderbuffers(1, &msaa_depth);
+    msaa_framebuffer = msaa_colour = msaa_depth = 0;
+    msaa_samples = 0;
+  }
+
+  // The samples the 3D picture gets at this quality: 4 (or what the driver allows) at high, else 1. Makes
+  // or resizes the multisampled target; falls back to 1 for good when it cannot be made.
+  int prepare_multisampling(engine::RenderQuality quality) {
+    if (quality != engine::RenderQuality::High || multisampling_failed) return 1;
+    if (msaa_framebuffer && msaa_width == width && msaa_height == height) return msaa_samples;
+    drop_multisampling();
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    const int samples = std::min(4, static_cast<int>(most));
+    if (samples < 2) {
+      multisampling_failed = true;
+      engine::Log::debug(fmt::format("no multisampling: the driver allows {} samples", most));
+      return 1;
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glGenFramebuffers(1, &msaa_framebuffer);
+    glGenRenderbuffers(1, &msaa_colour);
+    glGenRenderbuffers(1, &msaa_depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaa_colour);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaa_depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa_framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_colour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaa_depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete || glGetError() != GL_NO_ERROR) {
+      drop_multisampling();
+      multisampling_failed = true;
+      engine::Log::debug(fmt::format("no multisampling: a {}-sample target cannot be made", samples));
+      return 1;
+    }
+    msaa_width = width;
+    msaa_height = height;
+    msaa_samples = samples;
+    return samples;
   }
 
   void refresh_drawable() {
@@ -234,8 +297,17 @@ void Presenter::render(engine::Engine& engine) {
   p.refresh_drawable();
   p.input.track_ads(engine);
   p.stats = FrameStats{};
-  glBindFramebuffer(GL_FRAMEBUFFER, p.framebuffer);
+  const auto* quality = engine.find_service<engine::GraphicsQuality>();
+  p.stats.samples = p.prepare_multisampling(quality ? quality->quality() : engine::RenderQuality::High);
+  glBindFramebuffer(GL_FRAMEBUFFER, p.stats.samples > 1 ? p.msaa_framebuffer : p.framebuffer);
   p.scene->render(engine, p.width, p.height, p.stats);
+  if (p.stats.samples > 1) {
+    // Resolved into the frame's own target, where the UI is drawn without multisampling.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, p.msaa_framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, p.framebuffer);
+    glBlitFramebuffer(0, 0, p.width, p.height, 0, 0, p.width, p.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, p.framebuffer);
+  }
   UiRenderer::View view;
   view.width = p.width;
   view.height = p.height;
@@ -252,6 +324,16 @@ void Presenter::render(engine::Engine& engine) {
     glFinish();
   }
   ++p.frames;
+}
+
+double Presenter::measure_overdraw(engine::Engine& engine) {
+  Impl& p = *impl_;
+  SDL_GL_MakeCurrent(p.window, p.context);
+  p.refresh_drawable();
+  glBindFramebuffer(GL_FRAMEBUFFER, p.framebuffer);
+  const double overdraw = p.scene->overdraw(engine, p.width, p.height);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return overdraw;
 }
 
 Pixels Presenter::read_pixels() const {

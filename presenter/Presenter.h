@@ -70,6 +70,11 @@ class Presenter {
   // Draws the engine's cameras and UI, then shows the frame (window mode).
   void render(engine::Engine& engine);
 
+  // Fragments the 3D picture of the engine's present state shades per pixel (its overdraw), counted by
+  // drawing it once more without multisampling. The picture left behind is the counter's: render() again
+  // before a screenshot.
+  double measure_overdraw(engine::Engine& engine);
+
   // The last rendered frame as a PNG. False, with the reason in `error`, before the first render() or when
   // the file cannot be written. Parent folders are created.
   bool screenshot(const std::filesystem::path& path, std::string* error = nullptr) const;

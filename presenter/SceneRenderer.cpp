@@ -190,6 +190,7 @@ SceneRenderer::SceneRenderer()
     : lit_(std::make_unique<GlProgram>("lit", shaders::kLitVertex, shaders::kLitFragment)),
       sky_(std::make_unique<GlProgram>("sky", shaders::kSkyVertex, shaders::kSkyFragment)),
       flat_(std::make_unique<GlProgram>("stream", shaders::kStreamVertex, shaders::kStreamFragment)),
+      fill_(std::make_unique<GlProgram>("fill", shaders::kSkyVertex, shaders::kFillFragment)),
       default_material_(engine::Material::create("Default")),
       tyre_material_(engine::Material::create("Tyre")) {
   const GlProgram& p = *lit_;
@@ -214,6 +215,7 @@ SceneRenderer::SceneRenderer()
   glBindTexture(GL_TEXTURE_2D, 0);
   glGenFramebuffers(1, &shadow_framebuffer_);
   glGenBuffers(1, &instance_buffer_);
+  glGenBuffers(1, &shadow_instance_buffer_);
   glGenVertexArrays(1, &sky_vao_);
   glGenVertexArrays(1, &stream_vao_);
   glGenBuffers(1, &stream_buffer_);
@@ -237,6 +239,7 @@ SceneRenderer::~SceneRenderer() {
   glDeleteTextures(1, &shadow_texture_);
   glDeleteFramebuffers(1, &shadow_framebuffer_);
   glDeleteBuffers(1, &instance_buffer_);
+  glDeleteBuffers(1, &shadow_instance_buffer_);
   glDeleteVertexArrays(1, &sky_vao_);
   glDeleteVertexArrays(1, &stream_vao_);
   glDeleteBuffers(1, &stream_buffer_);
@@ -483,7 +486,8 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
     const glm::vec3 moon = glm::vec3(luminance(scene.sun_colour)) * glm::vec3(0.62f, 0.72f, 1.0f) * 1.3f;
     const glm::vec3 lit = glm::mix(scene.sun_colour, moon, scene.night);
     scene.lights[0].colour = glm::vec4(lit, scene.lights[0].colour.a);
-    scene.sun_casts = quality_ != engine::RenderQuality::Low && scene.night < 0.99f;
+    // The moon's faint shadows are not worth their pass: shadows are the sun's.
+    scene.sun_casts = quality_ != engine::RenderQuality::Low && scene.night < 0.5f;
   }
   if (scene.night > 0.3f) {
     if (auto* vehicles = engine.find_service<engine::VehicleRegistry>())
@@ -515,6 +519,10 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
   } else {
     scene.ambient = glm::vec3(engine::RenderSettings::kDefaultAmbient);
   }
+  // At night the sky's light is the moon's too: the ambient keeps its strength as a dim blue, so the ground
+  // and the buildings read as night while the headlights, lamps and windows stand out.
+  scene.ambient = glm::mix(scene.ambient, glm::vec3(luminance(scene.ambient)) * glm::vec3(0.26f, 0.32f, 0.5f),
+                           scene.night);
   scene.brightness = std::clamp(luminance(scene.ambient) * 1.5f + direct * 0.7f, 0.12f, 1.0f);
 
   // Pack the instances batch by batch, so each batch reads one contiguous run of the buffer.
@@ -536,10 +544,10 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
   scene.instances = std::move(packed);
 }
 
-void SceneRenderer::point_instances(std::size_t first_instance) {
+void SceneRenderer::point_instances(std::size_t first_instance, GLuint buffer) {
   const GLsizei stride = kInstanceFloats * sizeof(float);
   const std::size_t base = first_instance * static_cast<std::size_t>(stride);
-  glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer ? buffer : instance_buffer_);
   for (int column = 0; column < 4; ++column) {
     const GLuint location = static_cast<GLuint>(4 + column);
     glEnableVertexAttribArray(location);
@@ -599,13 +607,16 @@ void SceneRenderer::draw_sky(const engine::Camera& camera, const glm::mat4& view
   glUniform4fv(sky_->uniform("u_fog"), 1, glm::value_ptr(scene.fog));
   glUniform1f(sky_->uniform("u_exposure"), exposure);
   glUniform1f(sky_->uniform("u_night"), scene.night);
+  // Drawn after the opaque scene at the far plane, so only the pixels nothing covers pay for the sky.
   glDepthMask(GL_FALSE);
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);
   glBindVertexArray(sky_vao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   stats.add_draw(1);
-  glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
 }
 
 void SceneRenderer::draw_camera(engine::Engine& engine, const engine::Camera& camera, const FrameScene& scene,
@@ -628,7 +639,6 @@ void SceneRenderer::draw_camera(engine::Engine& engine, const engine::Camera& ca
     glClearColor(c.r, c.g, c.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  if (sky) draw_sky(camera, view_projection, scene, stats);
 
   lit_->use();
   glUniformMatrix4fv(lit_at_.view_projection, 1, GL_FALSE, glm::value_ptr(view_projection));
@@ -683,6 +693,7 @@ void SceneRenderer::draw_camera(engine::Engine& engine, const engine::Camera& ca
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
 
+  if (sky) draw_sky(camera, view_projection, scene, stats);
   draw_lines(engine, camera, view_projection, scene, stats);
 
   if (!scene.transparent.empty()) {
@@ -938,15 +949,45 @@ void SceneRenderer::draw_shadow_map(engine::Engine& engine, FrameScene& scene, F
   glPolygonOffset(1.5f, 3.0f);
   shadow_->use();
   glUniformMatrix4fv(shadow_->uniform("u_view_projection"), 1, GL_FALSE, glm::value_ptr(light));
+  // Only the casters whose bounding spheres reach into the map's box are drawn: the level's far parts cost
+  // the shadow pass nothing.
+  struct Casting {
+    const Batch* batch;
+    std::size_t first;
+    GLsizei count;
+  };
+  std::vector<Casting> casting;
+  shadow_instances_.clear();
   for (const Batch& b : scene.opaque) {
     if (!b.casts_shadow || !main->draws_layer(b.layer)) continue;
+    const std::size_t first = shadow_instances_.size() / kInstanceFloats;
+    const glm::vec4 centre(b.mesh->bounds_centre(), 1.0f);
+    for (std::size_t k = 0; k < b.instances.size(); ++k) {
+      const auto at =
+          scene.instances.begin() +
+          static_cast<std::ptrdiff_t>((b.first_instance + k) * static_cast<std::size_t>(kInstanceFloats));
+      const glm::mat4 model = glm::make_mat4(&*at);
+      const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                    glm::length(glm::vec3(model[2]))});
+      const glm::vec4 p = light * (model * centre);  // orthographic: w is 1
+      const float reach = b.mesh->bounds_radius() * scale / radius;
+      if (std::abs(p.x) > 1.0f + reach || std::abs(p.y) > 1.0f + reach) continue;
+      shadow_instances_.insert(shadow_instances_.end(), at, at + kInstanceFloats);
+    }
+    const std::size_t count = shadow_instances_.size() / kInstanceFloats - first;
+    if (count > 0) casting.push_back({&b, first, static_cast<GLsizei>(count)});
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, shadow_instance_buffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadow_instances_.size() * sizeof(float)),
+               shadow_instances_.empty() ? nullptr : shadow_instances_.data(), GL_STREAM_DRAW);
+  for (const Casting& c : casting) {
+    const Batch& b = *c.batch;
     glBindVertexArray(b.mesh->vertex_array());
-    point_instances(b.first_instance);
-    const GLsizei instances = static_cast<GLsizei>(b.instances.size());
+    point_instances(c.first, shadow_instance_buffer_);
     glDrawElementsInstanced(
         GL_TRIANGLES, static_cast<GLsizei>(b.count), GL_UNSIGNED_INT,
-        reinterpret_cast<const void*>(static_cast<std::size_t>(b.first) * sizeof(std::uint32_t)), instances);
-    stats.add_draw(static_cast<std::int64_t>(b.count / 3) * instances);
+        reinterpret_cast<const void*>(static_cast<std::size_t>(b.first) * sizeof(std::uint32_t)), c.count);
+    stats.add_draw(static_cast<std::int64_t>(b.count / 3) * c.count);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindVertexArray(0);
@@ -962,14 +1003,21 @@ void SceneRenderer::render(engine::Engine& engine, int width, int height, FrameS
                scene.instances.empty() ? nullptr : scene.instances.data(), GL_STREAM_DRAW);
   if (scene.sun_casts) draw_shadow_map(engine, scene, stats);
 
-  glViewport(0, 0, width, height);
-  glDisable(GL_SCISSOR_TEST);
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   const std::vector<engine::Handle<engine::Camera>> cameras = engine::Camera::drawing_order(engine);
+  std::vector<const engine::Camera*> drawn;
   for (std::size_t i = 0; i < cameras.size(); ++i)
-    if (!hidden_by_later(cameras, i, width, height))
-      draw_camera(engine, *cameras[i], scene, width, height, stats);
+    if (!hidden_by_later(cameras, i, width, height)) drawn.push_back(cameras[i].get());
+  // Black where no camera draws; a first camera that clears the whole picture itself makes this unneeded.
+  const bool covered =
+      !drawn.empty() && drawn.front()->clear() != engine::CameraClear::DepthOnly &&
+      pixel_rect(drawn.front()->viewport(), width, height) == glm::ivec4(0, 0, width, height);
+  if (!covered) {
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  for (const engine::Camera* camera : drawn) draw_camera(engine, *camera, scene, width, height, stats);
   textures_.end_frame();
   // Meshes of part models that only this cache still holds are let go.
   std::erase_if(part_meshes_, [](const auto& entry) { return entry.second.model.use_count() == 1; });
@@ -980,6 +1028,50 @@ void SceneRenderer::render(engine::Engine& engine, int width, int height, FrameS
     else
       (it++)->second.used = false;
   }
+}
+
+double SceneRenderer::overdraw(engine::Engine& engine, int width, int height) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  glDisable(GL_SCISSOR_TEST);
+  glClearStencil(0);
+  glStencilMask(0xFF);
+  glClear(GL_STENCIL_BUFFER_BIT);
+  glEnable(GL_STENCIL_TEST);
+  glStencilFunc(GL_ALWAYS, 0, 0xFF);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);  // with the depth test off (the sky), every fragment counts
+  FrameStats ignored;
+  render(engine, width, height, ignored);
+
+  // The counts into the red channel, bit by bit: where bit b of the stencil is set, 2^b / 255 is added.
+  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE);
+  fill_->use();
+  glBindVertexArray(sky_vao_);
+  for (int bit = 0; bit < 8; ++bit) {
+    glStencilFunc(GL_EQUAL, 1 << bit, static_cast<GLuint>(1 << bit));
+    glUniform4f(fill_->uniform("u_colour"), static_cast<float>(1 << bit) / 255.0f, 0.0f, 0.0f, 0.0f);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  }
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glDisable(GL_STENCIL_TEST);
+  glStencilFunc(GL_ALWAYS, 0, 0xFF);
+  glEnable(GL_DEPTH_TEST);
+
+  std::vector<std::uint8_t> counts(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, counts.data());
+  std::uint64_t fragments = 0;
+  for (std::size_t i = 0; i < counts.size(); i += 4) fragments += counts[i];
+  return static_cast<double>(fragments) / (static_cast<double>(width) * static_cast<double>(height));
 }
 
 }  // namespace presenter

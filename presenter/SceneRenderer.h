@@ -48,6 +48,11 @@ class SceneRenderer {
   // black.
   void render(engine::Engine& engine, int width, int height, FrameStats& stats);
 
+  // Fragments shaded per pixel when the scene is drawn as render() draws it: it is drawn once more into the
+  // bound framebuffer (which needs a stencil buffer) with every fragment that passes the depth test counted
+  // in the stencil, up to 255 a pixel; the counts are then read back. Leaves the counts' picture behind.
+  double overdraw(engine::Engine& engine, int width, int height);
+
   // World-to-clip transform of a camera for a viewport of this aspect ratio (width / height). The engine is
   // left-handed (z forward); the view flips z into the right-handed eye space the projection expects.
   static glm::mat4 view_matrix(const engine::Camera& camera);
@@ -68,7 +73,8 @@ class SceneRenderer {
   void draw_sky(const engine::Camera& camera, const glm::mat4& view_projection, const FrameScene& scene,
                 FrameStats& stats);
   void bind_material(const engine::Material* material);
-  void point_instances(std::size_t first_instance);
+  // Points the instance attributes at `first_instance` of `buffer` (the frame's instances by default).
+  void point_instances(std::size_t first_instance, GLuint buffer = 0);
   void draw_lines(engine::Engine& engine, const engine::Camera& camera, const glm::mat4& view_projection,
                   const FrameScene& scene, FrameStats& stats);
   // `viewport_height` in pixels: particles are never drawn thinner than about a pixel.
@@ -94,6 +100,7 @@ class SceneRenderer {
   LitUniforms lit_at_{};
   std::unique_ptr<GlProgram> sky_;
   std::unique_ptr<GlProgram> flat_;  // lines and particles
+  std::unique_ptr<GlProgram> fill_;  // a full-screen constant colour
   std::map<std::string, std::unique_ptr<GpuMesh>> meshes_;
   // Renderers' part models: the model is held with its mesh, so that its address stays its own.
   struct PartModelMesh {
@@ -115,6 +122,8 @@ class SceneRenderer {
   std::shared_ptr<engine::Material> tyre_material_;
 
   GLuint instance_buffer_ = 0;
+  GLuint shadow_instance_buffer_ = 0;  // the instances inside the shadow map's box
+  std::vector<float> shadow_instances_;
   GLuint sky_vao_ = 0;
   GLuint stream_vao_ = 0;  // lines and particles: positions, uv, colour from stream_buffer_
   GLuint stream_buffer_ = 0;

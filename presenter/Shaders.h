@@ -58,18 +58,14 @@ uniform vec3 u_camera;
 uniform vec4 u_fog;                // rgb = colour, a = density (0 = off)
 uniform float u_unlit;
 out vec4 o_colour;
-// How much of the shadow-casting light reaches this point: four filtered taps of the shadow map.
+// How much of the shadow-casting light reaches this point: one tap of the shadow map, whose linear compare
+// filter blends the four nearest texels' tests.
 float sunlit(vec3 n, vec3 l) {
   vec4 p = u_shadow_matrix * vec4(v_world + n * 0.04, 1.0);
   vec3 q = p.xyz / p.w;
   if (q.x <= 0.0 || q.x >= 1.0 || q.y <= 0.0 || q.y >= 1.0 || q.z >= 1.0) return 1.0;
   float bias = 0.0008 + 0.002 * (1.0 - max(dot(n, l), 0.0));
-  float t = u_shadow.y;
-  float s = texture(u_shadow_map, vec3(q.xy + vec2(-0.5, -0.5) * t, q.z - bias)) +
-            texture(u_shadow_map, vec3(q.xy + vec2(0.5, -0.5) * t, q.z - bias)) +
-            texture(u_shadow_map, vec3(q.xy + vec2(-0.5, 0.5) * t, q.z - bias)) +
-            texture(u_shadow_map, vec3(q.xy + vec2(0.5, 0.5) * t, q.z - bias));
-  return s * 0.25;
+  return texture(u_shadow_map, vec3(q.xy, q.z - bias));
 }
 void main() {
   vec4 base = texture(u_texture, v_uv) * v_colour;
@@ -238,6 +234,14 @@ void main() {
   }
   o_colour = c;
 }
+)";
+
+// One colour over the whole viewport (the sky's full-screen triangle).
+inline constexpr const char* kFillFragment = R"(#version 300 es
+precision mediump float;
+uniform vec4 u_colour;
+out vec4 o_colour;
+void main() { o_colour = u_colour; }
 )";
 
 }  // namespace presenter::shaders

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The browser build's budgets beside their figures (tests/web/bench.mjs): sizes, the first frame, and the
-# gameplay frame's game-side time against the native release build's, measured side by side.
+# The browser build's budgets beside their figures: times the native release build's gameplay frames, then
+# opens the budget page (build/web/bench.html) in headless Chromium and prints what it reports: the sizes,
+# the first frame, the first menu frame, and the gameplay frame's game-side time against the native one's
+# (tests/web/bench.mjs). Opened in any browser from ./play --web, the page shows the browser's own figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build-web.sh >/dev/null

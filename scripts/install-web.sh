@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the browser build needs and builds its two C libraries once.
 #
-#   scripts/install-web.sh            # emscripten, chromium; Bullet and SDL2 for WebAssembly
+#   scripts/install-web.sh            # emscripten, chromium, npm; Bullet and SDL2 for WebAssembly
 #   scripts/install-web.sh --print    # only prints the library folder (empty when not built yet)
 #
 # Emscripten and Chromium come from Debian. Bullet and SDL2 are built from Debian's own source packages, at the
@@ -44,6 +44,8 @@ sdl_version="$(installed_version libsdl2-dev)"
 packages=(emscripten chromium python3 dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do is_installed "$p" || missing+=("$p"); done
+# npm installs the browser tests' puppeteer-core (tests/web/); a node that brings its own npm keeps it.
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -ne 0 ] && [ ${#sudo_cmd[@]} -eq 0 ]; then
     log "missing packages (${missing[*]}) and not root; no sudo available"

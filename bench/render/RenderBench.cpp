@@ -1,16 +1,21 @@
 // One offscreen frame at 1280 x 720 of the game's gameplay scene, as the player sees it a few seconds into
 // each of the twenty levels, drawn at low and at high quality by turns in the same run. Budgets: at high 150
-// draw calls and 300 000 triangles a frame, at low 80 draw calls; the high frame's time at most twice the low
-// one's. Each figure is printed beside its budget.
+// draw calls and 300 000 triangles a frame and an overdraw (fragments shaded per pixel, counted by the
+// renderer's own counter pass) of at most 2.5; at low 80 draw calls and a frame no slower than the plain
+// renderer's 28-40 ms (the upper end is the budget: the figure depends on the machine and its load); the high
+// frame's median time at most twice the low one's. Each figure is printed beside its budget; the times are
+// medians of the frames drawn.
 //
 // HR_RENDER_BENCH_SHOT=PREFIX saves each benchmarked frame as PREFIX-level-N.png.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/render/GraphicsQuality.h"
 #include "presenter/Presenter.h"
@@ -22,6 +27,8 @@ constexpr int kDrawCallBudget = 150;
 constexpr int kLowDrawCallBudget = 80;
 constexpr std::int64_t kTriangleBudget = 300000;
 constexpr double kHighOverLowBudget = 2.0;
+constexpr double kOverdrawBudget = 2.5;
+constexpr double kLowMsBudget = 40.0;
 
 void RenderGameplayFrame(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
@@ -38,7 +45,9 @@ void RenderGameplayFrame(benchmark::State& state) {
 
   using clock = std::chrono::steady_clock;
   auto& quality = h.engine().service<engine::GraphicsQuality>();
-  double low_seconds = 0.0, high_seconds = 0.0;
+  quality.set_quality(engine::RenderQuality::High);
+  const double overdraw = presenter->measure_overdraw(h.engine());
+  std::vector<double> low_times, high_times;
   presenter::FrameStats low, high;
   for (auto _ : state) {
     for (engine::RenderQuality q : {engine::RenderQuality::Low, engine::RenderQuality::High}) {
@@ -46,14 +55,19 @@ void RenderGameplayFrame(benchmark::State& state) {
       const auto t0 = clock::now();
       presenter->render(h.engine());
       const double took = std::chrono::duration<double>(clock::now() - t0).count();
-      (q == engine::RenderQuality::Low ? low_seconds : high_seconds) += took;
+      (q == engine::RenderQuality::Low ? low_times : high_times).push_back(took);
       (q == engine::RenderQuality::Low ? low : high) = presenter->stats();
     }
   }
   if (const char* shot = std::getenv("HR_RENDER_BENCH_SHOT"); shot && *shot)
     presenter->screenshot(fmt::format("{}-level-{}.png", shot, level));
-  const double n = static_cast<double>(state.iterations());
-  const double low_ms = low_seconds / n * 1e3, high_ms = high_seconds / n * 1e3;
+  const auto median_ms = [](std::vector<double>& times) {
+    if (times.empty()) return 0.0;
+    auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
+    std::nth_element(times.begin(), middle, times.end());
+    return *middle * 1e3;
+  };
+  const double low_ms = median_ms(low_times), high_ms = median_ms(high_times);
   const double ratio = low_ms > 0.0 ? high_ms / low_ms : 0.0;
   state.counters["low_ms"] = low_ms;
   state.counters["high_ms"] = high_ms;
@@ -65,14 +79,21 @@ void RenderGameplayFrame(benchmark::State& state) {
   state.counters["low_draw_call_budget"] = kLowDrawCallBudget;
   state.counters["triangles"] = static_cast<double>(high.triangles);
   state.counters["triangle_budget"] = static_cast<double>(kTriangleBudget);
+  state.counters["overdraw"] = overdraw;
+  state.counters["overdraw_budget"] = kOverdrawBudget;
+  state.counters["low_ms_budget"] = kLowMsBudget;
   const bool within = high.draw_calls <= kDrawCallBudget && high.triangles <= kTriangleBudget &&
-                      low.draw_calls <= kLowDrawCallBudget && ratio <= kHighOverLowBudget;
+                      low.draw_calls <= kLowDrawCallBudget && ratio <= kHighOverLowBudget &&
+                      overdraw <= kOverdrawBudget && low_ms <= kLowMsBudget;
   state.SetLabel(fmt::format(
-      "level {}: low {:.1f} ms, high {:.1f} ms ({:.2f}x, budget {:.1f}x); high {} draw calls (budget {}), {} "
-      "triangles (budget {}); low {} draw calls (budget {}){}; {}",
-      level, low_ms, high_ms, ratio, kHighOverLowBudget, high.draw_calls, kDrawCallBudget, high.triangles,
-      kTriangleBudget, low.draw_calls, kLowDrawCallBudget, within ? ", within" : ", OVER BUDGET",
-      presenter->renderer_description()));
+      "level {}: low {:.1f} ms (budget {:.0f} ms), high {:.1f} ms ({:.2f}x, budget {:.1f}x), {}x "
+      "multisampled; "
+      "high {} draw calls (budget {}), {} triangles (budget {}), overdraw {:.2f} (budget {:.1f}); low {} "
+      "draw "
+      "calls (budget {}){}; {}",
+      level, low_ms, kLowMsBudget, high_ms, ratio, kHighOverLowBudget, high.samples, high.draw_calls,
+      kDrawCallBudget, high.triangles, kTriangleBudget, overdraw, kOverdrawBudget, low.draw_calls,
+      kLowDrawCallBudget, within ? ", within" : ", OVER BUDGET", presenter->renderer_description()));
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ class Behaviour : public Component {
   bool started() const { return Lifecycle::started(state_); }
 
  private:
-  friend class Engine;
+  friend class LifecycleDriver;
   bool enabled_ = true;
   LifeState state_ = LifeState::New;
   unsigned hooks_ = ~0u;

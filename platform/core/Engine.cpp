@@ -38,23 +38,14 @@ bool visit_active(const std::vector<GameObject*>& objects, F& visit) {
   return false;
 }
 
-// The phase lists a behaviour's overridden hooks put it in once it has started.
-unsigned started_phases(unsigned hooks) {
-  unsigned phases = 0;
-  if (hooks & Behaviour::kFixedStep) phases |= phase_bit(FramePhase::FixedStep);
-  if (hooks & Behaviour::kFrame) phases |= phase_bit(FramePhase::Frame);
-  if (hooks & Behaviour::kAfterFrame) phases |= phase_bit(FramePhase::AfterFrame);
-  if (hooks & Behaviour::kGuiEvent) phases |= phase_bit(FramePhase::GuiEvent);
-  return phases;
-}
-
 }  // namespace
 
 Engine::Engine(EngineConfig config)
     : config_(config),
       time_(config.frame_delta, config.fixed_delta),
       sequences_(*this, time_, clock_),
-      delayed_(*this, time_, clock_) {
+      delayed_(*this, time_, clock_),
+      lifecycle_(*this, sequences_) {
   clock_.fixed_delta = config_.fixed_delta;
   Random::set_seed(config_.seed);
   previous_current_ = current_engine();
@@ -110,7 +101,7 @@ void Engine::destroy(GameObject& object) { destroys_.request(object); }
 void Engine::destroy(Component& component) {
   // A behaviour asked to go is called no more; it hears of it at the end of the frame.
   if (destroys_.request(component))
-    if (auto* b = dynamic_cast<Behaviour*>(&component)) sync_phases(*b);
+    if (auto* b = dynamic_cast<Behaviour*>(&component)) lifecycle_.doomed(*b);
 }
 
 void Engine::destroy(GameObject& object, float delay_seconds) {
@@ -176,103 +167,17 @@ void Engine::report_failure(Behaviour& behaviour, const char* what, std::string_
   Log::error(fmt::format("{} on '{}' failed in {}: {}", behaviour.class_name(), where, what, error));
 }
 
-void Engine::deliver(Behaviour& b, LifeEvent event) {
-  const LifeStep step = Lifecycle::step(b.state_, event);
-  if (step.to == b.state_ && step.calls == kCallNone) return;
-  b.state_ = step.to;
-  sync_phases(b);
-  if (step.calls & kCallCreate) guarded(b, "on_create", [&] { b.on_create(); });
-  if (step.calls & kCallEnable) guarded(b, "on_enable", [&] { b.on_enable(); });
-  if (step.calls & kCallFirstFrame) guarded(b, "on_first_frame", [&] { b.on_first_frame(); });
-  if (step.calls & kCallDisable) guarded(b, "on_disable", [&] { b.on_disable(); });
-  if (step.calls & kCallDestroy) guarded(b, "on_destroy", [&] { b.on_destroy(); });
-}
-
-void Engine::sync_phases(Behaviour& b) {
-  unsigned want = 0;
-  if (b.enabled_ && !b.destroy_requested_ && b.object().active_in_hierarchy()) {
-    switch (b.state_) {
-      case LifeState::Awake:
-        want = phase_bit(FramePhase::FirstFrame);
-        break;
-      case LifeState::Running:
-      case LifeState::Resting:
-        want = started_phases(b.hooks_);
-        break;
-      default:
-        break;
-    }
-    if ((b.hooks_ & Behaviour::kAppPause) && b.state_ != LifeState::New && b.state_ != LifeState::Gone)
-      want |= phase_bit(FramePhase::AppPause);
-  }
-  const unsigned change = want ^ b.phases_;
-  if (change == 0) return;
-  b.phases_ = want;
-  for (std::size_t p = 0; p < kPhaseCount; ++p) {
-    const auto phase = static_cast<FramePhase>(p);
-    if (!(change & phase_bit(phase))) continue;
-    if (want & phase_bit(phase))
-      phases_.add(phase, b, b.serial_);
-    else
-      phases_.remove(phase, b.serial_);
-  }
-}
-
 void Engine::behaviour_attached(Behaviour& b, unsigned hooks) {
-  b.hooks_ = hooks;
-  b.serial_ = next_behaviour_serial_++;
-  if (destroys_.flushing()) attached_while_destroying_ = true;
   // While a scene is being built, creation calls wait until every object of the scene exists.
-  if (!building_ && b.object().active_in_hierarchy()) create_and_enable(b);
+  lifecycle_.attached(b, hooks, !building_ && b.object().active_in_hierarchy());
+  if (destroys_.flushing()) attached_while_destroying_ = true;
 }
 
-void Engine::create_and_enable(Behaviour& b) {
-  if (b.destroy_requested_) return;
-  deliver(b, LifeEvent::Create);
-  if (b.enabled_ && b.object().active_in_hierarchy() && !b.destroy_requested_) deliver(b, LifeEvent::Enable);
-}
-
-void Engine::behaviour_enabled_changed(Behaviour& b) {
-  sync_phases(b);
-  if (building_ || !b.created() || !b.object().active_in_hierarchy()) return;
-  deliver(b, b.enabled_ ? LifeEvent::Enable : LifeEvent::Disable);
-}
+void Engine::behaviour_enabled_changed(Behaviour& b) { lifecycle_.enabled_changed(b, !building_); }
 
 void Engine::hierarchy_changed(const std::vector<GameObject*>& changed) {
   scene_changed();
-  // Every flag first, so the phase lists are right before any callback runs.
-  for (GameObject* o : changed)
-    for (int i = 0; i < o->component_count(); ++i)
-      if (auto* b = dynamic_cast<Behaviour*>(&o->component(i))) sync_phases(*b);
-  if (building_) return;
-  // Callbacks may flip objects again; each step re-checks the object's state before acting on it.
-  std::vector<Handle<GameObject>> handles(changed.begin(), changed.end());
-  for (auto& h : handles) {
-    GameObject* o = h.get();
-    if (!o || o->destroy_requested()) continue;
-    if (o->active_in_hierarchy())
-      activate(*o);
-    else
-      deactivate(*o);
-  }
-}
-
-void Engine::activate(GameObject& object) {
-  Handle<GameObject> keep(object);
-  for (int i = 0; keep && i < object.component_count(); ++i) {
-    if (!object.active_in_hierarchy()) return;
-    if (auto* b = dynamic_cast<Behaviour*>(&object.component(i))) create_and_enable(*b);
-  }
-}
-
-void Engine::deactivate(GameObject& object) {
-  Handle<GameObject> keep(object);
-  for (int i = 0; keep && i < object.component_count(); ++i) {
-    if (object.active_in_hierarchy()) return;
-    if (auto* b = dynamic_cast<Behaviour*>(&object.component(i))) deliver(*b, LifeEvent::Disable);
-  }
-  // Leaving the active hierarchy ends the object's sequences for good.
-  if (keep && !object.active_in_hierarchy()) sequences_.stop_on(object);
+  lifecycle_.objects_changed(changed, !building_);
 }
 
 int Engine::running_sequence_count() const { return sequences_.count(); }
@@ -292,12 +197,6 @@ void Engine::run_seconds(double real_seconds) {
   run_frames(frames);
 }
 
-template <class Call>
-void Engine::walk(FramePhase phase, const char* what, Call call) {
-  // Behaviours made during the walk join in the next one.
-  phases_.walk(phase, next_behaviour_serial_, [&](Behaviour& b) { guarded(b, what, [&] { call(b); }); });
-}
-
 void Engine::run_frame(float real_delta) {
   CurrentScope scope(this);
   time_.advance(std::clamp(real_delta, 0.0f, config_.max_frame_delta), config_.frame_delta, clock_);
@@ -305,19 +204,17 @@ void Engine::run_frame(float real_delta) {
 
   for (int steps = 0; time_.next_fixed_step(steps, config_.max_fixed_steps_per_frame, clock_); ++steps) {
     clock_.in_fixed_step = true;
-    walk(FramePhase::FixedStep, "on_fixed_step", [](Behaviour& b) { b.on_fixed_step(); });
+    lifecycle_.fixed_step();
     for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->fixed_step(clock_.fixed_delta);
     clock_.in_fixed_step = false;
   }
 
-  // In creation order; one enabled further on by a first-frame call starts in this frame too.
-  phases_.walk(FramePhase::FirstFrame, next_behaviour_serial_,
-               [&](Behaviour& b) { deliver(b, LifeEvent::FirstFrame); });
-  walk(FramePhase::Frame, "on_frame", [](Behaviour& b) { b.on_frame(); });
+  lifecycle_.first_frames();
+  lifecycle_.frame();
   tweens_.update(clock_.delta, clock_.real_delta);
   sequences_.run_due();
   delayed_.run_due();
-  walk(FramePhase::AfterFrame, "on_after_frame", [](Behaviour& b) { b.on_after_frame(); });
+  lifecycle_.after_frame();
   deliver_gui_events();
   for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->frame_end();
   end_of_frame();
@@ -327,8 +224,7 @@ void Engine::deliver_gui_events() {
   if (gui_events_.empty()) return;
   std::vector<GuiEvent> events;
   events.swap(gui_events_);
-  for (const GuiEvent& e : events)
-    walk(FramePhase::GuiEvent, "on_gui_event", [&](Behaviour& b) { b.on_gui_event(e); });
+  for (const GuiEvent& e : events) lifecycle_.gui_event(e);
 }
 
 void Engine::end_of_frame() {
@@ -344,9 +240,8 @@ void Engine::end_of_frame() {
 // ---------------------------------------------------------------- destroying
 
 void Engine::batch_told() {
-  auto gone = [](const Behaviour& b) { return b.state_ == LifeState::Gone; };
-  sequences_.stop_owned_if(gone);
-  delayed_.cancel_targets_if(gone);
+  sequences_.stop_owned_if(LifecycleDriver::gone);
+  delayed_.cancel_targets_if(LifecycleDriver::gone);
   sequences_.prune();
   delayed_.prune();
 }
@@ -361,10 +256,8 @@ void Engine::free_objects(const std::vector<GameObject*>& doomed) {
     attached_while_destroying_ = false;
     for (GameObject* g : doomed)
       for (int i = 0; i < g->component_count(); ++i)
-        if (auto* b = dynamic_cast<Behaviour*>(&g->component(i)); b && b->state_ != LifeState::Gone) {
-          b->state_ = LifeState::Gone;
-          sync_phases(*b);
-        }
+        if (auto* b = dynamic_cast<Behaviour*>(&g->component(i)); b && !LifecycleDriver::gone(*b))
+          lifecycle_.drop(*b);
   }
   std::erase_if(objects_, [](const auto& p) { return DestroyQueue::doomed(*p); });
 }
@@ -427,7 +320,8 @@ void Engine::do_load(int build_index) {
     });
   built_roots_.clear();
   for (auto& h : order)
-    if (GameObject* o = h.get(); o && o->active_in_hierarchy() && !o->destroy_requested()) activate(*o);
+    if (GameObject* o = h.get(); o && o->active_in_hierarchy() && !o->destroy_requested())
+      lifecycle_.activate(*o);
 }
 
 // ---------------------------------------------------------------- app
@@ -436,7 +330,7 @@ void Engine::set_app_paused(bool paused) {
   CurrentScope scope(this);
   app_paused_ = paused;
   for (auto& hook : pause_hooks_) hook(paused);
-  walk(FramePhase::AppPause, "on_app_pause", [&](Behaviour& b) { b.on_app_pause(paused); });
+  lifecycle_.app_paused(paused);
 }
 
 void Engine::quit() {

@@ -18,8 +18,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/GuiEvent.h"
 #include "platform/core/Handle.h"
-#include "platform/core/Lifecycle.h"
-#include "platform/core/PhaseLists.h"
+#include "platform/core/LifecycleDriver.h"
 #include "platform/core/SceneRegistry.h"
 #include "platform/core/Sequence.h"
 #include "platform/core/SequenceScheduler.h"
@@ -35,11 +34,11 @@ struct EngineConfig {
   std::uint32_t seed = 1;             // seed of the engine random source
 };
 
-// The world: every scene object and the frame loop over the parts it owns (the clocks, the behaviours' phase
-// lists, sequences, delayed calls, the destroy queue, scene loading). One frame, in order: advance time;
-// fixed steps with contact events; first-frame calls; per-frame calls; tweens; timed sequences that are due;
-// named delayed calls that are due; after-frame calls; GUI events; end of frame (deferred destroys, then a
-// pending scene load).
+// The world: every scene object and the frame loop over the parts it owns (the clocks, the behaviours'
+// lifecycle and phase lists, sequences, delayed calls, the destroy queue, scene loading). One frame, in
+// order: advance time; fixed steps with contact events; first-frame calls; per-frame calls; tweens; timed
+// sequences that are due; named delayed calls that are due; after-frame calls; GUI events; end of frame
+// (deferred destroys, then a pending scene load).
 class Engine : private DestroyQueue::Host {
  public:
   explicit Engine(EngineConfig config = {});
@@ -187,20 +186,11 @@ class Engine : private DestroyQueue::Host {
   void scene_changed() { ++scene_version_; }
 
   // DestroyQueue::Host
-  void doomed(Behaviour& behaviour) override { sync_phases(behaviour); }
-  void farewell(Behaviour& behaviour) override { deliver(behaviour, LifeEvent::Destroy); }
+  void doomed(Behaviour& behaviour) override { lifecycle_.doomed(behaviour); }
+  void farewell(Behaviour& behaviour) override { lifecycle_.farewell(behaviour); }
   void batch_told() override;
   void free_objects(const std::vector<GameObject*>& doomed) override;
 
-  // Moves the behaviour through its lifecycle and makes the calls the move calls for.
-  void deliver(Behaviour& behaviour, LifeEvent event);
-  // Puts the behaviour in exactly the phase lists that should call it now.
-  void sync_phases(Behaviour& behaviour);
-  void create_and_enable(Behaviour& behaviour);
-  void activate(GameObject& object);
-  void deactivate(GameObject& object);
-  template <class Call>
-  void walk(FramePhase phase, const char* what, Call call);
   void deliver_gui_events();
   void end_of_frame();
   void do_load(int build_index);
@@ -211,10 +201,9 @@ class Engine : private DestroyQueue::Host {
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
-  std::uint64_t next_behaviour_serial_ = 1;
-  PhaseLists phases_;
   SequenceScheduler sequences_;
   DelayedCalls delayed_;
+  LifecycleDriver lifecycle_;
   DestroyQueue destroys_;
   bool attached_while_destroying_ = false;
 

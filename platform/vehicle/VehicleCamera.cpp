@@ -36,12 +36,31 @@ void VehicleCamera::follow() {
   heading.y = 0.0f;
   if (glm::length(heading) > 1e-3f) behind_ = -glm::normalize(heading);
 
+  const float dt = Time::delta_time();
+  if (!placed_) {
+    lead_ = math::Vec3(0.0f);
+  } else if (dt > 0.0f && look_ahead > 0.0f) {
+    math::Vec3 velocity = (t->position() - last_position_) / dt;
+    velocity.y = 0.0f;
+    math::Vec3 wanted = velocity * look_ahead;
+    if (const auto car = t->get_component<CarController>()) {
+      // Positive angles steer right: from +z towards +x.
+      const float turn = glm::radians(car->steer_angle());
+      const float c = std::cos(turn), s = std::sin(turn);
+      wanted = math::Vec3(wanted.x * c + wanted.z * s, 0.0f, wanted.z * c - wanted.x * s);
+    }
+    const float length = glm::length(wanted);
+    if (length > max_look_ahead) wanted *= std::max(max_look_ahead, 0.0f) / length;
+    lead_ = math::lerp(lead_, wanted, 1.0f - std::exp(-look_ahead_speed * dt));
+  }
+  last_position_ = t->position();
+
   const math::Vec3 goal = t->position() + behind_ * distance + math::kUp * height;
   const math::Vec3 focus = t->position() + math::kUp * look_height;
   GameObject& rig = object();
   math::Vec3 at = goal;
   if (placed_ && follow_speed > 0.0f)
-    at = math::lerp(rig.position(), goal, 1.0f - std::exp(-follow_speed * Time::delta_time()));
+    at = math::lerp(rig.position(), goal, 1.0f - std::exp(-follow_speed * dt));
   placed_ = true;
   // Pulled in along a sphere cast from the point looked at, so the camera never ends inside a wall, a
   // building or a hill, and its near plane stays clear of them.
@@ -52,7 +71,7 @@ void VehicleCamera::follow() {
       if (auto hit = physics->sphere_cast(focus, out, collision_radius, reach, t))
         at = focus + out / reach * std::max(hit->distance - 0.05f, 0.0f);
   rig.set_position(at);
-  rig.look_at(focus);
+  rig.look_at(focus + lead_);
 }
 
 }  // namespace engine

@@ -8,7 +8,8 @@ namespace engine {
 
 // A third-person camera rig: after every frame's updates it moves towards a point `distance` behind and
 // `height` above the player vehicle (behind along the vehicle's heading, level with the ground) and looks at
-// the vehicle. Game code may change the fields every frame.
+// the vehicle, or a little ahead of it when it moves, so that the road ahead is in the picture. Game code may
+// change the fields every frame.
 class VehicleCamera : public Behaviour {
  public:
   float distance = 10.0f;
@@ -20,6 +21,12 @@ class VehicleCamera : public Behaviour {
   // The camera's own size for the sphere cast that pulls it in front of whatever lies between it and the
   // vehicle (0: no cast).
   float collision_radius = 0.4f;
+  // The point looked at leads the vehicle by this many seconds of its ground velocity, turned further by the
+  // steering angle of its wheels, and never by more than `max_look_ahead` metres. It eases towards that lead
+  // at `look_ahead_speed` per second, so a bump or a swerve does not jolt the picture (0: no lead).
+  float look_ahead = 0.3f;
+  float max_look_ahead = 5.0f;
+  float look_ahead_speed = 1.5f;
   // Followed instead of the player vehicle when set.
   Handle<GameObject> target;
 
@@ -39,6 +46,8 @@ class VehicleCamera : public Behaviour {
   bool placed_ = false;
   Handle<GameObject> followed_;
   math::Vec3 behind_{0.0f, 0.0f, -1.0f};
+  math::Vec3 last_position_{0.0f};  // of the followed object, at the last follow
+  math::Vec3 lead_{0.0f};           // where the point looked at is, from the vehicle
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "effects/ParticlePresets.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/GraphicsQuality.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/RenderSettings.h"
@@ -192,6 +193,73 @@ TEST_F(SceneRender, RenderersDifferingOnlyInPaintAreDrawnTogether) {
   // The crates stand beyond the truck: the left half of the rows is red, the right half blue.
   EXPECT_GT(count_pixels(p, {0, 0, kWidth / 3, kHeight}, reddish), 50);
   EXPECT_GT(count_pixels(p, {2 * kWidth / 3, 0, kWidth, kHeight}, bluish), 50);
+}
+
+// At high quality the edges of a white box turned against a black background are smoothed: its outline has
+// pixels part way between the two; at low it is drawn without multisampling and has hardly any.
+TEST_F(SceneRender, HighQualitySmoothsEdgesWithMultisampling) {
+  engine::GameObject& box = engine().create_object("Box");
+  box.set_local_euler_angles({0.0f, 0.0f, 27.0f});
+  box.add_component<engine::Renderer>("box", Vec3(4.0f, 4.0f, 4.0f))
+      .set_shared_material(engine::Material::create("White", "unlit"));
+  engine::GameObject& eye = engine().create_object("Camera");
+  eye.set_local_position({0.0f, 0.0f, -10.0f});
+  auto& camera = eye.add_component<engine::Camera>();
+  camera.set_clear(engine::CameraClear::SolidColour);
+  camera.set_clear_colour({0.0f, 0.0f, 0.0f, 1.0f});
+  const auto between = [](const glm::vec3& c) { return luminance(c) > 0.1f && luminance(c) < 0.9f; };
+  auto& quality = engine().service<engine::GraphicsQuality>();
+
+  quality.set_quality(engine::RenderQuality::Low);
+  const int low = count_pixels(frame(), {}, between);
+  EXPECT_EQ(presenter().stats().samples, 1);
+  quality.set_quality(engine::RenderQuality::High);
+  const Pixels high = frame();
+  if (presenter().stats().samples == 1) GTEST_SKIP() << "this driver has no multisampling";
+  EXPECT_LE(low, 4);
+  EXPECT_GT(count_pixels(high, {}, between), 100) << "about one in two outline pixels";
+}
+
+// The overdraw counter: clearing shades nothing, the sky one fragment a pixel, and a wall filling the view
+// under the sky still one, since the sky is drawn only where nothing else is; a box in front of the wall
+// adds its own pixels.
+TEST_F(SceneRender, OverdrawCountsTheFragmentsShadedPerPixel) {
+  struct Case {
+    const char* what;
+    bool sky, wall, box;
+    double min, max;
+  };
+  const Case cases[] = {
+      {"cleared", false, false, false, 0.0, 0.0},
+      {"sky", true, false, false, 1.0, 1.0},
+      {"wall under the sky", true, true, false, 1.0, 1.0},
+      {"box before the wall", true, true, true, 1.02, 2.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::testing::Harness local;
+    engine::Engine& e = local.engine();
+    auto& settings = e.service<engine::RenderSettings>();
+    settings.set_skybox(engine::Material::create("Sky", "skybox"));
+    engine::GameObject& eye = e.create_object("Camera");
+    auto& camera = eye.add_component<engine::Camera>();
+    if (!c.sky) camera.set_clear(engine::CameraClear::SolidColour);
+    const auto solid = engine::Material::create("Grey", "unlit");
+    if (c.wall) {
+      engine::GameObject& wall = e.create_object("Wall");
+      wall.set_local_position({0.0f, 0.0f, 30.0f});
+      wall.add_component<engine::Renderer>("box", Vec3(200.0f, 200.0f, 1.0f)).set_shared_material(solid);
+    }
+    if (c.box) {
+      engine::GameObject& box = e.create_object("Box");
+      box.set_local_position({0.0f, 0.0f, 10.0f});
+      box.add_component<engine::Renderer>("box", Vec3(4.0f, 4.0f, 4.0f)).set_shared_material(solid);
+    }
+    local.run_frames(1);
+    const double overdraw = presenter().measure_overdraw(e);
+    EXPECT_GE(overdraw, c.min - 1e-3);
+    EXPECT_LE(overdraw, c.max + 1e-3);
+  }
 }
 
 // The driven truck's body leaves its wheels to the vehicle simulation; the towed trailer keeps its own.

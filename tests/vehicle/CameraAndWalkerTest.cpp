@@ -82,6 +82,53 @@ TEST(VehicleCamera, IsPulledInFrontOfAWallButNotOfATrigger) {
   expect_near(rig.position(), truck.object().position() + math::Vec3(0.0f, 4.0f, -10.0f), 0.05f);
 }
 
+// Driving, the camera looks ahead of the truck along its travel, more to the side it steers to, eased in and
+// capped; standing, it looks at the truck itself. The lead is read back from where the camera points: the
+// point on its line of sight at the height of the point it follows.
+TEST(VehicleCamera, LooksAheadOfAMovingTruckTowardsItsTurn) {
+  struct Case {
+    const char* what;
+    float throttle, steering;
+    float min_ahead, max_ahead;
+    int side;  // of the truck's right the lead lies to: -1, 0 (within 0.3 m), 1
+  };
+  const Case cases[] = {
+      {"standing", 0.0f, 0.0f, -0.05f, 0.05f, 0},
+      {"straight", 1.0f, 0.0f, 1.0f, 5.0f + 1e-3f, 0},
+      {"right", 1.0f, 1.0f, 0.5f, 5.0f + 1e-3f, 1},
+      {"left", 1.0f, -1.0f, 0.5f, 5.0f + 1e-3f, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    Engine& e = h.engine();
+    make_road(e);
+    CarController& truck = make_truck(e, {0.0f, 0.0f, 0.0f}, 0.0f);
+    GameObject& rig = e.create_object("CameraRig");
+    auto& camera = rig.add_component<VehicleCamera>();
+    camera.follow_speed = 0.0f;
+    truck.set_throttle(c.throttle);
+    truck.set_steering(c.steering);
+    h.run_seconds(3.0);
+    const GameObject& t = truck.object();
+    const math::Vec3 focus = t.position() + math::Vec3(0.0f, camera.look_height, 0.0f);
+    const math::Vec3 sight = rig.forward();
+    ASSERT_LT(sight.y, -1e-3f);
+    const math::Vec3 lead = rig.position() + sight * ((focus.y - rig.position().y) / sight.y) - focus;
+    math::Vec3 heading = t.forward();
+    heading.y = 0.0f;
+    heading = glm::normalize(heading);
+    const math::Vec3 right(heading.z, 0.0f, -heading.x);
+    const float ahead = glm::dot(lead, heading), across = glm::dot(lead, right);
+    EXPECT_GE(ahead, c.min_ahead);
+    EXPECT_LE(glm::length(lead), c.max_ahead);
+    if (c.side == 0)
+      EXPECT_NEAR(across, 0.0f, 0.3f);
+    else
+      EXPECT_GT(across * static_cast<float>(c.side), 0.3f);
+  }
+}
+
 // A camera switched on in the middle of a frame (a cut scene hands over) has its place by the frame's end.
 TEST(VehicleCamera, SwitchedOnDuringAFrameIsInPlaceByItsEnd) {
   Harness h;

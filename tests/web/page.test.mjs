@@ -1,5 +1,6 @@
 // The browser build played in headless Chromium: from the loading screen through the profile screens into
-// level 1 with a finger, the save surviving a reload, and the page's panels for what stops the game.
+// level 1 and up to its countdown with a finger, the save surviving a reload, and the page's panels for what
+// stops the game.
 // Needs build/web/ (scripts/build-web.sh) and Chromium; scripts/test-web.sh does both.
 
 import assert from 'node:assert/strict';
@@ -9,8 +10,8 @@ import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import {
-  command, hold, launch, openPage, outDir, pictureSpread, press, serve, settle, tap, until, waitRunning, waitShown,
-  webDir,
+  command, hold, launch, openPage, outDir, pictureSpread, press, serve, settle, tap, until, waitRunning, walkTo,
+  waitShown, webDir,
 } from './support.mjs';
 
 mkdirSync(outDir, { recursive: true });
@@ -56,8 +57,8 @@ describe('the game in a browser page', () => {
     await until(page, () => window.haulroute.console('scene').name === 'Game_Play', null,
                 { what: 'level 1 loading', timeout: 90000 });
 
-    // Level 1 is the one that started: the player is on foot beside the truck (the countdown belongs to
-    // the driving screen, which comes later), the game's clock runs, and two fingers at once walk and turn.
+    // Level 1 is the one that started: the player is on foot beside the truck, the game's clock runs, and
+    // two fingers at once walk and turn.
     await waitShown(page, '/Levels/Level_00');
     assert.equal((await command(page, 'get /Levels/Level_01')).activeInHierarchy, false);
     assert.equal((await command(page, 'drive 0 0 0')).kind, 'walker');
@@ -70,6 +71,30 @@ describe('the game in a browser page', () => {
     const walked = Math.hypot(afterwards[0] - before[0], afterwards[2] - before[2]);
     assert.ok(walked > 0.5, `the fingers on WALK and > walk the driver (${walked.toFixed(2)} m)`);
     assert.ok((await command(page, 'time')).time > clock + 1.5, "the level's clock runs");
+
+    // Walked up to the excavator, the player climbs in and the level's countdown starts: it shows minutes
+    // and seconds and goes down with the game's clock.
+    const timer = '/Torq_Components/Torq_convas/Timer';
+    await walkTo(page, '/Levels/Level_00/Excavator_Parked', timer);
+    assert.equal((await command(page, 'drive 0 0 0')).kind, 'vehicle', 'the player drives the excavator');
+    const countdown = async () => {
+      const shown = await until(page, (path) => {
+        const text = window.haulroute.console(`get ${path}`).text;
+        return /^[0-9]+:[0-9][0-9]$/.test(text) && text;
+      }, timer, { what: 'the countdown showing m:ss' });
+      const [minutes, seconds] = shown.split(':').map(Number);
+      return { left: minutes * 60 + seconds, time: (await command(page, 'time')).time };
+    };
+    // Drawn in software, a frame can take longer than the quarter second the game's clock takes from any one
+    // frame: wait for three seconds of the game, not of the wall.
+    const start = await countdown();
+    await until(page, (t) => window.haulroute.console('time').time > t + 3, start.time,
+                { what: "three seconds of the game's clock" });
+    const later = await countdown();
+    const gone = start.left - later.left;
+    const played = later.time - start.time;
+    assert.ok(Math.abs(gone - played) <= 1.5,
+              `the countdown went from ${start.left} s to ${later.left} s in ${played.toFixed(2)} s of the game`);
 
     const picture = await page.screenshot({ type: 'png' });
     writeFileSync(join(outDir, 'level-1.png'), picture);

@@ -19,6 +19,7 @@ const types = {
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
+  '.json': 'application/json',
 };
 
 // Serves `dir` on 127.0.0.1 (a free port). `cut` names files (by extension) sent with only half their bytes,
@@ -257,4 +258,33 @@ export async function pictureSpread(page, png) {
     const mean = sum / n;
     return Math.sqrt(Math.max(0, squares / n - mean * mean));
   }, Buffer.from(png).toString('base64'));
+}
+
+// Walks the character to `target` with the on-screen controls until `arrived` (an object's path) shows, as a
+// player does: a finger on WALK, and while the target lies off to one side a second finger on < or > for as
+// long as the turn takes. Which way the character faces is read from where its last steps took it.
+export async function walkTo(page, target, arrived, timeout = 60000) {
+  const controls = '/TPS_Components/TPS_Canvas/';
+  const where = async () => (await command(page, 'get /TPS_Components/Character')).position;
+  const goal = (await command(page, `get ${target}`)).position;
+  const deadline = Date.now() + timeout;
+  let from = await where();
+  let heading = null;  // radians: 0 along +z, growing toward +x (to the right)
+  while (Date.now() < deadline) {
+    if ((await command(page, `get ${arrived}`)).activeInHierarchy) return;
+    await settle(page);
+    const at = await where();
+    if (Math.hypot(at[0] - from[0], at[2] - from[2]) > 0.2) heading = Math.atan2(at[0] - from[0], at[2] - from[2]);
+    from = at;
+    const off = heading === null ? 0 : Math.atan2(goal[0] - at[0], goal[2] - at[2]) - heading;
+    const degrees = (Math.atan2(Math.sin(off), Math.cos(off)) * 180) / Math.PI;
+    if (Math.abs(degrees) > 15) {
+      const turn = degrees > 0 ? 'Turn_Right' : 'Turn_Left';
+      await hold(page, [`${controls}Walk`, `${controls}${turn}`], Math.min((Math.abs(degrees) / 120) * 1000, 1000));
+    } else {
+      await hold(page, [`${controls}Walk`], 500);
+    }
+  }
+  throw new Error(`walking to ${target} did not bring up ${arrived} in ${timeout / 1000} s (the character is at ` +
+                  `${JSON.stringify(await where())}; last messages: ${page.messages.slice(-5).join(' | ')})`);
 }
