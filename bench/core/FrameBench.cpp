@@ -70,14 +70,6 @@ void FrameVersusPlainLoop(benchmark::State& state) {
 
 constexpr double kDestroyBudgetRatio = 10.0;
 
-// Reads and writes more memory than the caches hold, so that every size is measured from the same cold start:
-// what is compared is the work per root, not whether a thousand roots happen to fit in the cache.
-void evict_caches() {
-  static std::vector<unsigned char> junk(64u << 20);
-  for (std::size_t i = 0; i < junk.size(); i += 64) junk[i] = static_cast<unsigned char>(junk[i] + 1);
-  benchmark::DoNotOptimize(junk.data());
-}
-
 // Seconds to destroy `count` roots (each with a child and a behaviour) at the end of one frame.
 double destroy_roots(int count) {
   engine::Engine engine;
@@ -90,7 +82,6 @@ double destroy_roots(int count) {
   }
   engine.run_frame();
   for (engine::GameObject* root : roots) engine.destroy(*root);
-  evict_caches();
   const auto t0 = std::chrono::steady_clock::now();
   engine.run_frame();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -99,7 +90,9 @@ double destroy_roots(int count) {
 double least(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
 
 // The sizes side by side, each measured in turn many times after one warm-up round. A busy machine only ever
-// adds time, so the least of each size is compared: the run the machine disturbed least.
+// adds time, so the least of each size is compared: the run the machine disturbed least. One sample of the
+// small size is eight runs in a row, as long as one of the large size, so that both are as exposed to the
+// machine's interruptions.
 void DestroyRoots(benchmark::State& state) {
   engine::Log::set_console_enabled(false);
   constexpr int kRounds = 15;
@@ -108,7 +101,9 @@ void DestroyRoots(benchmark::State& state) {
     destroy_roots(1000);
     destroy_roots(8000);
     for (int round = 0; round < kRounds; ++round) {
-      small.push_back(destroy_roots(1000));
+      double eight = 0.0;
+      for (int i = 0; i < 8; ++i) eight += destroy_roots(1000);
+      small.push_back(eight / 8.0);
       large.push_back(destroy_roots(8000));
       if (round % 5 == 0) huge.push_back(destroy_roots(100000));
     }

@@ -41,12 +41,17 @@ void DestroyQueue::flush(Host& host) {
   // Nested flushes (a scene loaded at once from a farewell) leave the flag to the outermost.
   const bool outer = !flushing_;
   flushing_ = true;
+  // The outermost flush keeps its lists from one frame to the next: no allocation per frame, and none of the
+  // large frees that make the allocator sweep its bins in the middle of a destroy.
+  Batch lists;
+  if (outer) lists = std::move(spare_);
+  auto& [batch, objects, tops, components] = lists;
   while (!requests_.empty()) {
-    std::vector<Request> batch;
+    batch.clear();
+    objects.clear();
+    tops.clear();
+    components.clear();
     batch.swap(requests_);
-    std::vector<GameObject*> objects;  // every object going, each once: requested subtrees, depth first
-    std::vector<GameObject*> tops;  // the first object of each subtree, the only ones with a parent staying
-    std::vector<Component*> components;
     for (const Request& r : batch) {
       if (r.object) {
         if (!r.object->doomed_) tops.push_back(r.object);
@@ -72,11 +77,14 @@ void DestroyQueue::flush(Host& host) {
       std::erase_if(c->object().components_, [&](const auto& p) { return p.get() == c; });
     }
     if (!objects.empty()) {
-      unlink(tops, objects);
+      unlink(tops);
       host.free_objects(objects);
     }
   }
-  if (outer) flushing_ = false;
+  if (outer) {
+    flushing_ = false;
+    spare_ = std::move(lists);
+  }
 }
 
 void DestroyQueue::mark(GameObject& top, Host& host, std::vector<GameObject*>& doomed) {
@@ -96,7 +104,7 @@ void DestroyQueue::mark(GameObject& top, Host& host, std::vector<GameObject*>& d
       scratch_);
 }
 
-void DestroyQueue::unlink(const std::vector<GameObject*>& tops, const std::vector<GameObject*>& doomed) {
+void DestroyQueue::unlink(const std::vector<GameObject*>& tops) {
   // One pass over each list that loses children, however many go.
   std::vector<GameObject*> parents;
   for (GameObject* g : tops) {
@@ -110,7 +118,13 @@ void DestroyQueue::unlink(const std::vector<GameObject*>& tops, const std::vecto
     std::erase_if(p->children_, [](const GameObject* o) { return o->doomed_; });
     p->losing_children_ = false;
   }
-  for (GameObject* g : doomed) g->parent_ = nullptr;
+}
+
+bool DestroyQueue::let_go(GameObject& object) {
+  if (!object.doomed_) return false;
+  // Its parent may be freed first; nothing it frees reaches up through it.
+  object.parent_ = nullptr;
+  return true;
 }
 
 }  // namespace engine

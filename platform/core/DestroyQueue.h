@@ -26,7 +26,7 @@ class DestroyQueue {
     virtual void farewell(Behaviour& behaviour) = 0;
     // Every behaviour of the batch has been told; nothing is freed yet.
     virtual void batch_told() = 0;
-    // Unlinked from their parents; the host drops them from its lists and frees them.
+    // Gone from their parents' children; the host drops them from its lists and frees them (see let_go).
     virtual void free_objects(const std::vector<GameObject*>& doomed) = 0;
 
    protected:
@@ -45,6 +45,8 @@ class DestroyQueue {
 
   // Marked in the batch being destroyed now.
   static bool doomed(const GameObject& object) { return object.doomed_; }
+  // For the owner freeing the objects of a batch: whether this one goes, and if so, cut from its parent.
+  static bool let_go(GameObject& object);
 
  private:
   struct Timed {
@@ -53,13 +55,20 @@ class DestroyQueue {
     double ticks = 0.0;
   };
   void mark(GameObject& top, Host& host, std::vector<GameObject*>& doomed);
-  static void unlink(const std::vector<GameObject*>& tops, const std::vector<GameObject*>& doomed);
+  static void unlink(const std::vector<GameObject*>& tops);
 
   struct Request {
     Object* target;
     GameObject* object;  // the target when it is a scene object, else nullptr
   };
+  struct Batch {
+    std::vector<Request> requests;
+    std::vector<GameObject*> objects;  // every object going, each once: requested subtrees, depth first
+    std::vector<GameObject*> tops;     // the first of each subtree: the only ones whose parent may stay
+    std::vector<Component*> components;
+  };
   std::vector<Request> requests_;
+  Batch spare_;
   std::vector<Timed> timed_;
   std::vector<GameObject*> scratch_;  // for walking subtrees
   bool flushing_ = false;

@@ -259,7 +259,7 @@ void Engine::free_objects(const std::vector<GameObject*>& doomed) {
         if (auto* b = dynamic_cast<Behaviour*>(&g->component(i)); b && !LifecycleDriver::gone(*b))
           lifecycle_.drop(*b);
   }
-  std::erase_if(objects_, [](const auto& p) { return DestroyQueue::doomed(*p); });
+  std::erase_if(objects_, [](const auto& p) { return DestroyQueue::let_go(*p); });
 }
 
 // ---------------------------------------------------------------- scenes
