@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "behaviours/CutScene.h"
+#include "content/PropModels.h"
 #include "content/TruckCatalog.h"
 #include "content/TruckFactory.h"
 #include "platform/render/Animator.h"
+#include "platform/render/ArtPalette.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RoadRenderer.h"
 #include "platform/render/Texture.h"
@@ -65,9 +67,9 @@ GameObject& cut_scene(GameObject& parent, const std::string& name, const CutScen
     waiting.set_name("Waiting_Trailer");
     waiting.set_local_position(Vec3(0.0f, kRideHeight, length + 12.0f));
   }
-  auto bark = palette.get("Bark", Vec3(0.35f, 0.22f, 0.12f));
-  auto leaves = palette.get("Leaves", Vec3(0.15f, 0.45f, 0.18f));
   if (layout.woods) {
+    const SceneryModelRef round = tree_parts(Tree::Kind::Round, false);
+    const SceneryModelRef conifer = tree_parts(Tree::Kind::Conifer, false);
     int n = 0;
     for (float z = -20.0f; z < length + 40.0f; z += 14.0f) {
       for (float side : {-1.0f, 1.0f}) {
@@ -76,8 +78,10 @@ GameObject& cut_scene(GameObject& parent, const std::string& name, const CutScen
                                     : 26.0f + static_cast<float>((n * 5) % 9);
         GameObject& tree = set.create_child("Tree_" + std::to_string(n++));
         tree.set_local_position(Vec3(x, 0.0f, z));
-        shape(tree, "Trunk", Vec3(0.0f, 3.0f, 0.0f), Vec3(0.6f, 6.0f, 0.6f), bark);
-        shape(tree, "Crown", Vec3(0.0f, 7.0f, 0.0f), Vec3(4.0f, 5.0f, 4.0f), leaves, "sphere");
+        tree.set_local_rotation(yaw_rotation(static_cast<float>((n * 97) % 360)));
+        const bool tall = n % 3 == 0;
+        scenery_model(tree, "Model", tall ? conifer : round, palette, false)
+            .set_local_scale(Vec3((tall ? 11.0f : 9.0f) / kReferenceTreeHeight));
       }
     }
     for (int i = 0; i < 4; ++i)
@@ -86,10 +90,17 @@ GameObject& cut_scene(GameObject& parent, const std::string& name, const CutScen
             palette.get("Logs", Vec3(0.45f, 0.3f, 0.15f)));
   }
   if (layout.depot) {
-    auto shed = palette.get("Shed", Vec3(0.6f, 0.6f, 0.65f));
-    for (int i = 0; i < 4; ++i)
-      shape(set, "Shed_" + std::to_string(i), Vec3(-22.0f, 4.0f, length * 0.25f * static_cast<float>(i)),
-            Vec3(14.0f, 8.0f, 18.0f), shed);
+    // Depot sheds along the left of the road, their doors towards it.
+    std::vector<BuildingLook> sheds;
+    for (int i = 0; i < 4; ++i) {
+      Block shed;
+      shed.at = {-22.0f, length * 0.25f * static_cast<float>(i)};
+      shed.size = Vec3(14.0f, 8.0f, 18.0f);
+      shed.colour = Vec3(engine::palette::kBuildingPastels[static_cast<std::size_t>(i) % 6]) * 0.85f;
+      shed.roof = i % 2 == 0 ? Block::Roof::Flat : Block::Roof::Gabled;
+      sheds.push_back({shed, 90.0f});
+    }
+    scenery_model(set, "Sheds", buildings_parts(sheds, false), palette, false);
   }
 
   auto& motion = root.add_component<engine::Animator>();

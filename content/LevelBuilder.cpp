@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include <fmt/format.h>
 
 #include "behaviours/BladeSpin.h"
 #include "behaviours/CheckpointGate.h"
 #include "behaviours/CueScript.h"
+#include "content/PropModels.h"
+#include "content/RoadsideProps.h"
 #include "content/TruckFactory.h"
 #include "effects/EditorPath.h"
 #include "effects/MovePathScript.h"
@@ -140,30 +143,10 @@ void build_roads(GameObject& root, const Level& level, Palette& palette) {
   auto paint = palette.get("Road Marking", Vec3(0.96f, 0.96f, 0.92f), "decal");
   auto yard = textured(palette, "Yard Concrete", Vec3(0.62f, 0.61f, 0.58f), "concrete");
 
-  float start_best = std::numeric_limits<float>::max();
-  std::size_t start_road = 0;
-  for (std::size_t r = 0; r < level.roads.size(); ++r) {
-    const float d = distance_to_road(level.roads[r], level.start.at);
-    if (d < start_best) {
-      start_best = d;
-      start_road = r;
-    }
-  }
-
   for (std::size_t r = 0; r < level.roads.size(); ++r) {
     const Road& road = level.roads[r];
-    std::vector<GroundPoint> points = road.points;
+    const std::vector<GroundPoint> points = drawn_road(level, r);
     if (points.size() < 2) continue;
-    // The start's road reaches 30 m behind the start when the start lies near its first point.
-    if (r == start_road && start_best < road.width) {
-      const Pose behind{level.start.at, level.start.yaw + 180.0f};
-      const GroundPoint back = ahead(behind, 30.0f);
-      const GroundPoint& first = points.front();
-      const float forward_of_first =
-          (level.start.at.x - first.x) * std::sin(level.start.yaw * math::kDegToRad) +
-          (level.start.at.z - first.z) * std::cos(level.start.yaw * math::kDegToRad);
-      if (forward_of_first < 30.0f) points.insert(points.begin(), back);
-    }
     std::vector<Vec3> centre;
     for (const GroundPoint& p : points) centre.push_back(ground(p));
     GameObject& ribbon = roads.create_child(fmt::format("Road_{}", r));
@@ -195,6 +178,81 @@ void build_roads(GameObject& root, const Level& level, Palette& palette) {
   }
 }
 
+// Each building keeps a solid block of its own; their looks are one model, with the door of each towards
+// the nearest road.
+void build_buildings(GameObject& root, const Level& level, Palette& palette) {
+  GameObject& buildings = root.create_child("Buildings");
+  std::vector<BuildingLook> looks;
+  for (std::size_t i = 0; i < level.buildings.size(); ++i) {
+    const Block& b = level.buildings[i];
+    GameObject& o = buildings.create_child(fmt::format("Building_{}", i));
+    o.set_position(ground(b.at, b.size.y * 0.5f));
+    o.set_rotation(yaw_rotation(b.yaw));
+    o.add_component<engine::BoxCollider>(b.size);
+    // The street: the direction to the nearest point of any road's centre line.
+    GroundPoint nearest = b.at;
+    float best = std::numeric_limits<float>::max();
+    for (const Road& road : level.roads)
+      for (std::size_t k = 1; k < road.points.size(); ++k) {
+        const GroundPoint& a = road.points[k - 1];
+        const GroundPoint& c = road.points[k];
+        const float dx = c.x - a.x, dz = c.z - a.z;
+        const float len2 = dx * dx + dz * dz;
+        const float t =
+            len2 > 0.0f ? std::clamp(((b.at.x - a.x) * dx + (b.at.z - a.z) * dz) / len2, 0.0f, 1.0f) : 0.0f;
+        const GroundPoint p{a.x + t * dx, a.z + t * dz};
+        const float d = std::hypot(p.x - b.at.x, p.z - b.at.z);
+        if (d < best) {
+          best = d;
+          nearest = p;
+        }
+      }
+    looks.push_back({b, best < std::numeric_limits<float>::max() ? heading(b.at, nearest) : b.yaw});
+  }
+  if (!looks.empty())
+    scenery_model(buildings, "Buildings_Model", buildings_parts(looks, level.ground == "snow"), palette,
+                  false);
+}
+
+// Trees: a trunk to run into and the tree's model, shared by every tree of its kind.
+void build_trees(GameObject& root, const Level& level, Palette& palette) {
+  GameObject& trees = root.create_child("Trees");
+  const bool snowy = level.ground == "snow";
+  std::map<Tree::Kind, SceneryModelRef> models;
+  for (std::size_t i = 0; i < level.trees.size(); ++i) {
+    const Tree& t = level.trees[i];
+    GameObject& tree = trees.create_child(fmt::format("Tree_{}", i));
+    tree.set_position(ground(t.at));
+    // Each tree turned its own way, so that a row of one kind does not read as copies.
+    tree.set_rotation(yaw_rotation(static_cast<float>((i * 137) % 360)));
+    tree.add_component<engine::BoxCollider>(Vec3(0.7f, t.height * 0.5f, 0.7f),
+                                            Vec3(0.0f, t.height * 0.25f, 0.0f));
+    SceneryModelRef& model = models[t.kind];
+    if (!model) model = tree_parts(t.kind, snowy);
+    scenery_model(tree, "Model", model, palette, false)
+        .set_local_scale(Vec3(t.height / kReferenceTreeHeight));
+  }
+}
+
+// Street furniture: what the level file places and what the roads call for. Every piece is a detail,
+// left out at low quality; the lamps light the road after dark.
+void build_props(GameObject& root, const Level& level, Palette& palette) {
+  GameObject& props = root.create_child("Props");
+  std::vector<Prop> all = level.props;
+  const std::vector<Prop> roadside = roadside_props(level);
+  all.insert(all.end(), roadside.begin(), roadside.end());
+  std::map<Prop::Kind, SceneryModelRef> models;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const Prop& p = all[i];
+    SceneryModelRef& model = models[p.kind];
+    if (!model) model = prop_parts(p.kind);
+    const std::string name = fmt::format("Prop_{}", i);
+    GameObject& o = p.kind == Prop::Kind::Lamp ? street_lamp(props, name, model, palette)
+                                               : scenery_model(props, name, model, palette, true);
+    place(o, p.at, p.yaw);
+  }
+}
+
 void build_scenery(GameObject& root, const Level& level, Palette& palette) {
   // The shared landscape takes the level's own ground; the pattern carries its colours (sand is a pale
   // dirt).
@@ -204,32 +262,9 @@ void build_scenery(GameObject& root, const Level& level, Palette& palette) {
 
   build_roads(root, level, palette);
 
-  GameObject& buildings = root.create_child("Buildings");
-  for (std::size_t i = 0; i < level.buildings.size(); ++i) {
-    const Block& b = level.buildings[i];
-    GameObject& o =
-        solid(buildings, fmt::format("Building_{}", i), ground(b.at, b.size.y * 0.5f), b.size,
-              palette.get(fmt::format("Building {:.2f} {:.2f} {:.2f}", b.colour.r, b.colour.g, b.colour.b),
-                          b.colour));
-    o.set_rotation(yaw_rotation(b.yaw));
-  }
-
-  GameObject& trees = root.create_child("Trees");
-  auto bark = palette.get("Bark", Vec3(0.35f, 0.22f, 0.12f));
-  auto leaves = palette.get(level.ground == "snow" ? "Snowy Leaves" : "Leaves",
-                            level.ground == "snow" ? Vec3(0.75f, 0.85f, 0.8f) : Vec3(0.15f, 0.45f, 0.18f));
-  for (std::size_t i = 0; i < level.trees.size(); ++i) {
-    const Tree& t = level.trees[i];
-    GameObject& tree = trees.create_child(fmt::format("Tree_{}", i));
-    tree.set_position(ground(t.at));
-    solid(tree, "Trunk", Vec3(0.0f, t.height * 0.25f, 0.0f), Vec3(0.7f, t.height * 0.5f, 0.7f), bark);
-    if (t.kind == Tree::Kind::Conifer)
-      shape(tree, "Crown", Vec3(0.0f, t.height * 0.6f, 0.0f),
-            Vec3(t.height * 0.4f, t.height * 0.8f, t.height * 0.4f), leaves, "tree");
-    else
-      shape(tree, "Crown", Vec3(0.0f, t.height * 0.65f, 0.0f),
-            Vec3(t.height * 0.45f, t.height * 0.6f, t.height * 0.45f), leaves, "sphere");
-  }
+  build_buildings(root, level, palette);
+  build_trees(root, level, palette);
+  build_props(root, level, palette);
 
   GameObject& hazards = root.create_child("Hazards");
   auto barrier = palette.get("Barrier", Vec3(0.9f, 0.35f, 0.1f));
@@ -282,6 +317,8 @@ void build_route(GameObject& root, const Level& level, Palette& palette, LevelPa
   // Checkpoint markers: rings that spin over the road; driving through the one on show shows the next.
   GameObject& checkpoints = root.create_child("Checkpoints");
   auto glow = palette.get("Checkpoint Glow", Vec3(1.0f, 0.85f, 0.1f), "unlit");
+  const SceneryModelRef post = checkpoint_post_parts();
+  const SceneryModelRef cone = prop_parts(Prop::Kind::Cone);
   for (std::size_t i = 0; i < level.checkpoints.size(); ++i) {
     GameObject& marker = checkpoints.create_child(fmt::format("Checkpoint_{}", i));
     place(marker, level.checkpoints[i], route_heading(level, level.checkpoints[i]));
@@ -290,6 +327,20 @@ void build_route(GameObject& root, const Level& level, Palette& palette, LevelPa
     GameObject& ring = shape(marker, "Ring", Vec3(0.0f, 5.0f, 0.0f), Vec3(3.0f, 3.0f, 0.4f), glow, "sphere");
     auto& spin = ring.add_component<RotateCheckpoint>();
     spin.rotateY = true;
+    // Striped posts at the road's edges and a cone before and after each, shown with the marker.
+    float width = 12.0f, best = std::numeric_limits<float>::max();
+    for (const Road& road : level.roads)
+      if (const float d = distance_to_road(road, level.checkpoints[i]); d < best) {
+        best = d;
+        width = road.width;
+      }
+    for (float side : {-1.0f, 1.0f}) {
+      scenery_model(marker, side < 0.0f ? "Post_L" : "Post_R", post, palette, false)
+          .set_local_position(Vec3(side * (width * 0.5f + 0.8f), 0.0f, 0.0f));
+      for (float z : {-2.5f, 2.5f})
+        scenery_model(marker, "Cone", cone, palette, true)
+            .set_local_position(Vec3(side * (width * 0.5f + 0.2f), 0.0f, z));
+    }
   }
   parts.checkpoints = &checkpoints;
   parts.waypoints = &point_list(root, "Waypoints", "Waypoint", level.waypoints, 0.3f);

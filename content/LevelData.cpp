@@ -190,14 +190,40 @@ Area read_area(const Field& f) {
   return {f["at"].point(), yaw_of(f), size.at(0).positive(), size.at(1).positive()};
 }
 
-Block read_block(const Field& f, engine::math::Vec3 default_colour) {
-  f.only({"at", "yaw", "size", "colour"});
+Block read_block(const Field& f, engine::math::Vec3 default_colour, bool building = false) {
+  if (building)
+    f.only({"at", "yaw", "size", "colour", "roof"});
+  else
+    f.only({"at", "yaw", "size", "colour"});
   Block b;
   b.at = f["at"].point();
   b.yaw = yaw_of(f);
   b.size = f["size"].triple(true);
   b.colour = f.has("colour") ? f["colour"].colour() : default_colour;
+  if (building && f.has("roof"))
+    b.roof = f["roof"].one_of({"flat", "gabled"}) == "flat" ? Block::Roof::Flat : Block::Roof::Gabled;
   return b;
+}
+
+Tree::Kind tree_kind(const Field& f) {
+  const std::string kind = f.one_of({"round", "conifer", "palm", "bare"});
+  if (kind == "conifer") return Tree::Kind::Conifer;
+  if (kind == "palm") return Tree::Kind::Palm;
+  if (kind == "bare") return Tree::Kind::Bare;
+  return Tree::Kind::Round;
+}
+
+Prop read_prop(const Field& f) {
+  f.only({"kind", "at", "yaw"});
+  const std::string kind = f["kind"].one_of({"lamp", "guard_rail", "fence", "sign", "cone"});
+  Prop prop;
+  if (kind == "guard_rail") prop.kind = Prop::Kind::GuardRail;
+  if (kind == "fence") prop.kind = Prop::Kind::Fence;
+  if (kind == "sign") prop.kind = Prop::Kind::Sign;
+  if (kind == "cone") prop.kind = Prop::Kind::Cone;
+  prop.at = f["at"].point();
+  prop.yaw = yaw_of(f);
+  return prop;
 }
 
 template <class T, class Read>
@@ -348,10 +374,11 @@ Level parse_level(std::string_view text, const std::string& file, int expected_i
 
   const Field root(doc, "", file);
   if (!doc.is_object()) root.fail(fmt::format("expected a JSON object, got {}", type_name(doc)));
-  root.only({"index",        "name",      "timer_seconds", "points",     "ground",      "start",
-             "roads",        "buildings", "trees",         "waypoints",  "checkpoints", "map_points",
-             "path_markers", "finish",    "turns",         "traffic",    "hazards",     "stage",
-             "rain_zone",    "walker",    "excavator",     "tree_stops", "car_swap",    "character_stop"});
+  root.only({"index",     "name",       "timer_seconds", "points",       "ground",
+             "start",     "roads",      "buildings",     "trees",        "props",
+             "waypoints", "map_points", "checkpoints",   "path_markers", "finish",
+             "turns",     "traffic",    "hazards",       "stage",        "rain_zone",
+             "walker",    "excavator",  "tree_stops",    "car_swap",     "character_stop"});
 
   Level level;
   level.index = root["index"].integer();
@@ -378,19 +405,19 @@ Level parse_level(std::string_view text, const std::string& file, int expected_i
       level.problems);
   if (level.roads.empty() && level.problems.empty()) root.missing("roads");
   level.buildings = read_scenery<Block>(
-      root, "buildings", [](const Field& f) { return read_block(f, engine::math::Vec3(0.7f, 0.65f, 0.6f)); },
+      root, "buildings",
+      [](const Field& f) { return read_block(f, engine::math::Vec3(0.7f, 0.65f, 0.6f), true); },
       level.problems);
   level.trees = read_scenery<Tree>(
       root, "trees",
       [](const Field& f) {
         f.only({"at", "height", "kind"});
         Tree tree{f["at"].point(), f.has("height") ? f["height"].number_in(2.0f, 40.0f) : 8.0f};
-        if (f.has("kind"))
-          tree.kind =
-              f["kind"].one_of({"round", "conifer"}) == "conifer" ? Tree::Kind::Conifer : Tree::Kind::Round;
+        if (f.has("kind")) tree.kind = tree_kind(f["kind"]);
         return tree;
       },
       level.problems);
+  level.props = read_scenery<Prop>(root, "props", read_prop, level.problems);
   level.waypoints = root["waypoints"].points(2);
   level.checkpoints = root["checkpoints"].points(1);
   level.map_points = root["map_points"].points(1);

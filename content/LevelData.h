@@ -2,8 +2,8 @@
 // The level files: one JSON file per level index under the levels folder ("level00.json" ... "level19.json"),
 // read when the gameplay scene is built. A file that cannot be read or does not describe a playable level is
 // rejected with a LevelError naming the file, the field and the problem; the scene then shows that error in
-// place of the level. A road, building or tree that is wrong only leaves itself out: its error is logged the
-// same way and the level plays without it.
+// place of the level. A road, building, tree or prop that is wrong only leaves itself out: its error is
+// logged the same way and the level plays without it.
 //
 // Positions on the ground are [x, z] pairs in metres (the scene puts them on the ground plane y = 0); angles
 // are degrees of yaw about the vertical, 0 facing +z, 90 facing +x.
@@ -42,10 +42,14 @@ struct Area {
 
 // A solid block standing on the ground (buildings, barriers).
 struct Block {
+  enum class Roof { Auto, Flat, Gabled };
   GroundPoint at;
   float yaw = 0.0f;
   engine::math::Vec3 size{1.0f};  // width (x), height (y), length (z) before the yaw
   engine::math::Vec3 colour{0.6f};
+  // Buildings only: "roof": "flat" or "gabled"; when not given, tall buildings get a flat roof and low ones
+  // a gabled one.
+  Roof roof = Roof::Auto;
 };
 
 // A road drawn through its points: one straight strip per pair of neighbours.
@@ -55,10 +59,19 @@ struct Road {
 };
 
 struct Tree {
-  enum class Kind { Round, Conifer };
+  enum class Kind { Round, Conifer, Palm, Bare };
   GroundPoint at;
   float height = 8.0f;
-  Kind kind = Kind::Round;  // "kind": "round" (default) or "conifer"
+  Kind kind = Kind::Round;  // "kind": "round" (default), "conifer", "palm" or "bare" (leafless, for winter)
+};
+
+// A piece of street furniture placed by the level file ("props"), on top of the ones the scene puts along
+// the roads by itself. Props have no collider: they are scenery, not obstacles.
+struct Prop {
+  enum class Kind { Lamp, GuardRail, Fence, Sign, Cone };
+  Kind kind = Kind::Lamp;  // "kind": "lamp", "guard_rail", "fence", "sign" or "cone"
+  GroundPoint at;
+  float yaw = 0.0f;  // a lamp's arm, a sign's face and a rail's or fence's run point along the yaw
 };
 
 // A route marker that hands the passed part of the guide line over to the vehicle.
@@ -124,6 +137,7 @@ struct Level {
   std::vector<Road> roads;
   std::vector<Block> buildings;
   std::vector<Tree> trees;
+  std::vector<Prop> props;
   std::vector<GroundPoint> waypoints;
   std::vector<GroundPoint> checkpoints;
   std::vector<GroundPoint> map_points;
@@ -143,8 +157,8 @@ struct Level {
   std::optional<CarSwap> car_swap;
   // The stop where the truck waits while a character walks up and talks.
   std::optional<Pose> character_stop;
-  // Roads, buildings and trees that were wrong and left out, each with its file, field and problem. The rest
-  // of the level loads; load_level() writes each to the error log.
+  // Roads, buildings, trees and props that were wrong and left out, each with its file, field and problem.
+  // The rest of the level loads; load_level() writes each to the error log.
   std::vector<LevelError> problems;
 };
 

@@ -140,6 +140,15 @@ MeshData merge_by_slot(const std::vector<MeshData>& parts) {
 
 float luminance(const glm::vec3& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
+// 0 by day, 1 when the brightest directional light is as dim as moonlight (the scene's night below).
+float night_of(engine::Engine& engine) {
+  float sun = -1.0f;
+  for (const engine::Handle<engine::Light>& handle : engine.find_components<engine::Light>())
+    if (handle->lit() && handle->type() == engine::LightType::Directional)
+      sun = std::max(sun, luminance(handle->colour() * handle->intensity()));
+  return sun < 0.0f ? 0.0f : std::clamp((0.55f - sun) / 0.3f, 0.0f, 1.0f);
+}
+
 }  // namespace
 
 struct SceneRenderer::LightData {
@@ -158,6 +167,7 @@ struct SceneRenderer::Batch {
   int layer = 0;                       // of every object in the batch
   bool decal = false;
   bool casts_shadow = true;
+  bool glow = false;  // glowing after dark: drawn unlit whatever its material
 };
 
 struct SceneRenderer::Transparent {
@@ -316,8 +326,11 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
     if (std::fabs(glm::determinant(linear)) < 1e-12f) return std::nullopt;
     return Placement{model, glm::transpose(glm::inverse(linear)), uv};
   };
+  // Lit windows and lamp glass after dark: unlit and white, so that they show their own warm colours.
+  const bool glowing = night_of(engine) > 0.5f;
+  const auto glows = [&](const engine::Material& m) { return glowing && m.get_float("_NightGlow") > 0.0f; };
   const auto add_instance = [&](const Placement& at, const engine::Material& material, bool wet_surface) {
-    glm::vec4 colour = material.colour();
+    glm::vec4 colour = glows(material) ? glm::vec4(1.0f) : material.colour();
     float gloss =
         std::clamp(material.has_float("_Glossiness") ? material.get_float("_Glossiness") : 0.15f, 0.0f, 1.0f);
     if (wet_surface && wet_shine) {
@@ -346,12 +359,14 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
     const glm::vec2 scale = material->texture_scale(engine::Material::kMainTexture);
     const glm::vec2 offset = material->texture_offset(engine::Material::kMainTexture);
     const bool painted_on = painted || decal(*material);
-    const auto key = BatchKey(&mesh, first, count, textures_.get(material->main_texture()), scale.x, scale.y,
-                              offset.x, offset.y, unlit(*material), painted_on, casts && !painted, layer);
+    const auto key =
+        BatchKey(&mesh, first, count, textures_.get(material->main_texture()), scale.x, scale.y, offset.x,
+                 offset.y, unlit(*material) || glows(*material), painted_on, casts && !painted, layer);
     auto it = batch_index.find(key);
     if (it == batch_index.end()) {
       it = batch_index.emplace(key, scene.opaque.size()).first;
-      scene.opaque.push_back({&mesh, first, count, material, {}, 0, layer, painted_on, casts && !painted});
+      scene.opaque.push_back(
+          {&mesh, first, count, material, {}, 0, layer, painted_on, casts && !painted, glows(*material)});
     }
     scene.opaque[it->second].instances.push_back(instance);
   };
@@ -359,6 +374,7 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
   for (const engine::Handle<engine::Renderer>& handle : engine.find_components<engine::Renderer>()) {
     const engine::Renderer& renderer = *handle;
     if (!renderer.visible() || !in_mask(renderer.object())) continue;
+    if (renderer.detail() && quality_ == engine::RenderQuality::Low) continue;
     const engine::GameObject& object = renderer.object();
     GpuMesh* mesh_of_renderer = nullptr;
     glm::vec2 uv(1.0f);
@@ -456,8 +472,9 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
 
   // Lights: directional ones first (the sun), then the brightest.
   std::vector<const engine::Light*> lights;
+  std::vector<const engine::Light*> lamps;  // switched on after dark
   for (const engine::Handle<engine::Light>& handle : engine.find_components<engine::Light>())
-    if (handle->lit()) lights.push_back(handle.get());
+    if (handle->lit()) (handle->night_only() ? lamps : lights).push_back(handle.get());
   std::stable_sort(lights.begin(), lights.end(), [](const engine::Light* a, const engine::Light* b) {
     const bool da = a->type() == engine::LightType::Directional,
                db = b->type() == engine::LightType::Directional;
@@ -496,6 +513,29 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
     scene.lights[0].colour = glm::vec4(lit, scene.lights[0].colour.a);
     // The moon's faint shadows are not worth their pass: shadows are the sun's.
     scene.sun_casts = quality_ != engine::RenderQuality::Low && scene.night < 0.5f;
+  }
+  // After dark, the lamps nearest the main camera take the scene's free light places (at low quality the
+  // lamps are not drawn, nor is their light).
+  if (scene.night > 0.3f && quality_ != engine::RenderQuality::Low && !lamps.empty() &&
+      static_cast<int>(scene.lights.size()) < kSceneLights) {
+    glm::vec3 eye(0.0f);
+    for (const engine::Handle<engine::Camera>& camera : engine::Camera::drawing_order(engine)) {
+      const engine::ViewportRect& v = camera->viewport();
+      if (v.width >= 0.99f && v.height >= 0.99f) eye = camera->object().position();
+    }
+    const auto nearer = [&](const engine::Light* a, const engine::Light* b) {
+      return glm::distance(a->object().position(), eye) < glm::distance(b->object().position(), eye);
+    };
+    const std::size_t take =
+        std::min(lamps.size(), static_cast<std::size_t>(kSceneLights) - scene.lights.size());
+    std::partial_sort(lamps.begin(), lamps.begin() + static_cast<std::ptrdiff_t>(take), lamps.end(), nearer);
+    for (std::size_t i = 0; i < take; ++i) {
+      const engine::Light& lamp = *lamps[i];
+      LightData d;
+      d.colour = glm::vec4(lamp.colour() * lamp.intensity() * scene.night, lamp.range());
+      d.position = glm::vec4(lamp.object().position(), 1.0f);
+      scene.lights.push_back(d);
+    }
   }
   if (scene.night > 0.3f) {
     if (auto* vehicles = engine.find_service<engine::VehicleRegistry>())
@@ -694,6 +734,7 @@ void SceneRenderer::draw_camera(engine::Engine& engine, const engine::Camera& ca
       glDisable(GL_POLYGON_OFFSET_FILL);
     }
     bind_material(b.material.get());
+    if (b.glow) glUniform1f(lit_at_.unlit, 1.0f);
     glBindVertexArray(b.mesh->vertex_array());
     point_instances(b.first_instance);
     const GLsizei instances = static_cast<GLsizei>(b.instances.size());
@@ -1013,7 +1054,9 @@ void SceneRenderer::draw_shadow_map(engine::Engine& engine, FrameScene& scene, F
 }
 
 void SceneRenderer::render(engine::Engine& engine, int width, int height, FrameStats& stats) {
-  if (auto* quality = engine.find_service<engine::GraphicsQuality>()) quality_ = quality->quality();
+  // An engine that never set its quality draws at the default one, not at the last engine's.
+  const auto* quality = engine.find_service<engine::GraphicsQuality>();
+  quality_ = quality ? quality->quality() : engine::RenderQuality::High;
   FrameScene scene;
   gather(engine, scene);
   glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);

@@ -129,7 +129,14 @@ void SaveLoadData::ClearData() {
 }
 
 void SaveLoadData::on_app_pause(bool /*paused*/) {
-  if (canSave) SaveData();
+  if (!canSave) return;
+  try {
+    SaveData();
+    saveErrors.succeeded();
+  } catch (const std::exception& error) {
+    saveErrors.failed(error.what(),
+                      std::string("shop catalogue not saved, changes kept in memory: ") + error.what());
+  }
 }
 
 }  // namespace ShopUpgradeSystem

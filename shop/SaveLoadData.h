@@ -8,6 +8,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Handle.h"
+#include "platform/core/RepeatedError.h"
 #include "shop/ShopData.h"
 
 namespace ShopUpgradeSystem {
@@ -37,6 +38,8 @@ class SaveLoadData : public engine::Behaviour {
   // moved or the new one written; the shop then stays closed.
   void ResetDamagedData();
 
+  // Saves when saving is allowed. A save that fails keeps the catalogue in memory for the next try; a
+  // failure that repeats on every pause (a read-only data folder) is logged once, then counted.
   void on_app_pause(bool paused) override;
 
   // Scene set-up: the shop screen whose catalogue this component saves and replaces.
@@ -54,6 +57,7 @@ class SaveLoadData : public engine::Behaviour {
   // The catalogue as the scene authored it, for a first run or a reset after a failed load replaced it.
   ShopData authoredData;
   bool authoredKept = false;
+  engine::RepeatedError saveErrors{"shop catalogue not saved"};
 };
 
 }  // namespace ShopUpgradeSystem

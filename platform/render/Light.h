@@ -25,6 +25,11 @@ class Light : public Behaviour {
   float spot_angle() const { return spot_angle_; }
   void set_spot_angle(float degrees) { spot_angle_ = degrees; }
 
+  // A lamp that is switched on only after dark: the renderer lights with it only when the main light is as
+  // dim as moonlight, and then with the lamps nearest the camera first.
+  bool night_only() const { return night_only_; }
+  void set_night_only(bool night_only) { night_only_ = night_only; }
+
   bool lit() const { return is_active_and_enabled() && intensity_ > 0.0f; }
 
  private:
@@ -33,6 +38,7 @@ class Light : public Behaviour {
   float intensity_ = 1.0f;
   float range_ = 10.0f;
   float spot_angle_ = 30.0f;
+  bool night_only_ = false;
 };
 
 }  // namespace engine

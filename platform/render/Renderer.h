@@ -30,6 +30,11 @@ class Renderer : public Behaviour {
   // Enabled and on an object active in the hierarchy.
   bool visible() const { return is_active_and_enabled(); }
 
+  // A detail of the scenery (a lamp, a rail, a sign, a tree beyond the ones that matter): the renderer
+  // leaves details out at low quality, so the cheapest picture keeps only what the player needs to see.
+  bool detail() const { return detail_; }
+  void set_detail(bool detail) { detail_ = detail; }
+
   // Slot 0 as it stands: shared, or this renderer's copy once material() has made one. Null when unset.
   std::shared_ptr<Material> shared_material() const;
   // Puts a shared material into slot 0 (replacing a copy made earlier).
@@ -57,6 +62,7 @@ class Renderer : public Behaviour {
   math::Vec3 size_;
   std::shared_ptr<const PartModel> model_;
   std::vector<Slot> slots_;
+  bool detail_ = false;
 };
 
 }  // namespace engine

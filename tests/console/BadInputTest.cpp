@@ -25,6 +25,7 @@
 
 #include "tests/console/ProgramRunner.h"
 #include "tests/support/Harness.h"
+#include "tests/support/PermissionChecks.h"
 
 namespace haulroute {
 namespace {
@@ -80,6 +81,9 @@ struct Row {
   std::function<void(const fs::path& tree)> prepare = {};  // what bytes cannot lay out: links, FIFOs, holes
   bool level_files = false;  // copy the game's level files to {tree}/levels first
   bool offscreen = false;    // the row draws: skipped where there is no offscreen renderer
+  // {tree}/data and everything in it made read-only for the run, which meets file permissions even when the
+  // test runs as root.
+  bool read_only = false;
   int exit_code = 0;
   std::vector<std::string> stderr_has = {};
   int error_lines = 0;  // lines of the error log ("error: ...") on standard error
@@ -146,6 +150,18 @@ void check_changes(const Row& row, const Snapshot& before, const Snapshot& after
     EXPECT_EQ(claimed[i], 1) << "expected exactly one change matching " << row.changes[i].path;
 }
 
+// Takes write permission from a folder and everything in it, or gives it back.
+void set_writable(const fs::path& folder, bool writable) {
+  const fs::perms write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  const auto set = [&](const fs::path& path) {
+    fs::permissions(path, writable ? fs::perms::owner_write : write,
+                    writable ? fs::perm_options::add : fs::perm_options::remove);
+  };
+  set(folder);
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (!entry.is_symlink()) set(entry.path());
+}
+
 struct BadInput : ::testing::Test {
   fs::path root = engine::testing::make_scratch_dir("bad-input");
   ~BadInput() override {
@@ -165,6 +181,11 @@ struct BadInput : ::testing::Test {
       std::ofstream(tree / path, std::ios::binary) << bytes;
     }
     if (row.prepare) row.prepare(tree);
+    if (row.read_only) {
+      if (const std::string why = engine::testing::PermissionChecks::why_programs_pass_them(); !why.empty())
+        GTEST_SKIP() << why;
+      set_writable(tree / "data", false);
+    }
     std::vector<std::string> args;
     for (const std::string& a : row.args) args.push_back(expand(a, tree));
     // Level files from the scratch copy when the row has one, else the game's own; no row may reach the
@@ -177,8 +198,10 @@ struct BadInput : ::testing::Test {
         {"ASAN_OPTIONS", row.offscreen ? std::optional<std::string>("detect_leaks=0") : std::nullopt}};
 
     const Snapshot before = snapshot(tree);
-    const Outcome o = run_program(io, args, expand(row.script, tree), env);
+    const Outcome o = run_program(io, args, expand(row.script, tree), env,
+                                  row.read_only ? Permissions::enforced : Permissions::as_the_test);
     const Snapshot after = snapshot(tree);
+    if (row.read_only) set_writable(tree / "data", true);
     if (row.offscreen && o.exit_code == 2 && o.err.find("no offscreen renderer") != std::string::npos)
       GTEST_SKIP() << o.err;
 
@@ -519,6 +542,32 @@ TEST_F(BadInput, NothingEarnedIsLostWhateverIsInTheDataFolder) {
        .changes = menu_run({{.path = "data/prefs.json", .kind = Change::Modified},
                             {.path = "data/ShopData.json", .kind = Change::Modified, .holds = "\"Pickup\""},
                             {.path = "data/ShopData.json.corrupt-*", .same_as = "data/ShopData.json"}})});
+  // A data folder the program cannot write (a read-only mount): the game plays on what the folder holds,
+  // says once what it cannot save and later how many more times it failed, and the folder keeps every byte.
+  rows.push_back(
+      {.name = "a read-only data folder",
+       .args = kScriptRun,
+       .script =
+           "prefs get Points\nprefs set After int 1\nwait 5.2\napp pause\napp resume\nwait 2\napp pause\n",
+       .prepare =
+           [](const fs::path& tree) {
+             const Outcome first = run_program(
+                 tree.parent_path() / "io",
+                 {"--headless", "--data-dir", (tree / "data").string(), "--script", "-", "--fps", "10"},
+                 "prefs set Points int 7\nwait 5.2\napp pause\n",
+                 {{"XDG_DATA_HOME", (tree / "xdg").string()}});
+             ASSERT_EQ(first.exit_code, 0) << first.err;
+             ASSERT_TRUE(fs::exists(tree / "data/ShopData.json"));
+           },
+       .read_only = true,
+       .stderr_has = {"haulroute.log: Permission denied; logging to standard error only", "analytics: event",
+                      "analytics: events not written: the same failure",
+                      "preference store not saved, changes kept in memory: cannot write",
+                      "preference store not saved: the same failure",
+                      "shop catalogue not saved, changes kept in memory: cannot write",
+                      "shop catalogue not saved: the same failure 2 more times"},
+       .error_lines = 7,
+       .answers = {{true, "\"value\":7"}, {true}, {true}, {true}, {true}, {true}, {true}}});
   check_all(rows);
 }
 

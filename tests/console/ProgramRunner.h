@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +22,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "tests/support/PermissionChecks.h"
 
 extern char** environ;
 
@@ -53,13 +56,17 @@ inline std::vector<std::string> environment_with(const Environment& changes) {
   return out;
 }
 
+// Whether the program meets file permissions even when the test runs as root (see PermissionChecks).
+enum class Permissions { as_the_test, enforced };
+
 // A program running in its own process: `program` (a path, or a name looked up on PATH) with a fixed argument
 // vector, `input` on its standard input and its standard output and error in files `<tag>stdout.txt` and
 // `<tag>stderr.txt` in `dir`. Killed when it is still running at the end.
 class Process {
  public:
   Process(const std::filesystem::path& dir, const std::string& program, const std::vector<std::string>& args,
-          const std::string& input = "", const Environment& changes = {}, const std::string& tag = "")
+          const std::string& input = "", const Environment& changes = {}, const std::string& tag = "",
+          Permissions permissions = Permissions::as_the_test)
       : out_(dir / (tag + "stdout.txt")), err_(dir / (tag + "stderr.txt")) {
     const std::filesystem::path in = dir / (tag + "stdin.txt");
     std::ofstream(in, std::ios::binary) << input;
@@ -77,6 +84,11 @@ class Process {
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
+    if (permissions == Permissions::enforced) {
+      posix_spawn_file_actions_destroy(&actions);
+      start_without_passing_permissions(program, in, argv, envp);
+      return;
+    }
     if (posix_spawnp(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = 0;
     posix_spawn_file_actions_destroy(&actions);
   }
@@ -118,6 +130,21 @@ class Process {
   }
 
  private:
+  // The capabilities are put down between fork and exec, where only system calls are safe.
+  void start_without_passing_permissions(const std::string& program, const std::filesystem::path& in,
+                                         std::vector<char*>& argv, std::vector<char*>& envp) {
+    pid_ = fork();
+    if (pid_ < 0) pid_ = 0;
+    if (pid_ != 0) return;
+    const int fds[] = {open(in.c_str(), O_RDONLY), open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
+                       open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)};
+    for (int i = 0; i < 3; ++i)
+      if (fds[i] < 0 || dup2(fds[i], i) < 0 || (fds[i] != i && close(fds[i]) != 0)) _exit(127);
+    if (!engine::testing::PermissionChecks::drop_for_exec()) _exit(127);
+    execvpe(program.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+
   std::filesystem::path out_, err_;
   pid_t pid_ = 0;
   bool ended_ = false;
@@ -127,8 +154,9 @@ class Process {
 // Runs the built program with a fixed argument vector, `input` on its standard input. Its standard streams
 // pass through files in `dir`.
 inline Outcome run_program(const std::filesystem::path& dir, const std::vector<std::string>& args,
-                           const std::string& input = "", const Environment& changes = {}) {
-  return Process(dir, HR_HAULROUTE, args, input, changes).wait();
+                           const std::string& input = "", const Environment& changes = {},
+                           Permissions permissions = Permissions::as_the_test) {
+  return Process(dir, HR_HAULROUTE, args, input, changes, "", permissions).wait();
 }
 
 // The console's answers, one JSON document per line of standard output. Throws on a line that is not JSON.

@@ -193,14 +193,14 @@ TEST(LevelFiles, BadSceneryIsLeftOutAndNamedWhileTheLevelStillLoads) {
   j["roads"].push_back({{"width", 2}, {"points", {{0, 0}, {0, 50}}}});
   j["trees"] = {{{"at", {10, 10}}},
                 {{"at", {"ten", 10}}},
-                {{"at", {12, 12}}, {"kind", "palm"}},
-                {{"at", {14, 14}}, {"kind", "conifer"}}};
+                {{"at", {12, 12}}, {"kind", "cactus"}},
+                {{"at", {14, 14}}, {"kind", "palm"}}};
   j["buildings"].push_back("a house");
   const content::Level level = content::parse_level(j.dump(2), "level01.json", 1);
   const std::size_t roads = good["roads"].size();
   EXPECT_EQ(level.roads.size(), roads) << "the good roads stay";
   ASSERT_EQ(level.trees.size(), 2u);
-  EXPECT_EQ(level.trees[1].kind, content::Tree::Kind::Conifer);
+  EXPECT_EQ(level.trees[1].kind, content::Tree::Kind::Palm);
   EXPECT_EQ(level.buildings.size(), good["buildings"].size());
   std::vector<std::string> said;
   for (const LevelError& e : level.problems) {
@@ -212,7 +212,7 @@ TEST(LevelFiles, BadSceneryIsLeftOutAndNamedWhileTheLevelStillLoads) {
       fmt::format("roads[{}].width: must be between 4 and 60, is 2", roads + 1),
       fmt::format("buildings[{}]: expected an object, got a string", good["buildings"].size()),
       "trees[1].at[0]: expected a number, got a string",
-      "trees[2].kind: \"palm\" is not one of \"round\", \"conifer\"",
+      "trees[2].kind: \"cactus\" is not one of \"round\", \"conifer\", \"palm\", \"bare\"",
   };
   EXPECT_EQ(said, expected);
 
@@ -223,6 +223,53 @@ TEST(LevelFiles, BadSceneryIsLeftOutAndNamedWhileTheLevelStillLoads) {
   EXPECT_TRUE(no_trees.trees.empty());
   ASSERT_EQ(no_trees.problems.size(), 1u);
   EXPECT_STREQ(no_trees.problems[0].what(), "level01.json: trees: expected an array, got an integer");
+}
+
+// Each wrong prop, or a building with a roof the scene cannot build, is left out on its own with the field
+// and the problem; the good ones load as written.
+TEST(LevelFiles, BadPropsAndRoofsAreLeftOutOneByOne) {
+  struct Case {
+    nlohmann::json prop;
+    const char* problem;  // "" for a prop that loads
+  };
+  const std::vector<Case> cases = {
+      {{{"kind", "lamp"}, {"at", {20, 30}}, {"yaw", 90}}, ""},
+      {{{"kind", "guard_rail"}, {"at", {-9, 50}}}, ""},
+      {{{"kind", "bench"}, {"at", {20, 30}}},
+       "props[2].kind: \"bench\" is not one of \"lamp\", \"guard_rail\", \"fence\", \"sign\", \"cone\""},
+      {{{"kind", "cone"}, {"at", {"x", 30}}}, "props[3].at[0]: expected a number, got a string"},
+      {{{"kind", "sign"}, {"at", {20, 30}}, {"yaw", 400}},
+       "props[4].yaw: must be between -360 and 360, is 400"},
+      {{{"kind", "fence"}, {"at", {20, 30}}, {"length", 3}}, "props[5].length: unknown field"},
+      {{{"at", {20, 30}}}, "props[6].kind: missing"},
+      {{{"kind", "cone"}, {"at", {20}}}, "props[7].at: expected [x, z], got 1 numbers"},
+      {"lamp", "props[8]: expected an object, got a string"},
+  };
+  const auto good = nlohmann::json::parse(read_level(1));
+  auto j = good;
+  j["props"] = nlohmann::json::array();
+  for (const Case& c : cases) j["props"].push_back(c.prop);
+  j["buildings"][0]["roof"] = "gabled";
+  j["buildings"][1]["roof"] = "dome";
+  const Level level = content::parse_level(j.dump(2), "level01.json", 1);
+
+  std::vector<std::string> said, expected;
+  for (const LevelError& e : level.problems) {
+    EXPECT_EQ(e.file(), "level01.json");
+    said.push_back(e.field() + ": " + e.problem());
+  }
+  expected.push_back("buildings[1].roof: \"dome\" is not one of \"flat\", \"gabled\"");
+  for (const Case& c : cases)
+    if (*c.problem) expected.push_back(c.problem);
+  EXPECT_EQ(said, expected);
+
+  ASSERT_EQ(level.props.size(), 2u);
+  EXPECT_EQ(level.props[0].kind, content::Prop::Kind::Lamp);
+  EXPECT_FLOAT_EQ(level.props[0].yaw, 90.0f);
+  EXPECT_EQ(level.props[1].kind, content::Prop::Kind::GuardRail);
+  EXPECT_EQ(level.buildings.size(), good["buildings"].size() - 1);
+  EXPECT_EQ(level.buildings[0].roof, content::Block::Roof::Gabled);
+  EXPECT_EQ(level.buildings[1].roof, content::Block::Roof::Auto);
 }
 
 TEST(LevelFiles, TheLevelsFolderCanBeMovedAndAMissingFileIsNamed) {

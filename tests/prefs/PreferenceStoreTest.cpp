@@ -18,6 +18,7 @@
 
 #include "platform/storage/TextFile.h"
 #include "tests/prefs/PrefsTestSupport.h"
+#include "tests/support/PermissionChecks.h"
 
 using engine::PreferenceStore;
 using testing::HasSubstr;
@@ -271,7 +272,8 @@ TEST_F(PreferenceStoreTest, DamagedFileIsMovedAsideWithOneErrorLineAndTheStoreSt
 }
 
 TEST_F(PreferenceStoreTest, DamagedFileThatCannotBeMovedIsNeverOverwritten) {
-  if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+  engine::testing::PermissionChecks checks;
+  if (!checks.hold()) GTEST_SKIP() << checks.why_not();
   put_bytes(file_, "damaged");
   std::filesystem::permissions(folder_,
                                std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);

@@ -20,6 +20,7 @@
 #include "platform/storage/TextFile.h"
 #include "shop/ShopDataFile.h"
 #include "tests/shop/ShopScene.h"
+#include "tests/support/PermissionChecks.h"
 
 namespace shop_test {
 namespace {
@@ -258,7 +259,7 @@ TEST(ShopSaveFile, AFileThatCannotBeLoadedIsReportedAndNeverOverwritten) {
 struct WriteBlocker {
   const char* id;
   const char* name;
-  bool defeated_by_root;
+  bool needs_permissions;  // works only where file permissions hold, which a root test run arranges
   void (*block)(const fs::path& folder);
   void (*unblock)(const fs::path& folder);
 };
@@ -293,19 +294,31 @@ class ShopSaveFailure : public ::testing::TestWithParam<WriteBlocker> {};
 
 TEST_P(ShopSaveFailure, KeepsThePreviousFileAndTriesAgainOnTheNextPause) {
   const WriteBlocker& blocker = GetParam();
-  if (blocker.defeated_by_root && ::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  std::optional<engine::testing::PermissionChecks> checks;
+  if (blocker.needs_permissions && !checks.emplace().hold()) GTEST_SKIP() << checks->why_not();
   ShopScene s;
   s.start(authored());
   s.ui().nextBtn->click();
   s.ui().unlockBtn->click();
 
+  // The same failure on three pauses in a row: one error line, and the count once a save works again.
+  const auto shop_errors = [&s] {
+    std::vector<std::string> lines;
+    for (const std::string& line : s.h.log().error_lines())
+      if (line.starts_with("shop catalogue not saved")) lines.push_back(line);
+    return lines;
+  };
   blocker.block(s.h.data_dir());
+  s.h.pause();
+  s.h.resume();
   s.h.pause();
   blocker.unblock(s.h.data_dir());
 
   const auto errors = s.lines_starting("Error Saving Data:");
-  ASSERT_EQ(errors.size(), 1u);
+  ASSERT_EQ(errors.size(), 3u);
   EXPECT_NE(errors[0].find("ShopData.json"), std::string::npos) << errors[0];
+  ASSERT_EQ(shop_errors().size(), 1u);
+  EXPECT_NE(shop_errors()[0].find("ShopData.json"), std::string::npos) << shop_errors()[0];
   EXPECT_EQ(s.count_starting("Data Saved"), 1) << "only the first write succeeded";
   EXPECT_EQ(s.file_text(), kAuthoredFile);
   EXPECT_EQ(stray_files(s.h.data_dir()), std::vector<std::string>{});
@@ -313,6 +326,8 @@ TEST_P(ShopSaveFailure, KeepsThePreviousFileAndTriesAgainOnTheNextPause) {
   s.h.resume();
   EXPECT_EQ(s.count_starting("Data Saved"), 2);
   EXPECT_NE(s.file_text().find(R"("carName":"Tipper","isUnlocked":true)"), std::string::npos);
+  ASSERT_EQ(shop_errors().size(), 2u);
+  EXPECT_NE(shop_errors()[1].find("the same failure 2 more times"), std::string::npos) << shop_errors()[1];
 }
 
 INSTANTIATE_TEST_SUITE_P(Blockers, ShopSaveFailure, ::testing::ValuesIn(kBlockers),

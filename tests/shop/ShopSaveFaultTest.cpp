@@ -69,7 +69,7 @@ TEST_P(ShopSaveFault, PauseReportsEachFailedSaveOnceKeepsTheFilesAndTheGameSaves
   const std::vector<std::string> errors = s.h.log().error_lines();
   ASSERT_EQ(errors.size(), 2u) << testing::PrintToString(errors);
   const auto shop_error = std::find_if(errors.begin(), errors.end(), [](const std::string& line) {
-    return line.find("SaveLoadData") != std::string::npos;
+    return line.find("shop catalogue not saved") != std::string::npos;
   });
   ASSERT_NE(shop_error, errors.end()) << testing::PrintToString(errors);
   const std::string& prefs_error = errors[shop_error == errors.begin() ? 1 : 0];

@@ -17,6 +17,7 @@
 
 #include "platform/storage/StorageError.h"
 #include "tests/storage/ScratchFolder.h"
+#include "tests/support/PermissionChecks.h"
 
 using engine::StorageError;
 using engine::TextFile;
@@ -149,7 +150,8 @@ TEST_F(TextFileTest, WriteCutShortByTheFileSizeLimitKeepsOldContent) {
 }
 
 TEST_F(TextFileTest, WriteIntoReadOnlyFolderThrowsAndKeepsOldContent) {
-  if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+  engine::testing::PermissionChecks checks;
+  if (!checks.hold()) GTEST_SKIP() << checks.why_not();
   TextFile::write(file_, "old content");
   std::filesystem::permissions(folder_,
                                std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);

@@ -1,0 +1,190 @@
+#include "content/RoadsideProps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "content/PropModels.h"
+
+namespace content {
+
+namespace {
+
+namespace math = engine::math;
+
+float segment_distance(const GroundPoint& p, const GroundPoint& a, const GroundPoint& b) {
+  const float dx = b.x - a.x, dz = b.z - a.z;
+  const float len2 = dx * dx + dz * dz;
+  const float t = len2 > 0.0f ? std::clamp(((p.x - a.x) * dx + (p.z - a.z) * dz) / len2, 0.0f, 1.0f) : 0.0f;
+  return std::hypot(p.x - (a.x + t * dx), p.z - (a.z + t * dz));
+}
+
+float line_distance(const std::vector<GroundPoint>& line, const GroundPoint& p) {
+  float best = std::numeric_limits<float>::max();
+  for (std::size_t i = 1; i < line.size(); ++i)
+    best = std::min(best, segment_distance(p, line[i - 1], line[i]));
+  return best;
+}
+
+float heading_of(const GroundPoint& a, const GroundPoint& b) {
+  return std::atan2(b.x - a.x, b.z - a.z) * math::kRadToDeg;
+}
+
+// The difference b - a of two headings, in -180..180.
+float turn(float a, float b) {
+  float d = std::fmod(b - a + 540.0f, 360.0f) - 180.0f;
+  return d < -180.0f ? d + 360.0f : d;
+}
+
+GroundPoint offset(const GroundPoint& p, float yaw, float forward, float right) {
+  const float r = yaw * math::kDegToRad;
+  return {p.x + std::sin(r) * forward + std::cos(r) * right,
+          p.z + std::cos(r) * forward - std::sin(r) * right};
+}
+
+// A road walked by distance along its centre line.
+class Walk {
+ public:
+  explicit Walk(const std::vector<GroundPoint>& line) : line_(line) {
+    lengths_.push_back(0.0f);
+    for (std::size_t i = 1; i < line.size(); ++i)
+      lengths_.push_back(lengths_.back() + std::hypot(line[i].x - line[i - 1].x, line[i].z - line[i - 1].z));
+  }
+  float length() const { return lengths_.back(); }
+
+  // The point at `d` metres and the heading of its segment; `d` is held to the road's length.
+  Pose at(float d) const {
+    d = std::clamp(d, 0.0f, length());
+    std::size_t i = 1;
+    while (i + 1 < line_.size() && lengths_[i] < d) ++i;
+    const GroundPoint& a = line_[i - 1];
+    const GroundPoint& b = line_[i];
+    const float span = lengths_[i] - lengths_[i - 1];
+    const float t = span > 0.0f ? (d - lengths_[i - 1]) / span : 0.0f;
+    return {{a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t}, heading_of(a, b)};
+  }
+  // How far the road turns from `d - reach` to `d + reach` (degrees; positive to the right).
+  float bend(float d, float reach) const { return turn(at(d - reach).yaw, at(d + reach).yaw); }
+
+ private:
+  const std::vector<GroundPoint>& line_;
+  std::vector<float> lengths_;
+};
+
+// Distance from `p` to the nearest building's wall (a building counts as the circle round its footprint).
+float building_distance(const Level& level, const GroundPoint& p) {
+  float best = std::numeric_limits<float>::max();
+  for (const Block& b : level.buildings)
+    best = std::min(best, std::hypot(p.x - b.at.x, p.z - b.at.z) - std::hypot(b.size.x, b.size.z) * 0.5f);
+  return best;
+}
+
+}  // namespace
+
+std::vector<GroundPoint> drawn_road(const Level& level, std::size_t road) {
+  if (road >= level.roads.size()) return {};
+  std::vector<GroundPoint> points = level.roads[road].points;
+  float start_best = std::numeric_limits<float>::max();
+  std::size_t start_road = 0;
+  for (std::size_t r = 0; r < level.roads.size(); ++r) {
+    const float d = line_distance(level.roads[r].points, level.start.at);
+    if (d < start_best) {
+      start_best = d;
+      start_road = r;
+    }
+  }
+  if (road != start_road || start_best >= level.roads[road].width || points.size() < 2) return points;
+  const float r = level.start.yaw * math::kDegToRad;
+  const GroundPoint& first = points.front();
+  const float forward_of_first =
+      (level.start.at.x - first.x) * std::sin(r) + (level.start.at.z - first.z) * std::cos(r);
+  if (forward_of_first < 30.0f)
+    points.insert(points.begin(), offset(level.start.at, level.start.yaw, -30.0f, 0.0f));
+  return points;
+}
+
+float clearance_from_roads(const Level& level, const GroundPoint& p) {
+  float best = std::numeric_limits<float>::max();
+  for (std::size_t r = 0; r < level.roads.size(); ++r) {
+    const std::vector<GroundPoint> line = drawn_road(level, r);
+    if (line.size() < 2) continue;
+    const float width = level.roads[r].width;
+    best = std::min(best, line_distance(line, p) - width * 0.5f);
+    // The paved yard past an end, or the junction pad on it, reaches about one and a half widths round it.
+    for (const GroundPoint* end : {&line.front(), &line.back()})
+      best = std::min(best, std::hypot(p.x - end->x, p.z - end->z) - width * 2.4f);
+  }
+  return best;
+}
+
+std::vector<Prop> roadside_props(const Level& level) {
+  std::vector<Prop> out;
+  const auto free_at = [&](const GroundPoint& p, float margin) {
+    if (clearance_from_roads(level, p) < margin) return false;
+    if (building_distance(level, p) < 1.0f) return false;
+    for (const Tree& t : level.trees)
+      if (std::hypot(p.x - t.at.x, p.z - t.at.z) < 1.5f) return false;
+    for (const GroundPoint& c : level.checkpoints)
+      if (std::hypot(p.x - c.x, p.z - c.z) < 10.0f) return false;
+    return std::hypot(p.x - level.finish.at.x, p.z - level.finish.at.z) >
+           std::max(level.finish.width, level.finish.length) * 0.5f + 3.0f;
+  };
+  const auto put = [&](Prop::Kind kind, const GroundPoint& at, float yaw, float margin) {
+    if (!free_at(at, margin)) return false;
+    out.push_back(Prop{kind, at, yaw});
+    return true;
+  };
+
+  const bool open_country = level.ground == "grass" || level.ground == "dirt";
+  for (std::size_t r = 0; r < level.roads.size(); ++r) {
+    const std::vector<GroundPoint> line = drawn_road(level, r);
+    if (line.size() < 2) continue;
+    const Walk walk(line);
+    const float half = level.roads[r].width * 0.5f;
+    float next_lamp = 8.0f, next_sign = 0.0f, next_fence = 60.0f;
+    bool lamp_right = true;
+    for (float d = 0.0f; d <= walk.length(); d += 2.0f) {
+      const Pose here = walk.at(d);
+      const bool built_up = building_distance(level, here.at) < 30.0f;
+
+      // Lamps every 30 m where the road runs past buildings, on alternate sides, their arms over the road.
+      if (built_up && d >= next_lamp) {
+        const float side = lamp_right ? 1.0f : -1.0f;
+        if (put(Prop::Kind::Lamp, offset(here.at, here.yaw, 0.0f, side * (half + 1.3f)),
+                here.yaw - side * 90.0f, 0.9f)) {
+          next_lamp = d + 30.0f;
+          lamp_right = !lamp_right;
+        }
+      }
+      if (built_up) continue;
+
+      // Rails round the outside of a bend.
+      const float bend = walk.bend(d, 12.0f);
+      if (std::abs(bend) > 12.0f && static_cast<int>(d) % 6 == 0) {
+        const float outside = bend > 0.0f ? -1.0f : 1.0f;
+        put(Prop::Kind::GuardRail, offset(here.at, here.yaw, 0.0f, outside * (half + 1.4f)), here.yaw, 1.0f);
+      }
+
+      // A warning sign on the right, facing the driver, some way before a sharp bend.
+      if (d >= next_sign && std::abs(turn(walk.at(d + 20.0f).yaw, walk.at(d + 60.0f).yaw)) > 30.0f &&
+          std::abs(bend) < 5.0f) {
+        if (put(Prop::Kind::Sign, offset(here.at, here.yaw, 0.0f, half + 1.6f), here.yaw + 180.0f, 1.0f))
+          next_sign = d + 150.0f;
+      }
+
+      // Short runs of fence along straight stretches of open country, back from the road's edge.
+      if (open_country && d >= next_fence && std::abs(bend) < 2.0f) {
+        const float run = prop_run_length(Prop::Kind::Fence);
+        const float side = static_cast<int>(d / 100.0f) % 2 == 0 ? 1.0f : -1.0f;
+        for (int i = 0; i < 8; ++i) {
+          const Pose along = walk.at(d + static_cast<float>(i) * run);
+          put(Prop::Kind::Fence, offset(along.at, along.yaw, 0.0f, side * (half + 5.0f)), along.yaw, 3.0f);
+        }
+        next_fence = d + 8.0f * run + 140.0f;
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace content
