@@ -211,8 +211,10 @@ int GameApp::run(AppLoop& loop, std::ostream& errors) {
       if (options_.fixed_step() || recorded_) platform.set_dry_run(true);
       engine.service<engine::InputState>().set_screen_size(kHeadlessWidth, kHeadlessHeight);
       engine.service<engine::UiScreen>().set_size({kHeadlessWidth, kHeadlessHeight});
-      // Every run but a replay keeps its own (for --record, `record stop`, the window's bug report).
-      if (!recorded_) {
+      // Every run but a replay keeps its own (for --record, `record stop`, the window's bug report). The
+      // autopilot's run has no console and no window: it keeps one only when --record asks for the file.
+      const bool replay_wanted = !options_.autoplay || !options_.record.empty();
+      if (!recorded_ && replay_wanted) {
         engine::ReplayHeader h = replay_header(folder, engine);
         h.files = starting_files;
         engine.service<engine::ReplayRecorder>().start(std::move(h));

@@ -90,10 +90,12 @@ struct LoadedLevels {
   std::vector<std::string> errors;
 };
 
-LoadedLevels load_levels() {
+// The level played in full; the others as much of them as the scene keeps of a level not played.
+LoadedLevels load_levels(int played) {
   LoadedLevels out;
   for (int i = 0; i < kLevelCount; ++i) {
-    const LevelCache::Entry& file = LevelCache::shared().get(i);
+    const LevelCache::Entry& file =
+        i == played ? LevelCache::shared().get(i) : LevelCache::shared().summary(i);
     if (!file.level) engine::Log::error(file.error);
     out.levels.push_back(file.level);
     out.errors.push_back(file.error);
@@ -591,7 +593,7 @@ void build_cut_scenes(engine::Engine& e, Game_Manager& gm, const std::vector<Lev
 
 void build_gameplay_scene(engine::Engine& e) {
   const int level_index = engine::PreferenceStore::current().get_int(ProgressKeys::kLevel);
-  const LoadedLevels files = load_levels();
+  const LoadedLevels files = load_levels(level_index);
   const std::optional<Level>* current = level_index >= 0 && level_index < kLevelCount
                                             ? &files.levels[static_cast<std::size_t>(level_index)]
                                             : nullptr;

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <set>
 
+#include "app/autopilot/KeptList.h"
 #include "app/autopilot/LevelPilot.h"
 #include "app/autopilot/MenuNavigator.h"
 #include "app/autopilot/Screen.h"
@@ -71,12 +72,13 @@ std::string level_list_text(const std::vector<int>& levels) {
 }
 
 // Whether the camera the player looks through (the last full-screen one drawn) sits inside a solid
-// collider, within its near plane's reach.
-bool camera_inside_collider(engine::Engine& engine) {
+// collider, within its near plane's reach. `cameras`: the scene's cameras on active objects.
+bool camera_inside_collider(engine::Engine& engine,
+                            const std::vector<engine::Handle<engine::Camera>>& cameras) {
   auto* physics = engine.find_service<engine::PhysicsWorld>();
   if (!physics) return false;
   const engine::Camera* shown = nullptr;
-  for (const engine::Handle<engine::Camera>& camera : engine::Camera::drawing_order(engine)) {
+  for (const engine::Handle<engine::Camera>& camera : engine::Camera::drawing_order(cameras)) {
     const engine::ViewportRect& v = camera->viewport();
     if (v.width >= 0.99f && v.height >= 0.99f) shown = camera.get();
   }
@@ -127,6 +129,7 @@ class Autopilot {
   AutoplayOptions options_;
   std::ostream& out_;
   Screen screen_;
+  KeptList<engine::Camera> cameras_;
   double ad_on_screen_for_ = 0.0;
   int playing_ = -1;  // the level being played
   // Levels that failed: the game is deterministic, so playing one again to unlock a later level fails the
@@ -204,7 +207,8 @@ LevelOutcome Autopilot::play(int level) {
     // The game seconds the coming frame will last.
     pilot.tick(real_dt() * engine_.clock().scale);
     frame();
-    if (camera_inside_collider(engine_)) ++outcome.camera_inside_frames;
+    const auto& cameras = cameras_.get(engine_, [this] { return engine_.find_components<engine::Camera>(); });
+    if (camera_inside_collider(engine_, cameras)) ++outcome.camera_inside_frames;
     real += real_dt();
     if (options_.verbose && std::fmod(real, 5.0) < real_dt()) log(pilot.describe());
   }

@@ -32,11 +32,12 @@ constexpr float kSamePoint = 2.0f;
 constexpr float kTreeBeside = 6.0f;
 constexpr float kTreeStopShort = 4.0f;
 
-// The active object with `tag` nearest to `from`.
-engine::Handle<engine::GameObject> nearest_tagged(engine::Engine& engine, const char* tag, const Vec3& from) {
+// The object of `objects` nearest to `from`.
+engine::Handle<engine::GameObject> nearest(const std::vector<engine::Handle<engine::GameObject>>& objects,
+                                           const Vec3& from) {
   engine::Handle<engine::GameObject> best;
   float best_distance = std::numeric_limits<float>::max();
-  for (auto& o : engine.find_all_with_tag(tag)) {
+  for (auto& o : objects) {
     const float d = glm::length(o->position() - from);
     if (d < best_distance) {
       best_distance = d;
@@ -50,6 +51,11 @@ engine::Handle<engine::GameObject> nearest_tagged(engine::Engine& engine, const 
 
 LevelPilot::LevelPilot(engine::Engine& engine, const Screen& screen, bool verbose)
     : engine_(&engine), screen_(&screen), verbose_(verbose) {}
+
+const std::vector<engine::Handle<engine::GameObject>>& LevelPilot::tagged(KeptList<engine::GameObject>& list,
+                                                                          const char* tag) {
+  return list.get(*engine_, [&] { return engine_->find_all_with_tag(tag); });
+}
 
 const char* LevelPilot::phase_name(Phase phase) {
   switch (phase) {
@@ -139,7 +145,7 @@ void LevelPilot::walk() {
   auto walker = engine_->find_component<engine::FootController>();
   if (!walker) return;
   // What the character walks to is the excavator standing in the yard: the nearest thing it can climb into.
-  auto target = nearest_tagged(*engine_, kExcavatorTag, walker->object().position());
+  auto target = nearest(tagged(excavators_, kExcavatorTag), walker->object().position());
   if (!target) {
     FootWalker::stop(*walker);
     return;
@@ -203,7 +209,7 @@ void LevelPilot::drive(float dt) {
 
 void LevelPilot::approach_trees() {
   float nearest = std::numeric_limits<float>::max();
-  for (auto& tree : engine_->find_all_with_tag(kTreeTag)) {
+  for (auto& tree : tagged(trees_, kTreeTag)) {
     if (std::find(trees_done_.begin(), trees_done_.end(), tree) != trees_done_.end()) continue;
     float aside = 0.0f;
     const float along = driver_.distance_along(tree->position(), &aside);
@@ -226,7 +232,7 @@ void LevelPilot::count_stops_reached() {
   const Vec3 pose = handler->position_sets[stops_reached_ - 1]->position();
   engine::Handle<engine::GameObject> tree;
   float best = std::numeric_limits<float>::max();
-  for (auto& candidate : engine_->find_all_with_tag(kTreeTag)) {
+  for (auto& candidate : tagged(trees_, kTreeTag)) {
     const float d = ground_distance(candidate->position(), pose);
     if (d < best) {
       best = d;
@@ -245,7 +251,7 @@ void LevelPilot::saw(float dt) {
     ++tree_stops_;
     // The tree of this stop is the one being cut; the drive goes on to the next.
     if (excuvator_collision::ins && excuvator_collision::ins->SAW)
-      if (auto tree = nearest_tagged(*engine_, kTreeTag, excuvator_collision::ins->SAW->position()))
+      if (auto tree = nearest(tagged(trees_, kTreeTag), excuvator_collision::ins->SAW->position()))
         trees_done_.push_back(tree);
   }
   SawControls controls;
@@ -255,7 +261,7 @@ void LevelPilot::saw(float dt) {
   controls.cut = gm.excuvatr_controller_lvl3->find_child("Cut");
   if (excuvator_collision::ins) controls.blade = excuvator_collision::ins->SAW;
   if (!controls.blade) return;
-  auto tree = nearest_tagged(*engine_, kTreeTag, controls.blade->position());
+  auto tree = nearest(tagged(trees_, kTreeTag), controls.blade->position());
   if (!tree) return;
   saw_->tick(controls, tree->position(), dt);
 }

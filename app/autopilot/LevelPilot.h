@@ -10,6 +10,7 @@
 #include "app/autopilot/CarSwap.h"
 #include "app/autopilot/CutSceneWaiter.h"
 #include "app/autopilot/FootWalker.h"
+#include "app/autopilot/KeptList.h"
 #include "app/autopilot/RouteDriver.h"
 #include "app/autopilot/SawOperator.h"
 #include "platform/core/Handle.h"
@@ -62,6 +63,9 @@ class LevelPilot {
   void approach_trees();
   // Counts off the trees of the stops the game has held the excavator at since the last look.
   void count_stops_reached();
+  // The active objects tagged `tag`, kept in `list` between frames.
+  const std::vector<engine::Handle<engine::GameObject>>& tagged(KeptList<engine::GameObject>& list,
+                                                                const char* tag);
 
   engine::Engine* engine_;
   const Screen* screen_;
@@ -77,6 +81,8 @@ class LevelPilot {
   std::vector<engine::math::Vec3> guide_;
   bool approaching_swap_ = false;
   std::vector<engine::Handle<engine::GameObject>> trees_done_;
+  KeptList<engine::GameObject> trees_;
+  KeptList<engine::GameObject> excavators_;
   int tree_stops_ = 0;
   int stops_reached_ = 0;  // the game's count of tree stops reached, as last seen
   float last_kmh_ = 0.0f;

@@ -40,9 +40,13 @@ bool Screen::tappable(const engine::Button& button) const {
   return button.clickable() && reachable(button.object());
 }
 
+const std::vector<engine::Handle<engine::Button>>& Screen::buttons() const {
+  return buttons_.get(*engine_, [this] { return engine_->find_components<engine::Button>(); });
+}
+
 std::vector<engine::Handle<engine::Button>> Screen::tappable_buttons() const {
   std::vector<engine::Handle<engine::Button>> out;
-  for (auto& b : engine_->find_components<engine::Button>())
+  for (auto& b : buttons())
     if (tappable(*b)) out.push_back(b);
   return out;
 }
@@ -54,15 +58,16 @@ std::vector<engine::Handle<engine::Button>> Screen::buttons_in(const engine::Gam
   return out;
 }
 
+// Only the buttons that match are hit-tested.
 engine::Handle<engine::Button> Screen::button_named(std::string_view name) const {
-  for (auto& b : tappable_buttons())
-    if (b->object().name() == name) return b;
+  for (auto& b : buttons())
+    if (b->object().name() == name && tappable(*b)) return b;
   return {};
 }
 
 engine::Handle<engine::Button> Screen::button_labelled(std::string_view label) const {
-  for (auto& b : tappable_buttons())
-    if (same_text(label_of(b->object()), label)) return b;
+  for (auto& b : buttons())
+    if (same_text(label_of(b->object()), label) && tappable(*b)) return b;
   return {};
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/autopilot/KeptList.h"
 #include "platform/core/Handle.h"
 #include "platform/math/MathUtil.h"
 
@@ -26,6 +27,9 @@ class Screen {
   bool tappable(const engine::Button& button) const;
   // Every tappable button, in scene order.
   std::vector<engine::Handle<engine::Button>> tappable_buttons() const;
+  // Every button on an object active in the hierarchy, tappable or not, in scene order; kept between frames
+  // while the scene stays the same.
+  const std::vector<engine::Handle<engine::Button>>& buttons() const;
   // The first tappable button whose object is named `name`, or whose label reads `label` (case-insensitive).
   engine::Handle<engine::Button> button_named(std::string_view name) const;
   engine::Handle<engine::Button> button_labelled(std::string_view label) const;
@@ -49,6 +53,7 @@ class Screen {
  private:
   engine::math::Vec2 middle_of(const engine::GameObject& object) const;
   engine::Engine* engine_;
+  mutable KeptList<engine::Button> buttons_;
 };
 
 }  // namespace haulroute

@@ -1,5 +1,8 @@
-// The whole game without a renderer, set up as the program's headless mode sets it up (a fresh data folder,
-// the file log, the store, the fixed 50 fps step), with every scene of the content:
+// The whole program, `haulroute --headless --autoplay` of all twenty levels started as its own process with a
+// fresh data folder: >= 2 000 game seconds per wall second (5 000 the stretch), from process start to exit.
+//
+// Then the whole game without a renderer in this process, set up as the program's headless mode sets it up (a
+// fresh data folder, the file log, the store, the fixed 50 fps step), with every scene of the content:
 //
 // - a full twenty-level playthrough by the autopilot from a cold start, as `haulroute --headless --autoplay`
 //   runs it: peak resident memory <= 96 MB, and >= 2 000 game seconds per wall second (5 000 the stretch);
@@ -7,20 +10,25 @@
 //   beside it), and the game seconds it simulates per wall second, >= 500x real time;
 // - the physics service's step in the gameplay scene of the largest level, <= 1.3x Bullet's own step of the
 //   same world, both timed in the same run;
-// - loading the gameplay scene from the menu up to the end of its first frame: median <= 3 ms.
+// - loading the gameplay scene from the menu up to the end of its first frame: median <= 3 ms, both as the
+//   first load of a process (no level file read before) and as a load after others.
 //
-// The playthrough runs first, so that the process's peak is the playthrough's own.
+// The playthrough runs first in this process, so that the process's peak is the playthrough's own.
 
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -33,6 +41,7 @@
 #include "app/AppOptions.h"
 #include "app/GameApp.h"
 #include "app/autopilot/Autopilot.h"
+#include "content/LevelCache.h"
 #include "content/Scenes.h"
 #include "gameplay/ProgressKeys.h"
 #include "platform/core/Engine.h"
@@ -140,6 +149,82 @@ double peak_mb() {
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kB on Linux
+}
+
+double cpu_seconds(const rusage& u) {
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+// The program as a player starts it. The wall clock runs from the process's start to its exit and so counts
+// everything the run does: starting the process, the loading scene and the menus between the levels (their
+// frames count, their seconds do not: the game seconds are the levels' own), the log and the analytics file,
+// and the store's saves with their syncs to the disk. The program's CPU time beside it leaves out the waits,
+// which are mostly those syncs.
+void WholeProgramAutoplay(benchmark::State& state) {
+  double game_seconds = 0.0;
+  double wall_seconds = 0.0;
+  double cpu = 0.0;
+  int complete = 0;
+  int levels = 0;
+  for (auto _ : state) {
+    ScratchFolder folder;
+    std::filesystem::create_directories(folder.path());
+    const std::string data = (folder.path() / "data").string();
+    const std::string table = (folder.path() / "table.txt").string();
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, table.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> args = {HR_PROGRAM, "--headless", "--autoplay", "--data-dir", data};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    rusage before{};
+    ::getrusage(RUSAGE_CHILDREN, &before);
+    const auto t0 = clock_type::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, HR_PROGRAM, &files, nullptr, argv.data(), environ);
+    int status = 0;
+    if (spawned == 0) ::waitpid(pid, &status, 0);
+    wall_seconds += std::chrono::duration<double>(clock_type::now() - t0).count();
+    posix_spawn_file_actions_destroy(&files);
+    rusage after{};
+    ::getrusage(RUSAGE_CHILDREN, &after);
+    cpu += cpu_seconds(after) - cpu_seconds(before);
+    std::ifstream lines(table);
+    std::string summary;
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("summary:", 0) == 0) summary = line;
+    int done = 0, chosen = 0;
+    double seconds = 0.0;
+    if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        std::sscanf(summary.c_str(), "summary: %d of %d levels complete, %lf game seconds", &done, &chosen,
+                    &seconds) != 3) {
+      state.SkipWithError(
+          fmt::format("{} did not complete the playthrough (exit status {}): {}", HR_PROGRAM, status, summary)
+              .c_str());
+      return;
+    }
+    game_seconds += seconds;
+    complete += done;
+    levels += chosen;
+  }
+  const double speed = wall_seconds > 0.0 ? game_seconds / wall_seconds : 0.0;
+  const double cpu_speed = cpu > 0.0 ? game_seconds / cpu : 0.0;
+  state.counters["game_s"] = game_seconds;
+  state.counters["wall_s"] = wall_seconds;
+  state.counters["cpu_s"] = cpu;
+  state.counters["x_real_time"] = speed;
+  state.counters["x_cpu_time"] = cpu_speed;
+  state.counters["budget_x"] = kPlaythroughBudget;
+  state.SetLabel(fmt::format(
+      "{} of {} levels, {:.0f} game s in {:.2f} s from process start to exit: {:.0f}x real time (budget >= "
+      "{:.0f}x, {}; stretch {:.0f}x{}); {:.0f}x counting the program's CPU time alone ({:.2f} s)",
+      complete, levels, game_seconds, wall_seconds, speed, kPlaythroughBudget,
+      verdict(speed >= kPlaythroughBudget), kPlaythroughStretch,
+      speed >= kPlaythroughStretch ? ", reached" : "", cpu_speed, cpu));
 }
 
 void FullPlaythroughPeakMemory(benchmark::State& state) {
@@ -252,6 +337,8 @@ void GameplayDrive(benchmark::State& state) {
 void GameplaySceneLoad(benchmark::State& state) {
   engine::Log::set_console_enabled(false);
   const int level = static_cast<int>(state.range(0));
+  const bool cold = state.range(1) != 0;
+  std::int64_t parses = 0;
   std::vector<double> loads;
   std::string problem = "the game did not start";
   CustomLoop loop([&](engine::Engine& engine) {
@@ -270,12 +357,15 @@ void GameplaySceneLoad(benchmark::State& state) {
       // The menu, as a player leaves it; its own load is not counted.
       engine.load_scene_now(content::kMenuSceneIndex);
       engine.run_frame();
+      if (cold) content::LevelCache::shared().clear();
+      const std::int64_t parsed = content::LevelCache::shared().parse_count();
       const auto t0 = clock_type::now();
       engine.load_scene_now(content::kGameplaySceneIndex);
       engine.run_frame();
       const double seconds = std::chrono::duration<double>(clock_type::now() - t0).count();
       state.SetIterationTime(seconds);
       loads.push_back(seconds);
+      parses += content::LevelCache::shared().parse_count() - parsed;
     }
     if (engine.active_scene_index() != content::kGameplaySceneIndex)
       problem = "the gameplay scene did not load";
@@ -289,10 +379,15 @@ void GameplaySceneLoad(benchmark::State& state) {
     return;
   }
   const double ms = percentile(loads, 0.5) * 1e3;
+  const double files = loads.empty() ? 0.0 : static_cast<double>(parses) / static_cast<double>(loads.size());
   state.counters["load_ms"] = ms;
   state.counters["budget_ms"] = kLoadBudgetMs;
-  state.SetLabel(fmt::format("level {}: load and first frame, median {:.2f} ms (budget <= {:.0f} ms, {})",
-                             level, ms, kLoadBudgetMs, verdict(ms <= kLoadBudgetMs)));
+  state.counters["files_parsed"] = files;
+  state.SetLabel(fmt::format(
+      "level {}, {}: load and first frame, median {:.2f} ms (budget <= {:.0f} ms, {}), {:.1f} level files "
+      "parsed per load",
+      level, cold ? "first load of the process" : "loaded before", ms, kLoadBudgetMs,
+      verdict(ms <= kLoadBudgetMs), files));
 }
 
 // The physics service's whole step (poses in, Bullet's step, poses out, contacts delivered to the game's
@@ -356,9 +451,14 @@ void PhysicsServiceVersusBullet(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(WholeProgramAutoplay)->Iterations(3)->Unit(benchmark::kSecond);
 BENCHMARK(FullPlaythroughPeakMemory)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(GameplayDrive)->Arg(kDriveLevel)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(GameplaySceneLoad)->Arg(kDriveLevel)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(GameplaySceneLoad)
+    ->Args({kDriveLevel, 1})
+    ->Args({kDriveLevel, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(PhysicsServiceVersusBullet)
     ->Arg(kLargestLevel)
     ->Iterations(2000)

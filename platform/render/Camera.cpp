@@ -22,8 +22,11 @@ bool before_in_drawing_order(const Handle<Camera>& a, const Handle<Camera>& b) {
 Camera::Camera() : creation_order_(next_creation_order()) {}
 
 std::vector<Handle<Camera>> Camera::drawing_order(Engine& engine) {
-  std::vector<Handle<Camera>> cameras = engine.find_components<Camera>();
-  std::erase_if(cameras, [](const Handle<Camera>& c) { return !c->is_active_and_enabled(); });
+  return drawing_order(engine.find_components<Camera>());
+}
+
+std::vector<Handle<Camera>> Camera::drawing_order(std::vector<Handle<Camera>> cameras) {
+  std::erase_if(cameras, [](const Handle<Camera>& c) { return !c || !c->is_active_and_enabled(); });
   std::stable_sort(cameras.begin(), cameras.end(), before_in_drawing_order);
   return cameras;
 }

@@ -32,6 +32,8 @@ class Camera : public Behaviour {
   static Handle<Camera> active(Engine& engine);
   // Every enabled camera on an active object, in drawing order (ascending depth, then creation order).
   static std::vector<Handle<Camera>> drawing_order(Engine& engine);
+  // The same, from cameras found before (the empty, disabled and inactive ones among them are left out).
+  static std::vector<Handle<Camera>> drawing_order(std::vector<Handle<Camera>> cameras);
 
   // Vertical field of view in degrees (perspective cameras).
   float field_of_view() const { return field_of_view_; }

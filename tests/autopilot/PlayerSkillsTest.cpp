@@ -6,6 +6,7 @@
 
 #include "app/autopilot/Autopilot.h"
 #include "app/autopilot/FootWalker.h"
+#include "app/autopilot/KeptList.h"
 #include "app/autopilot/RouteDriver.h"
 #include "app/autopilot/SawOperator.h"
 #include "app/autopilot/Screen.h"
@@ -101,6 +102,53 @@ TEST(AutopilotScreen, TapsOnlyWhatIsShownInteractableAndNotCovered) {
   button.set_interactable(true);
   EXPECT_TRUE(screen.tap(button));
   EXPECT_EQ(clicks, 1);
+}
+
+// The bot's lists of buttons, trees and cameras are kept between frames: the scene is searched again only
+// when it changed, and the kept list is always the one a new search would give.
+TEST(AutopilotKeptList, SearchesAgainOnlyWhenTheSceneChangedOrAHandleDied) {
+  Harness h;
+  Engine& e = h.engine();
+  GameObject& menu = e.create_object("Menu");
+  menu.add_component<Canvas>();
+  GameObject& play = ui_element(menu, "Play", {300.0f, 100.0f}, {0.0f, 0.0f});
+  play.add_component<Button>();
+  h.run_frames(1);
+
+  haulroute::KeptList<Button> kept;
+  int searches = 0;
+  const auto buttons = [&] {
+    return kept.get(e, [&] {
+      ++searches;
+      return e.find_components<Button>();
+    });
+  };
+  EXPECT_EQ(buttons().size(), 1u);
+  h.run_frames(3);
+  EXPECT_EQ(buttons().size(), 1u);
+  EXPECT_EQ(searches, 1) << "nothing changed";
+
+  GameObject& quit = ui_element(menu, "Quit", {300.0f, 100.0f}, {0.0f, -200.0f});
+  auto& quit_button = quit.add_component<Button>();
+  EXPECT_EQ(buttons().size(), 2u) << "a button made since is found";
+  play.set_active(false);
+  EXPECT_EQ(buttons(), std::vector<Handle<Button>>{Handle<Button>(quit_button)})
+      << "a hidden one is left out";
+  play.set_active(true);
+  EXPECT_EQ(buttons().size(), 2u);
+  const int before = searches;
+  // Destroying a component alone leaves the scene's objects as they were: its dead handle is what tells.
+  e.destroy(quit_button);
+  h.run_frames(1);
+  EXPECT_EQ(buttons().size(), 1u);
+  EXPECT_EQ(searches, before + 1);
+
+  // The screen's own lookups see the new button the same way.
+  haulroute::Screen screen(e);
+  EXPECT_TRUE(screen.button_named("Play"));
+  GameObject& shop = ui_element(menu, "Shop", {300.0f, 100.0f}, {0.0f, 200.0f});
+  auto& shop_button = shop.add_component<Button>();
+  EXPECT_EQ(screen.button_named("Shop"), Handle<Button>(shop_button));
 }
 
 TEST(FootWalker, WalksToPointsAheadBehindAndAside) {

@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "behaviours/DrivingControls.h"
 #include "content/LevelCache.h"
 #include "content/LevelData.h"
+#include "content/LevelIndex.h"
 #include "content/TruckCatalog.h"
 #include "effects/Rotation.h"
 #include "gameplay/Checkpoint_Manager.h"
@@ -507,5 +509,72 @@ TEST_F(GameplaySceneTest, ALoadParsesOnlyTheLevelFilesThatChanged) {
   play(2);
   EXPECT_EQ(cache.parse_count(), after_first + 2);
   EXPECT_TRUE(h.log().error_lines().empty());
+  std::filesystem::remove_all(dir);
+}
+
+namespace {
+
+// What the scene holds, object by object: a change anywhere shows as a line that differs.
+std::vector<std::string> scene_lines(engine::Engine& e) {
+  std::vector<std::string> lines;
+  for (const GameObject* o : e.all_objects()) {
+    const Vec3 p = o->local_position();
+    const engine::math::Quat q = o->local_rotation();
+    const Vec3 s = o->local_scale();
+    lines.push_back(fmt::format("{} {} {} {} {} {} {} {} {} {} {} {} {} {}", o->path(), o->tag(),
+                                o->active_self(), o->component_count(), p.x, p.y, p.z, q.w, q.x, q.y, q.z,
+                                s.x, s.y, s.z));
+  }
+  return lines;
+}
+
+// The first line where two scenes differ; empty when they are the same.
+std::string first_difference(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+    if (a[i] != b[i]) return a[i] + "\n  against\n" + b[i];
+  return a.size() == b.size() ? std::string() : fmt::format("{} objects against {}", a.size(), b.size());
+}
+
+}  // namespace
+
+// The first load of a process parses only the level it plays; the others are built from the levels' index,
+// into the very scene their files build. A file changed since the index was written is parsed, and so is
+// every file when the index cannot be read.
+TEST_F(GameplaySceneTest, AFirstLoadParsesOnlyItsLevelAndTakesTheOthersFromTheIndex) {
+  const auto dir = engine::testing::make_scratch_dir("levels");
+  for (int i = 0; i < content::kLevelCount; ++i)
+    std::filesystem::copy_file(content::levels_dir() / content::level_file_name(i),
+                               dir / content::level_file_name(i));
+  std::filesystem::copy_file(content::levels_dir() / content::LevelIndex::kFileName,
+                             dir / content::LevelIndex::kFileName);
+  content::LevelCache& cache = content::LevelCache::shared();
+  const LevelsFolder moved(dir);
+  const auto first_load = [&] {
+    cache.clear();
+    const auto before = cache.parse_count();
+    h.prefs().set_int("level", 7);
+    h.engine().load_scene_now(2);
+    return cache.parse_count() - before;
+  };
+
+  EXPECT_EQ(first_load(), 1);
+  const auto from_index = scene_lines(h.engine());
+  for (int i = 0; i < content::kLevelCount; ++i) cache.get(i);
+  h.engine().load_scene_now(2);
+  EXPECT_EQ(first_difference(scene_lines(h.engine()), from_index), "") << "every file parsed";
+
+  auto level = nlohmann::json::parse(engine::TextFile::read(dir / "level03.json"));
+  const float moved_x = level["waypoints"][0][0].get<float>() + 5.0f;
+  level["waypoints"][0][0] = moved_x;
+  engine::TextFile::write(dir / "level03.json", level.dump(2));
+  EXPECT_EQ(first_load(), 2) << "the level played and the one changed";
+  auto levels = h.engine().find("Levels");
+  ASSERT_TRUE(levels);
+  EXPECT_FLOAT_EQ(levels->find_child("Level_03")->find_child("Waypoints")->child(0).position().x, moved_x);
+  const auto changed = scene_lines(h.engine());
+
+  engine::TextFile::write(dir / content::LevelIndex::kFileName, "{\"format\": 1, \"levels\": [");
+  EXPECT_EQ(first_load(), content::kLevelCount);
+  EXPECT_EQ(first_difference(scene_lines(h.engine()), changed), "");
   std::filesystem::remove_all(dir);
 }

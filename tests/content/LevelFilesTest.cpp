@@ -7,11 +7,13 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "content/LevelData.h"
+#include "content/LevelIndex.h"
 #include "content/TruckCatalog.h"
 #include "platform/storage/TextFile.h"
 #include "tests/content/LevelsFolder.h"
@@ -314,4 +316,34 @@ TEST(LevelFiles, ANumberTooLargeForTheFileIsALevelError) {
   } catch (const content::LevelError& e) {
     EXPECT_NE(std::string(e.what()).find("level00.json"), std::string::npos) << e.what();
   }
+}
+
+// The index a load takes the levels it does not play from is the one the level tool writes from the files
+// as they are. When a level file changes, `haulroute-levels index` writes it anew.
+TEST(LevelFiles, TheIndexIsTheOneTheLevelToolWritesFromTheFiles) {
+  std::vector<Level> levels;
+  std::vector<std::string> files;
+  for (int index = 0; index < content::kLevelCount; ++index) {
+    files.push_back(read_level(index));
+    levels.push_back(content::parse_level(files.back(), content::level_file_name(index), index));
+  }
+  const std::string index = engine::TextFile::read(content::levels_dir() / content::LevelIndex::kFileName);
+  EXPECT_EQ(index, content::LevelIndex::write(levels, files))
+      << "the level files changed since the index was written: run haulroute-levels index";
+
+  // What it keeps of each level reads back as written, and only for the bytes it was taken from.
+  const auto read = content::LevelIndex::parse(index);
+  ASSERT_TRUE(read);
+  for (int i = 0; i < content::kLevelCount; ++i) {
+    SCOPED_TRACE(content::level_file_name(i));
+    const Level* kept = read->find(i, files[static_cast<std::size_t>(i)]);
+    ASSERT_NE(kept, nullptr);
+    const Level& full = levels[static_cast<std::size_t>(i)];
+    EXPECT_EQ(kept->waypoints.size(), full.waypoints.size());
+    EXPECT_EQ(content::LevelIndex::write({*kept}, {files[static_cast<std::size_t>(i)]}),
+              content::LevelIndex::write({full}, {files[static_cast<std::size_t>(i)]}));
+    EXPECT_EQ(read->find(i, files[static_cast<std::size_t>(i)] + " "), nullptr);
+  }
+  EXPECT_FALSE(content::LevelIndex::parse("{\"format\": 2, \"levels\": []}"));
+  EXPECT_FALSE(content::LevelIndex::parse("[1, 2"));
 }

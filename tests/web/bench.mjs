@@ -65,6 +65,7 @@ for (const { name, figure, unit, budget, ok, note } of report.rows) {
   console.log(`${name.padEnd(44)} ${String(figure).padStart(8)} ${unit.padEnd(3)} ` +
               `${budget ? `budget ${budget}` : ''}`.padEnd(16) + ` ${verdict.padEnd(4)}  ${note}`);
 }
+if (report.roundsMs) console.log(`  (the browser's rounds, ms a frame: ${report.roundsMs.map((t) => t.toFixed(3)).join(' ')})`);
 if (report.error) {
   console.log(`the budget page stopped: ${report.error}`);
   process.exit(1);
