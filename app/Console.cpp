@@ -789,6 +789,7 @@ JsonAnswer Console::handle(const ShowLayout&) {
     element["text"] = e.text;
     element["fg"] = e.fg ? Json(hex_colour(*e.fg)) : Json(nullptr);
     element["bg"] = hex_colour(e.bg);
+    if (!e.icon.empty()) element["icon"] = e.icon;
     if (e.fg) element["fontSize"] = JsonAnswer::number(e.font_px);
     element["interactive"] = e.interactive;
     element["covered"] = e.covered;

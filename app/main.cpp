@@ -125,6 +125,8 @@ int run_fixed_step(haulroute::GameApp& app, const AppOptions& options) {
   }
   haulroute::OffscreenLoop offscreen(*presenter, *loop, options, std::cout, std::cerr);
   if (script_loop) script_loop->set_screenshot_writer(offscreen.screenshot_writer());
+  // The autopilot's pictures show each moment's screen settled, not a panel a frame into its fade.
+  if (autoplay_loop) presenter->set_panel_fades(false);
   if (autoplay_loop) autoplay_loop->set_hooks(offscreen.autoplay_hooks());
   return app.run(offscreen, std::cerr);
 }

@@ -1,5 +1,6 @@
 #include "content/GameplayKit.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/audio/AudioClip.h"
@@ -159,6 +160,37 @@ GameObject& ui_hold(GameObject& parent, const std::string& name, const std::stri
   trigger.add_entry(engine::PointerEventType::PointerUp, [on_hold, self] { on_hold(self, false); });
   caption(o, label, at, 30.0f, kControlCaption);
   return o;
+}
+
+engine::Image& ui_icon(GameObject& control, engine::UiIcon icon) {
+  const auto rect = control.get_component<engine::UiRect>();
+  const Vec2 size = rect ? rect->size() : Vec2(kMinTarget);
+  const engine::Handle<GameObject> label = control.find_child("Label");
+  const engine::Handle<engine::Text> caption =
+      label ? label->get_component<engine::Text>() : engine::Handle<engine::Text>();
+  const bool captioned = caption && !caption->text().empty();
+  const Vec4 colour = caption ? caption->color() : kControlCaption;
+  const float side = std::min(size.x, size.y) * (captioned ? 0.5f : 0.7f);
+  if (!captioned) return ui_icon(control, "Icon", {{side, side}, {0.5f, 0.5f}, {0.0f, 0.0f}}, icon, colour);
+  // The caption keeps its text and takes the lower third; the icon sits over it.
+  auto& caption_rect = *label->get_component<engine::UiRect>();
+  caption_rect.set_size({size.x, size.y * 0.32f});
+  caption_rect.set_anchor({0.5f, 1.0f});
+  caption_rect.set_pivot({0.5f, 1.0f});
+  caption_rect.set_anchored_position({0.0f, -size.y * 0.06f});
+  caption->set_font_size(std::min(caption->font_size(), size.y * 0.2f));
+  return ui_icon(control, "Icon", {{side, side}, {0.5f, 0.0f}, {0.0f, size.y * 0.1f}}, icon, colour);
+}
+
+engine::Image& ui_icon(GameObject& parent, const std::string& name, const Placement& at, engine::UiIcon icon,
+                       const Vec4& colour) {
+  GameObject& o = parent.create_child(name);
+  place(o, at);
+  auto& image = o.add_component<engine::Image>();
+  image.set_color(colour);
+  image.set_icon(icon);
+  image.set_raycast_target(false);
+  return image;
 }
 
 }  // namespace content::play

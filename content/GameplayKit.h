@@ -10,10 +10,12 @@
 #include "content/LevelData.h"
 #include "platform/core/GameObject.h"
 #include "platform/math/MathUtil.h"
+#include "platform/ui/UiIcon.h"
 
 namespace engine {
 class AudioSource;
 class Button;
+class Image;
 class Material;
 class Text;
 }  // namespace engine
@@ -70,6 +72,8 @@ inline constexpr Vec4 kControlBackdrop{0.92f, 0.94f, 0.96f, 0.92f};
 inline constexpr Vec4 kControlCaption{0.08f, 0.08f, 0.10f, 1.0f};
 // The HUD's texts: white on a dark solid backdrop.
 inline constexpr Vec4 kHudBackdrop{0.08f, 0.10f, 0.14f, 0.92f};
+// The points coin's gold.
+inline constexpr Vec4 kCoinColour{0.98f, 0.76f, 0.18f, 1.0f};
 // The smallest touch target, in canvas pixels: 48 dp, a canvas being 1080 pixels and 360 dp high. Buttons and
 // held controls smaller than that grow to it about their anchor.
 inline constexpr float kMinTarget = 144.0f;
@@ -86,5 +90,12 @@ engine::Button& ui_button(GameObject& parent, const std::string& name, const std
 using HoldCallback = std::function<void(engine::Handle<GameObject>, bool)>;
 GameObject& ui_hold(GameObject& parent, const std::string& name, const std::string& label,
                     const Placement& at, HoldCallback on_hold, const Vec4& colour = kControlBackdrop);
+
+// A drawn icon on a control (a button or a held control): the icon fills the upper part and the caption moves
+// under it, in the caption's colour; a control without a caption gets the icon in its middle.
+engine::Image& ui_icon(GameObject& control, engine::UiIcon icon);
+// A drawn icon of its own (the coin beside the points); it does not catch pointer input.
+engine::Image& ui_icon(GameObject& parent, const std::string& name, const Placement& at, engine::UiIcon icon,
+                       const Vec4& colour);
 
 }  // namespace content::play

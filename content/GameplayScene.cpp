@@ -63,6 +63,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiRect.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/FootController.h"
 #include "platform/vehicle/VehicleCamera.h"
@@ -80,10 +81,21 @@ using Control = DrivingControls::Control;
 
 // The drawing layer of what only the minimap shows.
 constexpr int kMinimapLayer = 8;
-// The on-screen controls sit clear of a full-width banner at the bottom of the screen, and the buttons of the
-// top-right corner clear of the minimap's view (canvas units of the 1920 x 1080 canvas, from the edge).
+// The on-screen controls sit clear of a full-width banner at the bottom of the screen (canvas units of the
+// 1920 x 1080 canvas, from the edge).
 constexpr float kAboveBanner = 200.0f;
-constexpr float kLeftOfMinimap = 490.0f;
+// The minimap's left edge, as a share of the screen's width, and the controls left of it.
+constexpr float kMinimapLeft = 0.76f;
+constexpr float kBesideMinimap = 24.0f;
+
+// Puts a control of the top row just left of the minimap, whatever the screen's shape: on a 4:3 screen the
+// minimap is narrower, and the control stays clear of the clock in the middle.
+void left_of_minimap(GameObject& control, float y) {
+  auto& rect = *control.get_component<engine::UiRect>();
+  rect.set_anchor({kMinimapLeft, 0.0f});
+  rect.set_pivot({1.0f, 0.0f});
+  rect.set_anchored_position({-kBesideMinimap, y});
+}
 
 struct LoadedLevels {
   std::vector<std::optional<Level>> levels;
@@ -163,14 +175,17 @@ void build_driving_controls(GameObject& canvas_object, Game_Manager& gm, GP_Mana
   const Placement gas{{180.0f, 260.0f}, {1.0f, 1.0f}, {-60.0f, -kAboveBanner}};
   const Placement brake{{180.0f, 200.0f}, {1.0f, 1.0f}, {-270.0f, -kAboveBanner}};
   auto pedals = [&](GameObject& panel) {
-    ui_hold(panel, "Gas", "GAS", gas, hold(Control::Gas));
-    ui_hold(panel, "Brake", "BRAKE", brake, reverse);
+    ui_icon(ui_hold(panel, "Gas", "GAS", gas, hold(Control::Gas)), engine::UiIcon::Gas);
+    ui_icon(ui_hold(panel, "Brake", "BRAKE", brake, reverse), engine::UiIcon::Brake);
   };
   // Mode 0: arrows and pedals.
   GameObject& arrows = ui_panel(buttons, "Buttons_Mode", kWholeScreen, Vec4(0.0f), false);
-  ui_hold(arrows, "Left", "<", {{200.0f, 200.0f}, {0.0f, 1.0f}, {60.0f, -kAboveBanner}}, hold(Control::Left));
-  ui_hold(arrows, "Right", ">", {{200.0f, 200.0f}, {0.0f, 1.0f}, {290.0f, -kAboveBanner}},
-          hold(Control::Right));
+  ui_icon(ui_hold(arrows, "Left", "<", {{200.0f, 200.0f}, {0.0f, 1.0f}, {60.0f, -kAboveBanner}},
+                  hold(Control::Left)),
+          engine::UiIcon::SteerLeft);
+  ui_icon(ui_hold(arrows, "Right", ">", {{200.0f, 200.0f}, {0.0f, 1.0f}, {290.0f, -kAboveBanner}},
+                  hold(Control::Right)),
+          engine::UiIcon::SteerRight);
   pedals(arrows);
   // Mode 1: tilt the phone to steer; pedals only.
   GameObject& tilt = ui_panel(buttons, "Tilt_Mode", kWholeScreen, Vec4(0.0f), false);
@@ -186,23 +201,36 @@ void build_driving_controls(GameObject& canvas_object, Game_Manager& gm, GP_Mana
           Vec4(1.0f, 1.0f, 1.0f, 0.15f));
   ui_hold(rim, "Wheel_Right", "", {{200.0f, 400.0f}, {1.0f, 0.5f}, {0.0f, 0.0f}}, hold(Control::Right),
           Vec4(1.0f, 1.0f, 1.0f, 0.15f));
+  // The wheel itself, over both halves; the halves take the presses.
+  ui_icon(rim, "Wheel_Icon", {{340.0f, 340.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}}, engine::UiIcon::Steering,
+          Vec4(1.0f, 1.0f, 1.0f, 0.9f));
   pedals(wheel);
   // Mode 3: a joystick pad; up drives, down brakes.
   GameObject& stick = ui_panel(buttons, "Joystick_Mode", kWholeScreen, Vec4(0.0f), false);
   GameObject& pad = ui_panel(stick, "Joystick", {{360.0f, 360.0f}, {0.0f, 1.0f}, {60.0f, -kAboveBanner}},
                              Vec4(0.1f, 0.1f, 0.1f, 0.5f), false);
-  ui_hold(pad, "Stick_Up", "^", {{120.0f, 120.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}}, hold(Control::Gas));
-  ui_hold(pad, "Stick_Down", "v", {{120.0f, 120.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}}, reverse);
-  ui_hold(pad, "Stick_Left", "<", {{120.0f, 120.0f}, {0.0f, 0.5f}, {0.0f, 0.0f}}, hold(Control::Left));
-  ui_hold(pad, "Stick_Right", ">", {{120.0f, 120.0f}, {1.0f, 0.5f}, {0.0f, 0.0f}}, hold(Control::Right));
+  ui_icon(ui_hold(pad, "Stick_Up", "^", {{120.0f, 120.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}}, hold(Control::Gas)),
+          engine::UiIcon::Gas);
+  ui_icon(ui_hold(pad, "Stick_Down", "v", {{120.0f, 120.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}}, reverse),
+          engine::UiIcon::Brake);
+  ui_icon(
+      ui_hold(pad, "Stick_Left", "<", {{120.0f, 120.0f}, {0.0f, 0.5f}, {0.0f, 0.0f}}, hold(Control::Left)),
+      engine::UiIcon::SteerLeft);
+  ui_icon(
+      ui_hold(pad, "Stick_Right", ">", {{120.0f, 120.0f}, {1.0f, 0.5f}, {0.0f, 0.0f}}, hold(Control::Right)),
+      engine::UiIcon::SteerRight);
   input.mode_panels = {arrows.handle(), tilt.handle(), wheel.handle(), stick.handle()};
   for (auto& panel : input.mode_panels) panel->set_active(false);
 
-  ui_hold(buttons, "Handbrake", "P", {{140.0f, 140.0f}, {1.0f, 1.0f}, {-480.0f, -kAboveBanner}},
-          hold(Control::Handbrake));
+  ui_icon(ui_hold(buttons, "Handbrake", "P", {{140.0f, 140.0f}, {1.0f, 1.0f}, {-480.0f, -kAboveBanner}},
+                  hold(Control::Handbrake)),
+          engine::UiIcon::Handbrake);
   GP_Manager* outcome = &gp;
-  ui_button(buttons, "Control_Mode", "CONTROLS", {{220.0f, 80.0f}, {1.0f, 0.0f}, {-kLeftOfMinimap, 160.0f}},
-            [outcome] { outcome->control_change_GP(); });
+  // Under the pause button, 8 dp clear of it.
+  left_of_minimap(ui_button(buttons, "Control_Mode", "CONTROLS", {{220.0f, 80.0f}},
+                            [outcome] { outcome->control_change_GP(); })
+                      .object(),
+                  198.0f);
 }
 
 Timer& build_driving_screen(GameObject& components, Game_Manager& gm, GP_Manager& gp, DrivingControls& input,
@@ -221,12 +249,12 @@ Timer& build_driving_screen(GameObject& components, Game_Manager& gm, GP_Manager
   auto& timer = clock_label.object().add_component<Timer>();
   timer.totalTimeSec = level ? level->timer_seconds : 60.0f;
   timer.TimeText = clock_label;
-  ui_panel(canvas_object, "Level_Name_Backdrop", {{620.0f, 70.0f}, {0.0f, 0.0f}, {20.0f, 25.0f}},
+  ui_panel(canvas_object, "Level_Name_Backdrop", {{480.0f, 70.0f}, {0.0f, 0.0f}, {20.0f, 25.0f}},
            kHudBackdrop, false);
   ui_label(canvas_object, "Level_Name",
            level ? fmt::format("Level {}: {}", level_index + 1, level->name)
                  : fmt::format("Level {}", level_index + 1),
-           {{600.0f, 60.0f}, {0.0f, 0.0f}, {30.0f, 30.0f}}, 30.0f);
+           {{460.0f, 60.0f}, {0.0f, 0.0f}, {30.0f, 30.0f}}, 30.0f);
   // Speed at the bottom between the steering and the pedals, the next checkpoint under the clock, the points
   // under the level's name.
   auto& hud = canvas_object.add_component<behaviours::DrivingHud>();
@@ -234,18 +262,22 @@ Timer& build_driving_screen(GameObject& components, Game_Manager& gm, GP_Manager
            false);
   hud.speed_text =
       ui_label(canvas_object, "Speed", "0 km/h", {{300.0f, 80.0f}, {0.5f, 1.0f}, {0.0f, -30.0f}}, 40.0f);
-  ui_panel(canvas_object, "Next_Checkpoint_Backdrop", {{560.0f, 60.0f}, {0.5f, 0.0f}, {0.0f, 130.0f}},
+  ui_panel(canvas_object, "Next_Checkpoint_Backdrop", {{400.0f, 60.0f}, {0.5f, 0.0f}, {0.0f, 130.0f}},
            kHudBackdrop, false);
   hud.distance_text =
-      ui_label(canvas_object, "Next_Checkpoint", "", {{560.0f, 60.0f}, {0.5f, 0.0f}, {0.0f, 130.0f}}, 30.0f);
-  ui_panel(canvas_object, "Points_Backdrop", {{300.0f, 60.0f}, {0.0f, 0.0f}, {20.0f, 105.0f}}, kHudBackdrop,
+      ui_label(canvas_object, "Next_Checkpoint", "", {{400.0f, 60.0f}, {0.5f, 0.0f}, {0.0f, 130.0f}}, 30.0f);
+  ui_panel(canvas_object, "Points_Backdrop", {{360.0f, 60.0f}, {0.0f, 0.0f}, {20.0f, 105.0f}}, kHudBackdrop,
            false);
+  ui_icon(canvas_object, "Points_Coin", {{44.0f, 44.0f}, {0.0f, 0.0f}, {32.0f, 113.0f}}, engine::UiIcon::Coin,
+          kCoinColour);
   hud.points_text =
-      ui_label(canvas_object, "Points", "", {{300.0f, 60.0f}, {0.0f, 0.0f}, {20.0f, 105.0f}}, 30.0f);
+      ui_label(canvas_object, "Points", "", {{300.0f, 60.0f}, {0.0f, 0.0f}, {76.0f, 105.0f}}, 30.0f);
 
   GP_Manager* outcome = &gp;
-  ui_button(canvas_object, "Pause", "II", {{110.0f, 110.0f}, {1.0f, 0.0f}, {-kLeftOfMinimap, 30.0f}},
-            [outcome] { outcome->Paused(); });
+  engine::Button& pause =
+      ui_button(canvas_object, "Pause", "II", {{110.0f, 110.0f}}, [outcome] { outcome->Paused(); });
+  left_of_minimap(pause.object(), 30.0f);
+  ui_icon(pause.object(), engine::UiIcon::Pause);
   return timer;
 }
 
@@ -259,7 +291,7 @@ void build_minimap(GameObject& components, Game_Manager& gm, const std::vector<L
   lens.set_orthographic(true);
   lens.set_orthographic_size(90.0f);
   lens.set_clear(engine::CameraClear::DepthOnly);
-  lens.set_viewport({0.76f, 0.60f, 0.22f, 0.36f});
+  lens.set_viewport({kMinimapLeft, 0.60f, 0.22f, 0.36f});
   lens.set_depth(10.0f);
   camera.add_component<FollowTarget>().offset = Vec3(0.0f, 200.0f, 0.0f);
 
@@ -330,8 +362,9 @@ void build_on_foot_components(engine::Engine& e, Game_Manager& gm, DrivingContro
   auto hold = [controls](Control c) {
     return [controls, c](engine::Handle<GameObject> button, bool down) { controls->press(button, c, down); };
   };
-  ui_hold(canvas_object, "Walk", "WALK", {{200.0f, 200.0f}, {1.0f, 1.0f}, {-60.0f, -60.0f}},
-          hold(Control::Gas));
+  ui_icon(ui_hold(canvas_object, "Walk", "WALK", {{200.0f, 200.0f}, {1.0f, 1.0f}, {-60.0f, -60.0f}},
+                  hold(Control::Gas)),
+          engine::UiIcon::Walk);
   ui_hold(canvas_object, "Back", "BACK", {{160.0f, 160.0f}, {1.0f, 1.0f}, {-290.0f, -60.0f}},
           hold(Control::Reverse));
   ui_hold(canvas_object, "Turn_Left", "<", {{180.0f, 180.0f}, {0.0f, 1.0f}, {60.0f, -60.0f}},
@@ -349,7 +382,7 @@ void build_on_foot_components(engine::Engine& e, Game_Manager& gm, DrivingContro
 
 GameObject& panel_frame(GameObject& canvas, const std::string& name, const std::string& title,
                         const Vec4& colour) {
-  GameObject& panel = ui_panel(canvas, name, kWholeScreen, Vec4(0.0f, 0.0f, 0.0f, 0.9f));
+  GameObject& panel = ui_panel(canvas, name, kWholeScreen, Vec4(0.0f, 0.0f, 0.0f, 0.97f));
   GameObject& frame = ui_panel(panel, "Frame", {{900.0f, 640.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}}, colour);
   ui_label(frame, "Title", title, {{860.0f, 120.0f}, {0.5f, 0.0f}, {0.0f, 30.0f}}, 64.0f);
   return panel;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "ads/Testingads.h"
 #include "behaviours/LoadingProgress.h"
 #include "behaviours/ShowroomCaption.h"
+#include "behaviours/VolumeIcon.h"
 #include "content/TruckCatalog.h"
 #include "content/TruckFactory.h"
 #include "content/TruckMaterials.h"
@@ -114,6 +116,13 @@ GameObject& dialog(GameObject& parent, std::string name, Vec2 card_size) {
   GameObject& shade = ui::panel(parent, std::move(name), ui::full_screen(), c::kShade, false);
   ui::image(shade, "Card", ui::centre(card_size), c::kPanel);
   return shade;
+}
+
+// An opaque backdrop filling the object's own rectangle, drawn under its text; clicks go through it.
+void solid_backdrop(GameObject& object) {
+  auto& backdrop = object.add_component<engine::Image>();
+  backdrop.set_color(c::kBackdrop);
+  backdrop.set_raycast_target(false);
 }
 
 // A button's listener that runs `call` on a behaviour; a click once the behaviour is gone is one error line.
@@ -351,10 +360,11 @@ void build_main_panel(MenuParts& m) {
 }
 
 void build_points_bar(MenuParts& m) {
-  GameObject& bar = ui::element(m.canvas, "PointsBar", ui::top_right({-60.0f, 50.0f}, {420.0f, 90.0f}));
-  ui::image(bar, "Background", ui::centre({420.0f, 90.0f}), c::kPanel);
-  ui::image(bar, "Coin", ui::top_left({15.0f, 15.0f}, {60.0f, 60.0f}), c::kButton);
-  m.menu.Total_Points_Text = ui::label(bar, "Points", "0", ui::top_left({95.0f, 0.0f}, {310.0f, 90.0f}),
+  // Narrow, so the screens' titles fit beside it on a 4:3 screen.
+  GameObject& bar = ui::element(m.canvas, "PointsBar", ui::top_right({-60.0f, 50.0f}, {300.0f, 90.0f}));
+  ui::image(bar, "Background", ui::centre({300.0f, 90.0f}), c::kPanel);
+  ui::icon(bar, "Coin", ui::top_left({15.0f, 15.0f}, {60.0f, 60.0f}), engine::UiIcon::Coin, c::kCoin);
+  m.menu.Total_Points_Text = ui::label(bar, "Points", "0", ui::top_left({95.0f, 0.0f}, {190.0f, 90.0f}),
                                        ui::kHeadingFont, c::kText, engine::HorizontalAlign::Left);
 }
 
@@ -364,10 +374,11 @@ void build_truck_selection(MenuParts& m) {
   panel.set_active(false);
 
   // The captions over the showroom get solid backdrops.
-  ui::image(panel, "TitleBackdrop", ui::top({0.0f, 60.0f}, {1000.0f, 180.0f}), c::kPanel);
-  ui::label(panel, "Title", "CHOOSE YOUR TRUCK", ui::top({0.0f, 60.0f}, {1000.0f, 90.0f}), ui::kHeadingFont);
+  // Narrow enough to stay clear of BACK on a 4:3 screen.
+  ui::image(panel, "TitleBackdrop", ui::top({0.0f, 60.0f}, {640.0f, 180.0f}), c::kPanel);
+  ui::label(panel, "Title", "CHOOSE YOUR TRUCK", ui::top({0.0f, 60.0f}, {640.0f, 90.0f}), ui::kHeadingFont);
   auto& name =
-      ui::label(panel, "TruckName", "", ui::top({0.0f, 160.0f}, {800.0f, 80.0f}), ui::kTitleFont, c::kButton);
+      ui::label(panel, "TruckName", "", ui::top({0.0f, 160.0f}, {640.0f, 80.0f}), ui::kTitleFont, c::kButton);
   auto& caption = panel.add_component<ShowroomCaption>();
   caption.menu = menu;
   caption.label = name;
@@ -378,14 +389,15 @@ void build_truck_selection(MenuParts& m) {
   ui::button(panel, "Next", ">", ui::Place{{1.0f, 0.5f}, {-80.0f, 0.0f}, {140.0f, 180.0f}},
              on(menu, [](Main_Menu& mm) { mm.Vehicle_Selection(1); }), c::kButtonQuiet);
 
-  menu.Cars_Points_Text = ui::label(panel, "Price", "0", ui::bottom({0.0f, -230.0f}, {500.0f, 70.0f}),
+  menu.Cars_Points_Text = ui::label(panel, "Price", "0", ui::bottom({0.0f, -250.0f}, {500.0f, 70.0f}),
                                     ui::kHeadingFont, c::kButton);
-  menu.OWNED_Text = ui::label(panel, "Owned", "OWNED", ui::bottom({0.0f, -230.0f}, {500.0f, 70.0f}),
+  menu.OWNED_Text = ui::label(panel, "Owned", "OWNED", ui::bottom({0.0f, -250.0f}, {500.0f, 70.0f}),
                               ui::kHeadingFont, c::kConfirm);
-  menu.buy_btn = ui::button(panel, "Buy", "BUY", ui::bottom({0.0f, -90.0f}, {420.0f, 120.0f}),
+  // Narrow enough to stay 8 dp clear of the paint buttons on a 4:3 screen.
+  menu.buy_btn = ui::button(panel, "Buy", "BUY", ui::bottom({0.0f, -90.0f}, {300.0f, 120.0f}),
                             on(menu, [](Main_Menu& mm) { mm.BuyFun(); }), c::kConfirm);
   Object selection = panel;
-  menu.select_btn = ui::button(panel, "Select", "SELECT", ui::bottom({0.0f, -90.0f}, {420.0f, 120.0f}),
+  menu.select_btn = ui::button(panel, "Select", "SELECT", ui::bottom({0.0f, -90.0f}, {300.0f, 120.0f}),
                                [menu = Handle<Main_Menu>(menu), selection] {
                                  menu->SelectFun();
                                  menu->Main_Menu_Buttons("SELECT");
@@ -393,15 +405,16 @@ void build_truck_selection(MenuParts& m) {
                                  menu->Mode_Selection_Panel->set_active(true);
                                });
 
-  GameObject& paints = ui::element(panel, "Paints", ui::bottom_left({60.0f, -60.0f}, {420.0f, 200.0f}));
-  ui::image(paints, "TitleBackdrop", ui::top_left({0.0f, 0.0f}, {420.0f, 60.0f}), c::kPanel);
-  ui::label(paints, "Title", "PAINT", ui::top_left({0.0f, 0.0f}, {420.0f, 60.0f}), ui::kBodyFont, c::kText,
+  // A row of thumb-sized paint buttons, 8 dp apart, under their title.
+  GameObject& paints = ui::element(panel, "Paints", ui::bottom_left({60.0f, -60.0f}, {480.0f, 224.0f}));
+  ui::image(paints, "TitleBackdrop", ui::top_left({0.0f, 0.0f}, {480.0f, 60.0f}), c::kPanel);
+  ui::label(paints, "Title", "PAINT", ui::top_left({0.0f, 0.0f}, {480.0f, 60.0f}), ui::kBodyFont, c::kText,
             engine::HorizontalAlign::Left);
   const auto trucks = truck_catalog();
   for (std::size_t p = 0; p < trucks.front().paints.size(); ++p) {
     const int index = static_cast<int>(p);
     ui::button(paints, "Paint" + std::to_string(p + 1), std::to_string(p + 1),
-               ui::top_left({140.0f * index, 80.0f}, {120.0f, 100.0f}),
+               ui::top_left({168.0f * index, 80.0f}, {ui::kMinTarget, ui::kMinTarget}),
                on(*m.seasons, [index](Main_Menu_SEASONS& s) { s.TEXTURES_FUN(index); }), c::kButtonQuiet);
   }
 
@@ -419,21 +432,26 @@ void build_level_panels(MenuParts& m) {
   Main_Menu& menu = m.menu;
   GameObject& modes = ui::panel(m.canvas, "ModeSelection", ui::full_screen(), c::kBackdrop, false);
   menu.Mode_Selection_Panel = modes;
-  ui::label(modes, "Title", "CHOOSE A MODE", ui::top({0.0f, 80.0f}, {1000.0f, 100.0f}), ui::kTitleFont);
+  ui::label(modes, "Title", "CHOOSE A MODE", ui::top({0.0f, 80.0f}, {640.0f, 100.0f}), ui::kTitleFont);
 
   const std::array<const char*, 2> mode_titles{"CITY HAULS", "COUNTRY HAULS"};
   for (int mode = 0; mode < 2; ++mode) {
     const std::string n = std::to_string(mode + 1);
     GameObject& levels = ui::panel(m.canvas, "Mode" + n + "Levels", ui::full_screen(), c::kBackdrop, false);
-    ui::label(levels, "Title", std::string(mode_titles[mode]), ui::top({0.0f, 80.0f}, {1000.0f, 100.0f}),
+    ui::label(levels, "Title", std::string(mode_titles[mode]), ui::top({0.0f, 80.0f}, {640.0f, 100.0f}),
               ui::kTitleFont);
     const Vec2 size{260.0f, 180.0f};
     for (int i = 0; i < kLevelsPerMode; ++i) {
       const int level = mode * kLevelsPerMode + i;
-      const Vec2 at{-2.0f * 300.0f + 300.0f * (i % 5), -110.0f + 240.0f * (i / 5)};
-      auto& b = ui::button(levels, "Level" + std::to_string(i + 1), std::to_string(i + 1),
-                           ui::centre(size, at), on(menu, [level](Main_Menu& mm) { mm.LevelSelect(level); }));
+      // Two rows of five from the top of the screen, 8 dp clear of each other and of the BACK button over
+      // the first.
+      const Vec2 at{-2.0f * 300.0f + 300.0f * (i % 5), 230.0f + 210.0f * (i / 5)};
+      auto& b = ui::button(levels, "Level" + std::to_string(i + 1), std::to_string(i + 1), ui::top(at, size),
+                           on(menu, [level](Main_Menu& mm) { mm.LevelSelect(level); }));
       b.object().add_component<engine::ShineEffect>().set_enabled(false);
+      // A locked level shows a padlock in its corner.
+      b.set_disabled_badge(ui::icon(b.object(), "Padlock", ui::top_right({-12.0f, 12.0f}, {64.0f, 64.0f}),
+                                    engine::UiIcon::Padlock, c::kTextDark));
       menu.levelbuttons.push_back(b);
     }
     ui::button(levels, "Back", "BACK", ui::top_left({60.0f, 60.0f}, {220.0f, 90.0f}),
@@ -454,14 +472,25 @@ void build_level_panels(MenuParts& m) {
 }
 
 void build_settings(MenuParts& m) {
-  GameObject& panel = dialog(m.canvas, "Settings", {1000.0f, 620.0f});
-  ui::label(panel, "Title", "SETTINGS", ui::centre({900.0f, 90.0f}, {0.0f, -230.0f}), ui::kTitleFont);
-  ui::label(panel, "MusicLabel", "Music", ui::centre({240.0f, 60.0f}, {-300.0f, -90.0f}), ui::kBodyFont,
+  // The two sliders and DONE are each a thumb high and 8 dp apart.
+  GameObject& panel = dialog(m.canvas, "Settings", {1000.0f, 700.0f});
+  ui::label(panel, "Title", "SETTINGS", ui::centre({900.0f, 90.0f}, {0.0f, -270.0f}), ui::kTitleFont);
+  constexpr float kMusicRow = -130.0f, kEffectsRow = 44.0f;
+  ui::label(panel, "MusicLabel", "Music", ui::centre({240.0f, 60.0f}, {-300.0f, kMusicRow}), ui::kBodyFont,
             c::kText, engine::HorizontalAlign::Left);
-  auto& music = ui::slider(panel, "Music", ui::centre({520.0f, 50.0f}, {120.0f, -90.0f}), 1.0f);
-  ui::label(panel, "EffectsLabel", "Effects", ui::centre({240.0f, 60.0f}, {-300.0f, 40.0f}), ui::kBodyFont,
-            c::kText, engine::HorizontalAlign::Left);
-  auto& effects = ui::slider(panel, "Effects", ui::centre({520.0f, 50.0f}, {120.0f, 40.0f}), 1.0f);
+  auto& music = ui::slider(panel, "Music", ui::centre({520.0f, 50.0f}, {120.0f, kMusicRow}), 1.0f);
+  ui::label(panel, "EffectsLabel", "Effects", ui::centre({240.0f, 60.0f}, {-300.0f, kEffectsRow}),
+            ui::kBodyFont, c::kText, engine::HorizontalAlign::Left);
+  auto& effects = ui::slider(panel, "Effects", ui::centre({520.0f, 50.0f}, {120.0f, kEffectsRow}), 1.0f);
+
+  // A speaker before each slider, crossed out while it is at zero.
+  for (const auto& [name, slider, y] :
+       {std::tuple{"MusicIcon", &music, kMusicRow}, std::tuple{"EffectsIcon", &effects, kEffectsRow}}) {
+    auto& speaker = panel.add_component<behaviours::VolumeIcon>();
+    speaker.slider = *slider;
+    speaker.icon =
+        ui::icon(panel, name, ui::centre({60.0f, 60.0f}, {-460.0f, y}), engine::UiIcon::SoundOn, c::kText);
+  }
 
   AudioManager_BG& audio = m.sound_settings;
   audio.Bg_Slider = music;
@@ -472,7 +501,7 @@ void build_settings(MenuParts& m) {
   music.on_value_changed().add_listener([target](float) { target->Update_Sound(); });
   effects.on_value_changed().add_listener([target](float) { target->Update_Sound(); });
 
-  auto& close = ui::button(panel, "Close", "DONE", ui::centre({360.0f, 110.0f}, {0.0f, 200.0f}),
+  auto& close = ui::button(panel, "Close", "DONE", ui::centre({360.0f, 110.0f}, {0.0f, 240.0f}),
                            on(audio, [](AudioManager_BG& a) { a.SaveSoundSetting(); }), c::kConfirm);
   close.on_click().add_listener(ui::hide(panel));
 
@@ -553,11 +582,12 @@ void build_profile(MenuParts& m) {
             ui::kTitleFont);
   for (std::size_t i = 0; i < kAvatars.size(); ++i) {
     const int index = static_cast<int>(i);
-    const Vec2 at{-360.0f + 360.0f * (index % 3), -90.0f + 230.0f * (index / 3)};
+    // Two rows 8 dp apart, clear of the NEXT button under them.
+    const Vec2 at{-360.0f + 360.0f * (index % 3), -120.0f + 210.0f * (index / 3)};
     auto& b =
-        ui::button(avatars, "Avatar" + std::to_string(i + 1), kAvatars[i], ui::centre({260.0f, 200.0f}, at),
+        ui::button(avatars, "Avatar" + std::to_string(i + 1), kAvatars[i], ui::centre({260.0f, 180.0f}, at),
                    on(profile, [index](ProfileManager& p) { p.ClickAvatar(index); }), c::kButtonQuiet);
-    auto& highlight = ui::image(b.object(), "Highlight", ui::centre({260.0f, 200.0f}), c::kHighlight);
+    auto& highlight = ui::image(b.object(), "Highlight", ui::centre({260.0f, 180.0f}), c::kHighlight);
     highlight.object().set_active(false);
     profile.avatras.push_back(highlight.object());
   }
@@ -640,22 +670,25 @@ void build_shop(MenuParts& m) {
 
   GameObject& canvas = ui::canvas(root, "Canvas", kShopCanvasOrder);
   canvas.set_active(false);
-  ui::image(canvas, "TitleBackdrop", ui::top({0.0f, 50.0f}, {900.0f, 100.0f}), c::kPanel);
-  ui::label(canvas, "Title", "GARAGE SHOP", ui::top({0.0f, 50.0f}, {900.0f, 100.0f}), ui::kTitleFont,
+  // Between BACK and the coins even on a 4:3 screen.
+  ui::image(canvas, "TitleBackdrop", ui::top({0.0f, 50.0f}, {440.0f, 100.0f}), c::kPanel);
+  ui::label(canvas, "Title", "GARAGE SHOP", ui::top({0.0f, 50.0f}, {440.0f, 100.0f}), ui::kHeadingFont,
             c::kButton);
   ui::image(canvas, "CoinsBackground", ui::top_right({-60.0f, 50.0f}, {420.0f, 90.0f}), c::kPanel);
+  ui::icon(canvas, "Coin", ui::top_right({-405.0f, 65.0f}, {60.0f, 60.0f}), engine::UiIcon::Coin, c::kCoin);
   shop.totalCoinsText =
       ui::label(canvas, "Coins", "0", ui::top_right({-60.0f, 50.0f}, {420.0f, 90.0f}), ui::kHeadingFont);
-  ui::image(canvas, "InfoBackground", ui::Place{{0.0f, 0.5f}, {60.0f, -40.0f}, {520.0f, 420.0f}}, c::kPanel);
+  // Low enough to stay clear of BACK above it when banners take the top and the bottom of a small screen.
+  ui::image(canvas, "InfoBackground", ui::Place{{0.0f, 0.5f}, {60.0f, -10.0f}, {520.0f, 420.0f}}, c::kPanel);
   const auto info = [&](const char* name, float y, float font) {
     return Handle<engine::Text>(ui::label(canvas, name, "",
                                           ui::Place{{0.0f, 0.5f}, {90.0f, y}, {460.0f, 70.0f}}, font,
                                           c::kText, engine::HorizontalAlign::Left));
   };
-  shop.carNameText = info("CarName", -190.0f, ui::kHeadingFont);
-  shop.levelText = info("Level", -90.0f, ui::kBodyFont);
-  shop.speedText = info("Speed", 0.0f, ui::kBodyFont);
-  shop.accelerationText = info("Acceleration", 90.0f, ui::kBodyFont);
+  shop.carNameText = info("CarName", -150.0f, ui::kHeadingFont);
+  shop.levelText = info("Level", -60.0f, ui::kBodyFont);
+  shop.speedText = info("Speed", 30.0f, ui::kBodyFont);
+  shop.accelerationText = info("Acceleration", 120.0f, ui::kBodyFont);
 
   shop.previousButton =
       ui::button(canvas, "Previous", "<", ui::Place{{0.0f, 0.5f}, {620.0f, 0.0f}, {130.0f, 170.0f}}, {},
@@ -714,12 +747,16 @@ void build_alert(MenuParts& m) {
   alert.canvasRect = canvas.get_component<engine::Canvas>()->rect();
 
   GameObject& panel = ui::panel(canvas, "Panel", ui::full_screen(), c::kShade, false);
-  ui::image(panel, "Card", ui::centre({1700.0f, 640.0f}), c::kPanel);
-  GameObject& title_box = ui::element(panel, "TitleBox", ui::centre({1536.0f, 90.0f}, {0.0f, -230.0f}));
-  auto& title = ui::label(title_box, "Title", "", ui::centre({1536.0f, 90.0f}), ui::kHeadingFont, c::kButton);
+  ui::image(panel, "Card", ui::centre({1700.0f, 640.0f}), c::kCard);
+  // The title and the message each sit on a solid box of their own, as large as their text's box (the dialog
+  // sizes the message's to its wrapped text), so they read whatever the card or the screen shows.
+  GameObject& title_box = ui::element(panel, "TitleBox", ui::centre({1200.0f, 90.0f}, {0.0f, -230.0f}));
+  solid_backdrop(title_box);
+  auto& title = ui::label(title_box, "Title", "", ui::centre({1200.0f, 90.0f}), ui::kHeadingFont, c::kButton);
   auto& message =
       ui::label(panel, "Dialogue", "", ui::centre({1536.0f, 200.0f}, {0.0f, -40.0f}), ui::kBodyFont);
   message.set_alignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Top);
+  solid_backdrop(message.object());
 
   alert.alertPanel = panel;
   alert.titleBoxRect = title_box.get_component<engine::UiRect>();

@@ -57,6 +57,13 @@ engine::Image& image(engine::GameObject& parent, std::string name, const Place& 
   return img;
 }
 
+engine::Image& icon(engine::GameObject& parent, std::string name, const Place& where, engine::UiIcon icon,
+                    Vec4 colour) {
+  engine::Image& img = image(parent, std::move(name), where, colour);
+  img.set_icon(icon);
+  return img;
+}
+
 engine::Text& label(engine::GameObject& parent, std::string name, std::string text, const Place& where,
                     float font_size, Vec4 colour, engine::HorizontalAlign align) {
   auto& t = element(parent, std::move(name), where).add_component<engine::Text>();

@@ -48,7 +48,7 @@ inline Place bottom_right(Vec2 offset, Vec2 size) { return {{1.0f, 1.0f}, offset
 // The palette the screens share.
 namespace colour {
 inline constexpr Vec4 kBackdrop{0.05f, 0.07f, 0.10f, 1.0f};
-inline constexpr Vec4 kShade{0.0f, 0.0f, 0.0f, 0.9f};  // hides what is under it: no text shows through
+inline constexpr Vec4 kShade{0.0f, 0.0f, 0.0f, 0.97f};  // hides what is under it: no text shows through
 inline constexpr Vec4 kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 inline constexpr Vec4 kPanel{0.10f, 0.13f, 0.18f, 0.95f};
 inline constexpr Vec4 kCard{0.17f, 0.21f, 0.28f, 1.0f};
@@ -60,6 +60,7 @@ inline constexpr Vec4 kHighlight{1.0f, 0.85f, 0.20f, 0.55f};
 inline constexpr Vec4 kText{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr Vec4 kTextDark{0.08f, 0.08f, 0.10f, 1.0f};
 inline constexpr Vec4 kTextMuted{0.72f, 0.76f, 0.82f, 1.0f};
+inline constexpr Vec4 kCoin{0.98f, 0.76f, 0.18f, 1.0f};
 }  // namespace colour
 
 inline constexpr float kTitleFont = 64.0f;
@@ -79,6 +80,10 @@ engine::GameObject& element(engine::GameObject& parent, std::string name, const 
 engine::GameObject& panel(engine::GameObject& parent, std::string name, const Place& place, Vec4 colour,
                           bool active = true);
 engine::Image& image(engine::GameObject& parent, std::string name, const Place& place, Vec4 colour);
+// A drawn icon (see engine::UiIcon) in `colour`, centred in the largest square of its place; it does not
+// catch pointer input.
+engine::Image& icon(engine::GameObject& parent, std::string name, const Place& place, engine::UiIcon icon,
+                    Vec4 colour);
 // A label; it does not catch pointer input.
 engine::Text& label(engine::GameObject& parent, std::string name, std::string text, const Place& place,
                     float font_size = kBodyFont, Vec4 colour = colour::kText,

@@ -326,6 +326,8 @@ void Presenter::render(engine::Engine& engine) {
   ++p.frames;
 }
 
+void Presenter::set_panel_fades(bool on) { impl_->ui->set_fades(on); }
+
 double Presenter::measure_overdraw(engine::Engine& engine) {
   Impl& p = *impl_;
   SDL_GL_MakeCurrent(p.window, p.context);

@@ -70,6 +70,9 @@ class Presenter {
   bool poll_events(engine::Engine& engine);
   // Draws the engine's cameras and UI, then shows the frame (window mode).
   void render(engine::Engine& engine);
+  // Whether panels fade in and out (on by default); off, every frame shows the screens settled, as pictures
+  // taken of a moment (a level's finish) should.
+  void set_panel_fades(bool on);
 
   // Fragments the 3D picture of the engine's present state shades per pixel (its overdraw), counted by
   // drawing it once more without multisampling. The picture left behind is the counter's: render() again

@@ -52,6 +52,107 @@ in vec4 v_colour;
 in vec4 v_params;
 uniform sampler2D u_atlas;
 out vec4 o_colour;
+
+// Signed distances (negative inside) of the icons' parts, in the icon's square. Every stroke is kStroke wide
+// and every corner kCorner round.
+const float kStroke = 0.075;
+const float kCorner = 0.12;
+float segment(vec2 p, vec2 a, vec2 b) {
+  vec2 pa = p - a, ba = b - a;
+  float h = clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0);
+  return length(pa - ba * h) - kStroke;
+}
+float box(vec2 p, vec2 centre, vec2 half_size, float r) {
+  vec2 q = abs(p - centre) - half_size + r;
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+float disc(vec2 p, vec2 centre, float r) { return length(p - centre) - r; }
+float ring(vec2 p, vec2 centre, float r) { return abs(length(p - centre) - r) - kStroke; }
+vec2 turned(vec2 p, float angle) {
+  float c = cos(angle), s = sin(angle);
+  return vec2(c * p.x + s * p.y, -s * p.x + c * p.y);
+}
+float wheel(vec2 p) {
+  float d = abs(length(p) - 0.78) - kStroke * 1.4;
+  d = min(d, disc(p, vec2(0.0), 0.2));
+  d = min(d, segment(p, vec2(0.0), vec2(-0.78, 0.08)));
+  d = min(d, segment(p, vec2(0.0), vec2(0.78, 0.08)));
+  d = min(d, segment(p, vec2(0.0), vec2(0.0, -0.78)));
+  return min(d, box(p, vec2(0.0, 0.8), vec2(0.07, 0.17), 0.04));  // the mark at the top of the rim
+}
+float speaker(vec2 p) {
+  float d = box(p, vec2(-0.62, 0.0), vec2(0.16, 0.24), 0.05);
+  // The cone: inside all four edges of a trapezoid.
+  float cone = max(max(-0.62 - p.x + 0.16, p.x + 0.02), abs(p.y) - (0.24 + (p.x + 0.46) * 0.85));
+  return min(d, cone);
+}
+float icon(int kind, vec2 p) {
+  if (kind == 1) return wheel(p);
+  if (kind == 2) return wheel(turned(p, 0.5));
+  if (kind == 3) return wheel(turned(p, -0.5));
+  if (kind == 4) {  // the accelerator: a tall plate with grooves
+    float d = box(p, vec2(0.0, 0.05), vec2(0.36, 0.8), kCorner);
+    for (int i = 0; i < 4; ++i)
+      d = max(d, -box(p, vec2(0.0, -0.45 + 0.3 * float(i)), vec2(0.2, 0.045), 0.04));
+    return d;
+  }
+  if (kind == 5) {  // the brake: a wide plate with grooves
+    float d = box(p, vec2(0.0, 0.0), vec2(0.8, 0.5), kCorner);
+    for (int i = 0; i < 3; ++i)
+      d = max(d, -box(p, vec2(0.0, -0.25 + 0.25 * float(i)), vec2(0.58, 0.045), 0.04));
+    return d;
+  }
+  if (kind == 6) {  // the handbrake: (P)
+    float d = ring(p, vec2(0.0), 0.6);
+    d = min(d, max(abs(length(p) - 0.88) - kStroke, abs(p.y) - 0.45));
+    d = min(d, segment(p, vec2(-0.16, -0.32), vec2(-0.16, 0.3)));
+    d = min(d, segment(p, vec2(-0.16, 0.3), vec2(0.02, 0.3)));
+    d = min(d, segment(p, vec2(-0.16, -0.02), vec2(0.02, -0.02)));
+    return min(d, max(ring(p, vec2(0.02, 0.14), 0.16), -p.x + 0.02));
+  }
+  if (kind == 7) {  // a walking person
+    float d = disc(p, vec2(0.1, 0.7), 0.16);
+    d = min(d, segment(p, vec2(0.06, 0.44), vec2(-0.04, -0.12)) - kStroke * 0.4);
+    d = min(d, segment(p, vec2(-0.04, -0.12), vec2(0.32, -0.86)) - kStroke * 0.4);
+    d = min(d, segment(p, vec2(-0.04, -0.12), vec2(-0.36, -0.86)) - kStroke * 0.4);
+    d = min(d, segment(p, vec2(0.04, 0.34), vec2(0.38, 0.02)) - kStroke * 0.4);
+    return min(d, segment(p, vec2(0.04, 0.34), vec2(-0.34, 0.06)) - kStroke * 0.4);
+  }
+  if (kind == 8) {  // a camera
+    float d = box(p, vec2(0.0, -0.1), vec2(0.84, 0.52), kCorner);
+    d = min(d, box(p, vec2(-0.28, 0.48), vec2(0.24, 0.12), 0.05));
+    d = max(d, -disc(p, vec2(0.0, -0.1), 0.34));
+    return min(d, disc(p, vec2(0.0, -0.1), 0.2));
+  }
+  if (kind == 9) {  // pause
+    return min(box(p, vec2(-0.3, 0.0), vec2(0.16, 0.72), kCorner), box(p, vec2(0.3, 0.0), vec2(0.16, 0.72), kCorner));
+  }
+  if (kind == 10) {  // sound on: a speaker and its waves
+    float waves = min(ring(p, vec2(-0.1, 0.0), 0.42), ring(p, vec2(-0.1, 0.0), 0.72));
+    waves = max(waves, abs(p.y) - (p.x + 0.1) * 1.1);
+    return min(speaker(p), max(waves, 0.12 - p.x));
+  }
+  if (kind == 11) {  // sound off: a speaker and a cross
+    float d = min(segment(p, vec2(0.3, 0.3), vec2(0.86, -0.3)), segment(p, vec2(0.3, -0.3), vec2(0.86, 0.3)));
+    return min(speaker(p), d);
+  }
+  if (kind == 12) {  // the points coin: a disc with a groove round its edge and a bar in the middle
+    float d = disc(p, vec2(0.0), 0.86);
+    d = max(d, -(abs(length(p) - 0.64) - kStroke * 0.6));
+    return max(d, -box(p, vec2(0.0), vec2(0.08, 0.3), 0.04));
+  }
+  if (kind == 13) {  // a padlock: the body, the shackle, a keyhole
+    float d = box(p, vec2(0.0, -0.32), vec2(0.64, 0.5), kCorner);
+    float shackle = max(ring(p, vec2(0.0, 0.32), 0.38) - kStroke * 0.3, -(p.y - 0.32));
+    shackle = min(shackle, segment(p, vec2(-0.38, 0.32), vec2(-0.38, 0.12)) - kStroke * 0.3);
+    shackle = min(shackle, segment(p, vec2(0.38, 0.32), vec2(0.38, 0.12)) - kStroke * 0.3);
+    d = min(d, shackle);
+    d = max(d, -disc(p, vec2(0.0, -0.24), 0.13));
+    return max(d, -box(p, vec2(0.0, -0.46), vec2(0.05, 0.18), 0.03));
+  }
+  return 1.0;
+}
+
 void main() {
   int shape = int(v_params.x + 0.5);
   vec4 c = v_colour;
@@ -79,6 +180,13 @@ void main() {
     c.a *= 1.0 - smoothstep(-1.0, 0.5, d);
   } else if (shape == 6) {
     c.a *= 1.0 - abs(p.x);
+  } else if (shape == 7) {
+    // An icon in the largest square of the quad, y up, the square spanning -1 to 1; coverage from the
+    // distance to its outline, so its edges stay one pixel soft at any size.
+    vec2 q = (v_uv - 0.5) * size / (min(size.x, size.y) * 0.5);
+    q.y = -q.y;
+    float px = 2.0 / min(size.x, size.y);
+    c.a *= clamp(0.5 - icon(int(v_params.y + 0.5), q) / px, 0.0, 1.0);
   }
   if (c.a <= 0.002) discard;
   o_colour = c;
@@ -147,7 +255,8 @@ UiRenderer::~UiRenderer() {
 
 void UiRenderer::quad(const glm::vec2& min, const glm::vec2& max, const glm::vec4& colour, SpriteShape shape,
                       const glm::vec2& uv_min, const glm::vec2& uv_max, float param, float shear) {
-  if (max.x <= min.x || max.y <= min.y || colour.a <= 0.0f) return;
+  if (max.x <= min.x || max.y <= min.y || colour.a * opacity_ <= 0.0f) return;
+  const float alpha = colour.a * opacity_;
   const float w = max.x - min.x, h = max.y - min.y;
   const float s = static_cast<float>(shape);
   // Corners: top-left, top-right, bottom-right, bottom-left; a shear moves the top edge right (italics).
@@ -158,7 +267,7 @@ void UiRenderer::quad(const glm::vec2& min, const glm::vec2& max, const glm::vec
   for (int i : {0, 1, 2, 0, 2, 3}) {
     const float* c = corners[i];
     vertices_.insert(vertices_.end(),
-                     {c[0], c[1], c[2], c[3], colour.r, colour.g, colour.b, colour.a, s, param, w, h});
+                     {c[0], c[1], c[2], c[3], colour.r, colour.g, colour.b, alpha, s, param, w, h});
   }
 }
 
@@ -204,9 +313,47 @@ void UiRenderer::draw_text(const engine::Text& text, const glm::vec2& scale) {
   }
 }
 
+namespace {
+
+bool is_panel(const engine::GameObject& object) {
+  const auto rect = object.get_component<engine::UiRect>();
+  return rect && rect->fills_parent();
+}
+
+}  // namespace
+
+float UiRenderer::panel_opacity(const engine::GameObject& panel, bool shown) {
+  if (!fades_) return shown ? 1.0f : 0.0f;
+  const auto [at, fresh] = transitions_.try_emplace(panel.id());
+  Transition& t = at->second;
+  t.touched = frame_;
+  // A change between two frames drawn began just after the earlier one; none began more than a fade ago.
+  const double began = std::max(last_drawn_, now_ - kPanelFade);
+  if (shown) {
+    if (fresh || t.hidden) {
+      t.hidden = false;
+      t.since = began;
+    }
+    return static_cast<float>(std::clamp((now_ - t.since) / kPanelFade, 0.0, 1.0));
+  }
+  if (fresh) {  // never drawn: nothing to fade out
+    transitions_.erase(at);
+    return 0.0f;
+  }
+  if (!t.hidden) {
+    t.hidden = true;
+    t.since = began;
+  }
+  const double left = 1.0 - (now_ - t.since) / kPanelFade;
+  if (left <= 0.0) {
+    transitions_.erase(at);
+    return 0.0f;
+  }
+  return static_cast<float>(left);
+}
+
 void UiRenderer::draw_element(const engine::GameObject& object, const glm::vec2& scale,
-                              const engine::Image* hovered) {
-  if (!object.active_in_hierarchy()) return;
+                              const engine::Image* hovered, bool fading_out) {
   const auto rect_component = object.get_component<engine::UiRect>();
   const engine::CanvasRect rect = rect_component ? rect_component->canvas_rect() : engine::CanvasRect{};
   const glm::vec2 min = rect.min * scale;
@@ -224,6 +371,11 @@ void UiRenderer::draw_element(const engine::GameObject& object, const glm::vec2&
     if (shape == SpriteShape::Ring) param = 0.22f;
     if (shape == SpriteShape::Arrow) param = arrow_turn(image->sprite());
     if (shape == SpriteShape::Rounded) param = std::min(max.x - min.x, max.y - min.y) * 0.18f;
+    if (image->icon() != engine::UiIcon::None) {
+      quad(min, max, colour, SpriteShape::Icon, glm::vec2(0.0f), glm::vec2(1.0f),
+           static_cast<float>(image->icon()));
+      continue;
+    }
     quad(min, fill_max, colour, shape, {0.0f, 0.0f}, {fill, 1.0f}, param);
   }
 
@@ -257,15 +409,27 @@ void UiRenderer::draw_element(const engine::GameObject& object, const glm::vec2&
 
   for (const engine::GameObject* child : object.children()) {
     if (child->get_component<engine::Canvas>()) continue;  // a canvas of its own, drawn in its turn
-    draw_element(*child, scale, hovered);
+    const bool shown = fading_out ? child->active_self() : child->active_in_hierarchy();
+    if (fading_out || !is_panel(*child)) {
+      if (shown) draw_element(*child, scale, hovered, fading_out);
+      continue;
+    }
+    const float opacity = panel_opacity(*child, shown);
+    if (opacity <= 0.0f) continue;
+    const float outer = opacity_;
+    opacity_ *= opacity;
+    draw_element(*child, scale, hovered, !shown);
+    opacity_ = outer;
   }
 }
 
 void UiRenderer::draw_canvas(const engine::Canvas& canvas, const View& view, const engine::Image* hovered) {
   const glm::vec2 size = canvas.size();
-  if (size.x <= 0.0f || size.y <= 0.0f) return;
+  if (size.x <= 0.0f || size.y <= 0.0f || !canvas.object().active_in_hierarchy()) return;
   const glm::vec2 scale(static_cast<float>(view.width) / size.x, static_cast<float>(view.height) / size.y);
+  opacity_ = panel_opacity(canvas.object(), true);
   draw_element(canvas.object(), scale, hovered);
+  opacity_ = 1.0f;
 }
 
 float UiRenderer::label(std::string_view utf8, const glm::vec2& top_left, float pixel_size,
@@ -337,7 +501,19 @@ void UiRenderer::render(engine::Engine& engine, const View& view, FrameStats& st
     if (hit.button && hit.button->clickable() && !hit.button->pressed())
       if (auto image = hit.button->target_image()) hovered = image.get();
   }
+  ++frame_;
+  now_ = engine.clock().real_time;
+  // Another engine, or one started again (its clock no later than at the last frame drawn): its objects have
+  // nothing to do with the last ones. A frame drawn twice shows its screens settled the second time.
+  if (&engine != last_engine_ || now_ <= last_drawn_) {
+    transitions_.clear();
+    last_drawn_ = -1.0e9;
+    last_engine_ = &engine;
+  }
   for (const auto& canvas : canvases) draw_canvas(*canvas, view, hovered);
+  // Panels no longer met (a canvas or a parent was hidden, or they are gone) start afresh when they return.
+  std::erase_if(transitions_, [this](const auto& entry) { return entry.second.touched != frame_; });
+  last_drawn_ = now_;
 
   if (auto* sdk = engine.find_service<engine::MobileAdsSdk>()) {
     const AdLayout layout = layout_ads(

@@ -39,6 +39,11 @@ void Button::set_target_image(Handle<Image> image) {
   refresh_tint();
 }
 
+void Button::set_disabled_badge(Handle<Image> badge) {
+  disabled_badge_ = badge;
+  refresh_tint();
+}
+
 void Button::set_tints(const ButtonTints& tints) {
   tints_ = tints;
   refresh_tint();
@@ -50,6 +55,7 @@ void Button::on_disable() {
 }
 
 void Button::refresh_tint() {
+  if (disabled_badge_) disabled_badge_->set_enabled(!interactable_);
   Handle<Image> image = target_image();
   if (!image) return;
   switch (state()) {

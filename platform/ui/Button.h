@@ -45,6 +45,9 @@ class Button : public Behaviour {
   // The image whose tint shows the state: the one set here, or else the first Image on the button's object.
   Handle<Image> target_image() const;
   void set_target_image(Handle<Image> image);
+  // An image (a padlock) enabled only while the button is not interactable.
+  Handle<Image> disabled_badge() const { return disabled_badge_; }
+  void set_disabled_badge(Handle<Image> badge);
   const ButtonTints& tints() const { return tints_; }
   void set_tints(const ButtonTints& tints);
 
@@ -58,6 +61,7 @@ class Button : public Behaviour {
   bool interactable_ = true;
   bool pressed_ = false;
   Handle<Image> target_image_;
+  Handle<Image> disabled_badge_;
   ButtonTints tints_;
 };
 

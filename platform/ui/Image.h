@@ -4,6 +4,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/math/MathUtil.h"
+#include "platform/ui/UiIcon.h"
 
 namespace engine {
 
@@ -18,6 +19,10 @@ class Image : public Behaviour {
   // Name of the sprite or texture to draw; empty draws a plain rectangle.
   const std::string& sprite() const { return sprite_; }
   void set_sprite(std::string name) { sprite_ = std::move(name); }
+
+  // A drawn icon in place of the plain rectangle (see UiIcon); None by default.
+  UiIcon icon() const { return icon_; }
+  void set_icon(UiIcon icon) { icon_ = icon; }
 
   // Whether the image catches pointer input (and so blocks elements drawn under it).
   bool raycast_target() const { return raycast_target_; }
@@ -36,6 +41,7 @@ class Image : public Behaviour {
   math::Vec4 color_{1.0f};
   math::Vec4 tint_{1.0f};
   std::string sprite_;
+  UiIcon icon_ = UiIcon::None;
   bool raycast_target_ = true;
   float fill_amount_ = 1.0f;
 };

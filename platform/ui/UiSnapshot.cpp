@@ -51,6 +51,18 @@ Handle<Text> caption(const GameObject& object) {
   return {};
 }
 
+// The icon an element shows: its own image's, or else (for a control) the first one among its direct
+// children that is drawn.
+std::string icon_of(const GameObject& object, bool look_at_children) {
+  for (auto& image : object.get_components<Image>())
+    if (image->enabled() && image->icon() != UiIcon::None) return std::string(ui_icon_name(image->icon()));
+  if (!look_at_children) return {};
+  for (const GameObject* child : object.children())
+    if (child->active_in_hierarchy())
+      if (std::string icon = icon_of(*child, false); !icon.empty()) return icon;
+  return {};
+}
+
 std::string path_of(const GameObject& object) {
   std::string path = "/";
   path += object.path();
@@ -119,7 +131,9 @@ struct Walk {
     else
       return;  // a group: nothing of its own is drawn
     if (e.interactive && !text) text = caption(object);
-    if (image && image->sprite().empty()) {
+    e.icon = icon_of(object, e.interactive);
+    // An icon covers only its own strokes: it is no backdrop for what is drawn over it.
+    if (image && image->sprite().empty() && image->icon() == UiIcon::None) {
       CanvasRect filled = e.rect;
       filled.size.x *= image->fill_amount();
       backdrops.push_back({filled, image->display_color()});

@@ -25,6 +25,7 @@ class UiSnapshot {
     CanvasRect rect;               // window pixels
     std::string text;              // the label's text, or a button's caption
     std::optional<math::Vec3> fg;  // the text's colour
+    std::string icon;              // the drawn icon's name: an icon image's own, or a button's first one
     // What the text is read against: the plain images drawn under its middle, blended in drawing order over
     // the 3D view. Where they do not hide the view, over black or white, whichever reads worse.
     math::Vec3 bg{0.0f};

@@ -1,13 +1,16 @@
-// Every screen of the game as a player meets it, at three window sizes with banners showing: what `layout`
-// describes must be readable and reachable. Nothing the player reads or presses lies under a banner or
-// outside the window, every control is a thumb's size (48 dp, 1 dp = window height / 360) and every caption
-// reads against its backdrop (4.5:1, or 3:1 for text of 24 px and more at 720 p).
+// Every screen of the game as a player meets it, at window sizes from 960 x 540 to 2560 x 1440, in 4:3, 16:9
+// and 21:9, with banners showing: what `layout` describes must be readable and reachable. Nothing the player
+// reads or presses lies under a banner or outside the window, every control is a thumb's size (48 dp, 1 dp =
+// window height / 360) and 8 dp clear of the next, every caption reads against its backdrop (4.5:1, or 3:1
+// for text of 24 px and more at 720 p), and no text shows through a panel laid over the whole screen.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -43,7 +46,21 @@ struct Rect {
   bool intersects(const Rect& o) const {
     return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
   }
+  bool encloses(const Rect& o) const {
+    return o.x >= x - 0.5f && o.y >= y - 0.5f && o.x + o.w <= x + w + 0.5f && o.y + o.h <= y + h + 0.5f;
+  }
+  // The clear space between the two, along the axis they are apart on; 0 or less when they touch or overlap.
+  float gap(const Rect& o) const {
+    return std::max(std::max(o.x - (x + w), x - (o.x + o.w)), std::max(o.y - (y + h), y - (o.y + o.h)));
+  }
 };
+
+// What `layout` says about one element, by its path.
+Json element(const Json& layout, const std::string& path) {
+  for (const Json& e : layout["elements"])
+    if (e["path"] == path) return e;
+  return {};
+}
 
 class ScreenWalk : public ::testing::TestWithParam<Window> {
  protected:
@@ -72,11 +89,14 @@ class ScreenWalk : public ::testing::TestWithParam<Window> {
     h.run_frames(3);
   }
 
-  // Checks what the screen shows now; `screen` names it in the failures.
-  void check(const std::string& screen) {
+  // Checks what the screen shows now; `screen` names it in the failures. Answers the layout it checked.
+  Json check(const std::string& screen) {
     banners();
     const Json layout = say("layout");
-    ASSERT_EQ(layout["ok"], true) << screen;
+    if (layout["ok"] != true) {
+      ADD_FAILURE() << screen << ": no layout";
+      return layout;
+    }
     const float width = layout["window"][0], height = layout["window"][1];
     const float dp = height / engine::UiScreen::kDpPerScreenHeight;
     std::vector<Rect> banner_rects;
@@ -108,6 +128,78 @@ class ScreenWalk : public ::testing::TestWithParam<Window> {
       }
     }
     EXPECT_GT(checked, 0) << screen << ": nothing to read or press";
+    check_spacing(screen, layout, dp);
+    check_no_control_over_text(screen, layout);
+    check_nothing_shows_through(screen, layout);
+    return layout;
+  }
+
+  // Controls a thumb can reach stand 8 dp apart; a control inside another (a dialog's buttons on a panel that
+  // closes it when clicked) is part of it.
+  static void check_spacing(const std::string& screen, const Json& layout, float dp) {
+    std::vector<std::pair<std::string, Rect>> controls;
+    for (const Json& e : layout["elements"])
+      if (e["interactive"] == true && e["covered"] == false)
+        controls.emplace_back(e["path"], Rect(e["rect"]));
+    for (std::size_t i = 0; i < controls.size(); ++i)
+      for (std::size_t j = i + 1; j < controls.size(); ++j) {
+        const Rect &a = controls[i].second, &b = controls[j].second;
+        if (a.encloses(b) || b.encloses(a)) continue;
+        EXPECT_GE(a.gap(b), 8.0f * dp - 0.5f)
+            << screen << " at " << layout["window"].dump() << ": " << controls[i].first << " and "
+            << controls[j].first << " are closer than 8 dp";
+      }
+  }
+
+  // A control drawn over a text the player should read (not its own caption, not a dialog over the screen)
+  // would hide it.
+  static void check_no_control_over_text(const std::string& screen, const Json& layout) {
+    const Rect window(Json::array({0.0f, 0.0f, layout["window"][0], layout["window"][1]}));
+    const Json& elements = layout["elements"];
+    // Texts under a screen-wide panel are hidden as a whole (see check_nothing_shows_through).
+    std::size_t first_shown = 0;
+    for (std::size_t i = 0; i < elements.size(); ++i)
+      if (Rect(elements[i]["rect"]).encloses(window)) first_shown = i + 1;
+    for (std::size_t i = first_shown; i < elements.size(); ++i) {
+      const Json& text = elements[i];
+      if (text["interactive"] == true || text["text"].get<std::string>().empty()) continue;
+      const std::string path = text["path"];
+      for (std::size_t j = i + 1; j < elements.size(); ++j) {
+        const Json& control = elements[j];
+        if (control["interactive"] != true || control["covered"] == true) continue;
+        const Rect over(control["rect"]);
+        if (over.encloses(window) || path.starts_with(control["path"].get<std::string>() + "/")) continue;
+        EXPECT_FALSE(over.intersects(Rect(text["rect"])))
+            << screen << " at " << layout["window"].dump() << ": " << control["path"] << " lies over \""
+            << text["text"].get<std::string>() << "\" (" << path << ")";
+      }
+    }
+  }
+
+  // A panel over the whole window hides what was drawn before it: every text under it is covered.
+  static void check_nothing_shows_through(const std::string& screen, const Json& layout) {
+    const Rect window(Json::array({0.0f, 0.0f, layout["window"][0], layout["window"][1]}));
+    const Json& elements = layout["elements"];
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+      if (elements[i]["kind"] != "image" || elements[i].contains("icon")) continue;
+      if (!Rect(elements[i]["rect"]).encloses(window)) continue;
+      for (std::size_t j = 0; j < i; ++j) {
+        if (elements[j]["text"].get<std::string>().empty()) continue;
+        EXPECT_EQ(elements[j]["covered"], true)
+            << screen << ": \"" << elements[j]["text"].get<std::string>() << "\" (" << elements[j]["path"]
+            << ") shows through " << elements[i]["path"];
+      }
+    }
+  }
+
+  // Each control named shows its icon, and the icon is drawn on the layout.
+  static void expect_icons(const std::string& screen, const Json& layout,
+                           const std::vector<std::pair<std::string, std::string>>& icons) {
+    for (const auto& [path, icon] : icons) {
+      const Json e = element(layout, path);
+      ASSERT_FALSE(e.is_null()) << screen << ": no " << path;
+      EXPECT_EQ(e.value("icon", ""), icon) << screen << ": " << path;
+    }
   }
 
   engine::testing::Harness h;
@@ -136,9 +228,20 @@ TEST_P(ScreenWalk, EveryScreenIsClearReadableAndMadeForThumbs) {
   say("click /Canvas/Intro/Start");
   run(2.0);
   check("main menu");
+  say("click /Canvas/MainMenu/MoreGames");
+  h.run_frames(2);
+  check("alert dialog");
+  say("click /AlertCanvas/Panel/No");
+  h.run_frames(2);
   say("click /Canvas/MainMenu/Settings");
   h.run_frames(2);
-  check("settings");
+  const Json settings = check("settings");
+  expect_icons("settings", settings,
+               {{"/Canvas/Settings/MusicIcon", "sound-on"}, {"/Canvas/Settings/EffectsIcon", "sound-on"}});
+  say("slider /Canvas/Settings/Music 0");
+  h.run_frames(2);
+  expect_icons("settings", say("layout"), {{"/Canvas/Settings/MusicIcon", "sound-off"}});
+  say("slider /Canvas/Settings/Music 1");
   say("click /Canvas/Settings/Close");
   say("click /Canvas/MainMenu/Exit");
   run(3.2);
@@ -153,7 +256,12 @@ TEST_P(ScreenWalk, EveryScreenIsClearReadableAndMadeForThumbs) {
   check("mode choice");
   say("click /Canvas/ModeSelection/Mode1");
   run(4.0);
-  check("level choice");
+  const Json levels = check("level choice");
+  // The first level is open; the rest are locked and show a padlock.
+  EXPECT_FALSE(element(levels, "/Canvas/Mode1Levels/Level1").contains("icon"));
+  expect_icons("level choice", levels,
+               {{"/Canvas/Mode1Levels/Level2", "padlock"}, {"/Canvas/Mode1Levels/Level10", "padlock"}});
+  EXPECT_TRUE(element(levels, "/Canvas/Mode1Levels/Level1/Padlock").is_null()) << "an open level's padlock";
 }
 
 TEST_P(ScreenWalk, TheShopIsClearReadableAndMadeForThumbs) {
@@ -174,7 +282,16 @@ TEST_P(ScreenWalk, TheLevelsScreensAreClearReadableAndMadeForThumbs) {
   run(5.5);
   game_testing::load_level(h, 1, 12.0);
   game_testing::close_full_screen_ads(h);
-  check("driving");
+  const Json driving = check("driving");
+  const std::string buttons = "/Torq_Components/Torq_convas/ALL_Buttons_Torq/";
+  expect_icons("driving", driving,
+               {{buttons + "Buttons_Mode/Left", "steer-left"},
+                {buttons + "Buttons_Mode/Right", "steer-right"},
+                {buttons + "Buttons_Mode/Gas", "gas"},
+                {buttons + "Buttons_Mode/Brake", "brake"},
+                {buttons + "Handbrake", "handbrake"},
+                {"/Torq_Components/Torq_convas/Pause", "pause"},
+                {"/Torq_Components/Torq_convas/Points_Coin", "coin"}});
   // The HUD reads the truck and the route: its speed, the way to the checkpoint shown, the points held.
   std::map<std::string, std::string> hud;
   const Json layout = say("layout");
@@ -199,9 +316,26 @@ TEST_P(ScreenWalk, TheLevelsScreensAreClearReadableAndMadeForThumbs) {
   check("complete");
 }
 
+TEST_P(ScreenWalk, OnFootAndInTheExcavatorTheScreensAreClearReadableAndMadeForThumbs) {
+  run(5.5);
+  // The first level starts on foot.
+  game_testing::load_level(h, 0, 3.0);
+  game_testing::close_full_screen_ads(h);
+  const Json on_foot = check("on foot");
+  expect_icons("on foot", on_foot, {{"/TPS_Components/TPS_Canvas/Walk", "walk"}});
+  // The third level's excavator stops at a tree: the saw arm's buttons.
+  game_testing::load_level(h, 2, 3.0);
+  game_testing::close_full_screen_ads(h);
+  say("teleport /Levels/Level_02/Tree_Stops/1");
+  run(1.0);
+  ASSERT_EQ(say("expect /Canvas/excuvatr_controller_lvl3 activeInHierarchy true")["ok"], true);
+  check("excavator");
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, ScreenWalk,
                          ::testing::Values(Window{1280.0f, 720.0f}, Window{960.0f, 540.0f},
-                                           Window{2560.0f, 1080.0f}),
+                                           Window{2560.0f, 1080.0f}, Window{1024.0f, 768.0f},
+                                           Window{2560.0f, 1440.0f}),
                          [](const auto& info) {
                            return fmt::format("{}x{}", info.param.width, info.param.height);
                          });

@@ -90,7 +90,9 @@ struct WindowSession : ::testing::Test {
     const auto xdotool = on_path("xdotool");
     ASSERT_TRUE(xdotool) << "xdotool is missing (scripts/install-deps.sh installs it)";
     xdotool_program = *xdotool;
-    env = {{"DISPLAY", ":" + trimmed(server->out())},
+    std::string display = ":";  // appended to, not concatenated: GCC 12 warns falsely (-Wrestrict) at -O3
+    display += trimmed(server->out());
+    env = {{"DISPLAY", display},
            {"WAYLAND_DISPLAY", std::nullopt},
            {"SDL_VIDEODRIVER", std::nullopt},
            {"SDL_AUDIODRIVER", "dummy"},

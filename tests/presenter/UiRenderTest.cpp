@@ -4,12 +4,18 @@
 
 #include <SDL2/SDL.h>
 
+#include <string>
+
+#include <fmt/format.h>
+
 #include "platform/input/InputState.h"
 #include "platform/sdk/InterstitialAd.h"
 #include "platform/sdk/MobileAdsSdk.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiIcon.h"
+#include "platform/ui/UiRect.h"
 #include "presenter/AdOverlay.h"
 #include "presenter/WindowInput.h"
 #include "tests/presenter/Offscreen.h"
@@ -94,6 +100,84 @@ TEST_F(UiRender, ButtonStatesShowInItsImage) {
   const float disabled = mean_luminance(frame(), area);
   EXPECT_LT(pressed, normal * 0.9f);
   EXPECT_LT(disabled, normal * 0.85f) << "darker, and opaque so its caption still reads";
+}
+
+// An icon is drawn from its outline at the size it is shown: its strokes where they belong, the spaces
+// between them empty, the rest of its rectangle left alone, and edges one pixel soft whether it is small or
+// large.
+TEST_F(UiRender, IconsKeepTheirShapeAndCrispEdgesAtAnySize) {
+  struct Case {
+    engine::UiIcon icon;
+    Vec2 ink, empty;  // points of the icon's square, -1 to 1 from its middle, y up
+  };
+  const Case cases[] = {
+      {engine::UiIcon::Pause, {0.3f, 0.0f}, {0.0f, 0.0f}},
+      {engine::UiIcon::Padlock, {0.45f, -0.55f}, {0.0f, -0.24f}},
+      {engine::UiIcon::Coin, {0.35f, 0.35f}, {0.0f, 0.0f}},
+      {engine::UiIcon::Steering, {0.0f, 0.0f}, {0.45f, 0.45f}},
+      {engine::UiIcon::Brake, {0.7f, 0.4f}, {0.7f, 0.7f}},
+  };
+  for (const float side : {120.0f, 900.0f}) {
+    for (const Case& c : cases) {
+      engine::GameObject& o = ui_element(canvas(), "Icon", {100.0f, 60.0f}, {side * 1.5f, side});
+      auto& image = o.add_component<engine::Image>();
+      image.set_color({1.0f, 1.0f, 1.0f, 1.0f});
+      image.set_icon(c.icon);
+      const Pixels picture = frame();
+      const Region box = window_region({100.0f, 60.0f}, {side * 1.5f, side});
+      const float half = static_cast<float>(box.y1 - box.y0) * 0.5f;
+      const auto at = [&](Vec2 q) {
+        return pixel(picture, static_cast<int>((box.x0 + box.x1) * 0.5f + q.x * half),
+                     static_cast<int>((box.y0 + box.y1) * 0.5f - q.y * half));
+      };
+      const std::string what = fmt::format("{} at {} px", engine::ui_icon_name(c.icon), 2.0f * half);
+      EXPECT_GT(at(c.ink).r, 0.7f) << what << ": a stroke";
+      EXPECT_LT(at(c.empty).r, 0.3f) << what << ": a space";
+      EXPECT_LT(pixel(picture, box.x0 + 1, box.y0 + 1).r, 0.1f) << what << ": the rectangle is not filled";
+      if (c.icon == engine::UiIcon::Pause) {
+        // Along the middle row the two bars have four edges; each is at most two pixels of partial cover.
+        int soft = 0;
+        for (int x = box.x0; x < box.x1; ++x) {
+          const float v = pixel(picture, x, (box.y0 + box.y1) / 2).r;
+          soft += v > 0.1f && v < 0.9f;
+        }
+        EXPECT_LE(soft, 8) << what;
+      }
+      engine().destroy(o);
+    }
+  }
+}
+
+// Panels fade in and out over a fifth of a second of the frames drawn; the first frame drawn after a longer
+// pause in drawing shows them settled.
+TEST_F(UiRender, PanelsFadeInAndOutOverAFifthOfASecond) {
+  engine::GameObject& panel = ui_element(canvas(), "Panel", {0.0f, 0.0f}, {100.0f, 100.0f});
+  panel.get_component<engine::UiRect>()->set_fills_parent(true);
+  panel.add_component<engine::Image>().set_color({1.0f, 1.0f, 1.0f, 1.0f});
+  panel.set_active(false);
+  frame();
+  panel.set_active(true);
+  const float first = mean_luminance(frame());
+  EXPECT_GT(first, 0.02f);
+  EXPECT_LT(first, 0.3f) << "one frame into the fade";
+  float brightness = first;
+  for (int i = 0; i < 4; ++i) {
+    const float next = mean_luminance(frame());
+    EXPECT_GT(next, brightness) << "frame " << i + 2;
+    brightness = next;
+  }
+  for (int i = 0; i < 6; ++i) brightness = mean_luminance(frame());
+  EXPECT_GT(brightness, 0.98f) << "shown after 0.2 s";
+
+  panel.set_active(false);
+  const float leaving = mean_luminance(frame());
+  EXPECT_GT(leaving, 0.7f) << "still fading out";
+  for (int i = 0; i < 10; ++i) brightness = mean_luminance(frame());
+  EXPECT_LT(brightness, 0.01f) << "gone after 0.2 s";
+
+  h.run_frames(30);  // not drawn
+  panel.set_active(true);
+  EXPECT_GT(mean_luminance(frame()), 0.98f) << "settled after a pause in drawing";
 }
 
 // Window pixels reach the canvas through the stretch rule, and the game's InputState gets them bottom-up.
