@@ -53,6 +53,49 @@ in vec4 v_params;
 uniform sampler2D u_atlas;
 out vec4 o_colour;
 
+void main() {
+  int shape = int(v_params.x + 0.5);
+  vec4 c = v_colour;
+  vec2 size = max(v_params.zw, vec2(1.0));
+  vec2 p = v_uv * 2.0 - 1.0;
+  float aa = 2.0 / min(size.x, size.y);
+  if (shape == 1) {
+    c.a *= texture(u_atlas, v_uv).r;
+  } else if (shape == 2) {
+    c.a *= 1.0 - smoothstep(1.0 - aa, 1.0, length(p));
+  } else if (shape == 3) {
+    float d = length(p);
+    float inner = 1.0 - max(v_params.y, 0.05);
+    c.a *= (1.0 - smoothstep(1.0 - aa, 1.0, d)) * smoothstep(inner - aa, inner, d);
+  } else if (shape == 4) {
+    // A triangle pointing right, turned by the parameter: 0 right, 1 left, 2 up, 3 down.
+    int turn = int(v_params.y + 0.5);
+    vec2 q = turn == 1 ? vec2(-p.x, p.y) : turn == 2 ? vec2(-p.y, p.x) : turn == 3 ? vec2(p.y, p.x) : p;
+    float inside = step(-0.7, q.x) * step(abs(q.y), (0.8 - q.x) * 0.53);
+    c.a *= inside;
+  } else if (shape == 5) {
+    float r = min(v_params.y, min(size.x, size.y) * 0.5);
+    vec2 q = abs((v_uv - 0.5) * size) - (size * 0.5 - vec2(r));
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    c.a *= 1.0 - smoothstep(-1.0, 0.5, d);
+  } else if (shape == 6) {
+    c.a *= 1.0 - abs(p.x);
+  }
+  if (c.a <= 0.002) discard;
+  o_colour = c;
+}
+)";
+
+// Icons have a shader of their own: a software rasteriser runs every branch of a shader for every fragment,
+// so the icons' outlines in the shader of all the other quads would make every caption and panel pay for
+// them.
+constexpr const char* kIconFragment = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+in vec4 v_colour;
+in vec4 v_params;
+out vec4 o_colour;
+
 // Signed distances (negative inside) of the icons' parts, in the icon's square. Every stroke is kStroke wide
 // and every corner kCorner round.
 const float kStroke = 0.075;
@@ -154,40 +197,14 @@ float icon(int kind, vec2 p) {
 }
 
 void main() {
-  int shape = int(v_params.x + 0.5);
   vec4 c = v_colour;
   vec2 size = max(v_params.zw, vec2(1.0));
-  vec2 p = v_uv * 2.0 - 1.0;
-  float aa = 2.0 / min(size.x, size.y);
-  if (shape == 1) {
-    c.a *= texture(u_atlas, v_uv).r;
-  } else if (shape == 2) {
-    c.a *= 1.0 - smoothstep(1.0 - aa, 1.0, length(p));
-  } else if (shape == 3) {
-    float d = length(p);
-    float inner = 1.0 - max(v_params.y, 0.05);
-    c.a *= (1.0 - smoothstep(1.0 - aa, 1.0, d)) * smoothstep(inner - aa, inner, d);
-  } else if (shape == 4) {
-    // A triangle pointing right, turned by the parameter: 0 right, 1 left, 2 up, 3 down.
-    int turn = int(v_params.y + 0.5);
-    vec2 q = turn == 1 ? vec2(-p.x, p.y) : turn == 2 ? vec2(-p.y, p.x) : turn == 3 ? vec2(p.y, p.x) : p;
-    float inside = step(-0.7, q.x) * step(abs(q.y), (0.8 - q.x) * 0.53);
-    c.a *= inside;
-  } else if (shape == 5) {
-    float r = min(v_params.y, min(size.x, size.y) * 0.5);
-    vec2 q = abs((v_uv - 0.5) * size) - (size * 0.5 - vec2(r));
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-    c.a *= 1.0 - smoothstep(-1.0, 0.5, d);
-  } else if (shape == 6) {
-    c.a *= 1.0 - abs(p.x);
-  } else if (shape == 7) {
-    // An icon in the largest square of the quad, y up, the square spanning -1 to 1; coverage from the
-    // distance to its outline, so its edges stay one pixel soft at any size.
-    vec2 q = (v_uv - 0.5) * size / (min(size.x, size.y) * 0.5);
-    q.y = -q.y;
-    float px = 2.0 / min(size.x, size.y);
-    c.a *= clamp(0.5 - icon(int(v_params.y + 0.5), q) / px, 0.0, 1.0);
-  }
+  // An icon in the largest square of the quad, y up, the square spanning -1 to 1; coverage from the
+  // distance to its outline, so its edges stay one pixel soft at any size.
+  vec2 q = (v_uv - 0.5) * size / (min(size.x, size.y) * 0.5);
+  q.y = -q.y;
+  float px = 2.0 / min(size.x, size.y);
+  c.a *= clamp(0.5 - icon(int(v_params.y + 0.5), q) / px, 0.0, 1.0);
   if (c.a <= 0.002) discard;
   o_colour = c;
 }
@@ -231,6 +248,7 @@ float arrow_turn(std::string_view sprite) {
 
 UiRenderer::UiRenderer()
     : program_(std::make_unique<GlProgram>("ui", kVertex, kFragment)),
+      icon_program_(std::make_unique<GlProgram>("ui icons", kVertex, kIconFragment)),
       atlas_(std::make_unique<GlyphAtlas>(engine::Font::default_font())) {
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &buffer_);
@@ -264,6 +282,10 @@ void UiRenderer::quad(const glm::vec2& min, const glm::vec2& max, const glm::vec
                                {max.x + shear, min.y, uv_max.x, uv_min.y},
                                {max.x, max.y, uv_max.x, uv_max.y},
                                {min.x, max.y, uv_min.x, uv_max.y}};
+  const bool icon = shape == SpriteShape::Icon;
+  const auto first = static_cast<GLint>(vertices_.size() / kFloats);
+  if (runs_.empty() || runs_.back().icons != icon) runs_.push_back({first, 0, icon});
+  runs_.back().count += 6;
   for (int i : {0, 1, 2, 0, 2, 3}) {
     const float* c = corners[i];
     vertices_.insert(vertices_.end(),
@@ -487,6 +509,7 @@ void UiRenderer::draw_ads(const AdLayout& layout, const View& view) {
 void UiRenderer::render(engine::Engine& engine, const View& view, FrameStats& stats) {
   if (view.width <= 0 || view.height <= 0) return;
   vertices_.clear();
+  runs_.clear();
   atlas_->begin_frame();
 
   auto& ui = engine.service<engine::UiInput>();
@@ -523,6 +546,9 @@ void UiRenderer::render(engine::Engine& engine, const View& view, FrameStats& st
 
   if (vertices_.empty()) return;
   atlas_->upload();
+  icon_program_->use();
+  glUniform2f(icon_program_->uniform("u_screen"), static_cast<float>(view.width),
+              static_cast<float>(view.height));
   program_->use();
   glUniform2f(program_->uniform("u_screen"), static_cast<float>(view.width), static_cast<float>(view.height));
   glUniform1i(program_->uniform("u_atlas"), 0);
@@ -538,10 +564,18 @@ void UiRenderer::render(engine::Engine& engine, const View& view, FrameStats& st
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(),
                GL_STREAM_DRAW);
-  const GLsizei count = static_cast<GLsizei>(vertices_.size() / kFloats);
-  glDrawArrays(GL_TRIANGLES, 0, count);
-  stats.add_draw(count / 3);
-  stats.ui_quads += count / 6;
+  // Quads are drawn in the order they were made, one run per change of program.
+  const GlProgram* in_use = program_.get();
+  for (const Run& run : runs_) {
+    const GlProgram* wanted = run.icons ? icon_program_.get() : program_.get();
+    if (wanted != in_use) {
+      wanted->use();
+      in_use = wanted;
+    }
+    glDrawArrays(GL_TRIANGLES, run.first, run.count);
+    stats.add_draw(run.count / 3);
+    stats.ui_quads += run.count / 6;
+  }
   glBindVertexArray(0);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);

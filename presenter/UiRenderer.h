@@ -95,10 +95,18 @@ class UiRenderer {
                  const glm::vec4& colour, bool bold, bool italic);
 
   std::unique_ptr<GlProgram> program_;
+  std::unique_ptr<GlProgram> icon_program_;
   std::unique_ptr<GlyphAtlas> atlas_;
   GLuint vao_ = 0;
   GLuint buffer_ = 0;
   std::vector<float> vertices_;
+  // Consecutive quads drawn by the same program, in drawing order.
+  struct Run {
+    GLint first = 0;
+    GLsizei count = 0;
+    bool icons = false;
+  };
+  std::vector<Run> runs_;
 
   struct Transition {
     double since = 0.0;  // when the panel's fade in or out began
