@@ -338,6 +338,17 @@ double Presenter::measure_overdraw(engine::Engine& engine) {
   return overdraw;
 }
 
+Pixels Presenter::render_mask(engine::Engine& engine, const engine::GameObject& subject) {
+  Impl& p = *impl_;
+  SDL_GL_MakeCurrent(p.window, p.context);
+  p.refresh_drawable();
+  glBindFramebuffer(GL_FRAMEBUFFER, p.framebuffer);
+  p.scene->render_mask(engine, subject, p.width, p.height);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  ++p.frames;  // what read_pixels() reads now
+  return read_pixels();
+}
+
 Pixels Presenter::read_pixels() const {
   const Impl& p = *impl_;
   Pixels out;

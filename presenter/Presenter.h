@@ -37,7 +37,8 @@
 
 namespace engine {
 class Engine;
-}
+class GameObject;
+}  // namespace engine
 
 namespace presenter {
 
@@ -77,6 +78,10 @@ class Presenter {
   // drawing it once more without multisampling. The picture left behind is the counter's: render() again
   // before a screenshot.
   double measure_overdraw(engine::Engine& engine);
+
+  // `subject` and its children alone, white on black, through the engine's main camera (rows from the top).
+  // Like measure_overdraw(), it leaves this picture behind.
+  Pixels render_mask(engine::Engine& engine, const engine::GameObject& subject);
 
   // The last rendered frame as a PNG. False, with the reason in `error`, before the first render() or when
   // the file cannot be written. Parent folders are created.

@@ -204,13 +204,21 @@ SceneRenderer::SceneRenderer()
       default_material_(engine::Material::create("Default")),
       tyre_material_(engine::Material::create("Tyre")) {
   const GlProgram& p = *lit_;
-  lit_at_ = {p.uniform("u_view_projection"), p.uniform("u_uv_transform"),
-             p.uniform("u_texture"),         p.uniform("u_ambient"),
-             p.uniform("u_light_count"),     p.uniform("u_light_position"),
-             p.uniform("u_light_colour"),    p.uniform("u_light_spot"),
-             p.uniform("u_camera"),          p.uniform("u_fog"),
-             p.uniform("u_unlit"),           p.uniform("u_shadow_map"),
-             p.uniform("u_shadow_matrix"),   p.uniform("u_shadow")};
+  lit_at_ = {p.uniform("u_view_projection"),
+             p.uniform("u_uv_transform"),
+             p.uniform("u_texture"),
+             p.uniform("u_ambient"),
+             p.uniform("u_light_count"),
+             p.uniform("u_light_position"),
+             p.uniform("u_light_colour"),
+             p.uniform("u_light_spot"),
+             p.uniform("u_camera"),
+             p.uniform("u_fog"),
+             p.uniform("u_unlit"),
+             p.uniform("u_shadow_map"),
+             p.uniform("u_shadow_matrix"),
+             p.uniform("u_shadow"),
+             p.uniform("u_mask")};
   shadow_ = std::make_unique<GlProgram>("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
   // A depth texture from the start (one texel until shadows are drawn), so the shadow sampler always has one.
   glGenTextures(1, &shadow_texture_);
@@ -344,7 +352,7 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
                             const std::shared_ptr<engine::Material>& material, const Placement& at, int layer,
                             bool painted = false, bool casts = true, bool wet_surface = false) {
     const std::size_t instance = add_instance(at, *material, wet_surface);
-    if (transparent(*material)) {
+    if (transparent(*material) && !mask_) {
       scene.transparent.push_back({&mesh, first, count, material, instance, glm::vec3(at.model[3]), layer});
       return;
     }
@@ -365,7 +373,7 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
 
   for (const engine::Handle<engine::Renderer>& handle : engine.find_components<engine::Renderer>()) {
     const engine::Renderer& renderer = *handle;
-    if (!renderer.visible()) continue;
+    if (!renderer.visible() || !in_mask(renderer.object())) continue;
     if (renderer.detail() && quality_ == engine::RenderQuality::Low) continue;
     const engine::GameObject& object = renderer.object();
     GpuMesh* mesh_of_renderer = nullptr;
@@ -414,7 +422,7 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
   std::map<RoadGroupKey, std::vector<const engine::RoadRenderer*>> road_groups;
   for (const engine::Handle<engine::RoadRenderer>& handle : engine.find_components<engine::RoadRenderer>()) {
     const engine::RoadRenderer& road = *handle;
-    if (!road.visible()) continue;
+    if (!road.visible() || mask_) continue;
     RoadGroupKey key{road.object().layer(), {}};
     for (const auto& m : road.shared_materials()) key.second.push_back(m.get());
     road_groups[key].push_back(&road);
@@ -450,7 +458,7 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
   for (const engine::Handle<engine::CarController>& handle :
        engine.find_components<engine::CarController>()) {
     const engine::CarController& car = *handle;
-    if (!car.wheels_drawn) continue;
+    if (!car.wheels_drawn || !in_mask(car.object())) continue;
     const int wheels = car.wheel_count();
     const float radius = std::max(car.wheel_radius, 0.01f);
     for (int i = 0; i < wheels; ++i) {
@@ -672,7 +680,10 @@ void SceneRenderer::draw_camera(engine::Engine& engine, const engine::Camera& ca
   const glm::mat4 view_projection =
       projection_matrix(camera, static_cast<float>(w) / static_cast<float>(h)) * view_matrix(camera);
   const bool sky = camera.clear() == engine::CameraClear::Skybox && scene.skybox;
-  if (camera.clear() == engine::CameraClear::DepthOnly) {
+  if (mask_) {
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else if (camera.clear() == engine::CameraClear::DepthOnly) {
     glClear(GL_DEPTH_BUFFER_BIT);
   } else {
     const glm::vec4& c = camera.clear_colour();
@@ -685,6 +696,7 @@ void SceneRenderer::draw_camera(engine::Engine& engine, const engine::Camera& ca
   glUniform3fv(lit_at_.camera, 1, glm::value_ptr(camera.object().position()));
   glUniform3fv(lit_at_.ambient, 1, glm::value_ptr(scene.ambient));
   glUniform4fv(lit_at_.fog, 1, glm::value_ptr(scene.fog));
+  glUniform1f(lit_at_.mask, mask_ ? 1.0f : 0.0f);
   glUniform1i(lit_at_.texture, 0);
   glUniform1i(lit_at_.shadow_map, 1);
   glActiveTexture(GL_TEXTURE1);
@@ -734,6 +746,12 @@ void SceneRenderer::draw_camera(engine::Engine& engine, const engine::Camera& ca
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
 
+  if (mask_) {
+    glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+    return;
+  }
   if (sky) draw_sky(camera, view_projection, scene, stats);
   draw_lines(engine, camera, view_projection, scene, stats);
 
@@ -1044,7 +1062,7 @@ void SceneRenderer::render(engine::Engine& engine, int width, int height, FrameS
   glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scene.instances.size() * sizeof(float)),
                scene.instances.empty() ? nullptr : scene.instances.data(), GL_STREAM_DRAW);
-  if (scene.sun_casts) draw_shadow_map(engine, scene, stats);
+  if (scene.sun_casts && !mask_) draw_shadow_map(engine, scene, stats);
 
   const std::vector<engine::Handle<engine::Camera>> cameras = engine::Camera::drawing_order(engine);
   std::vector<const engine::Camera*> drawn;
@@ -1055,6 +1073,17 @@ void SceneRenderer::render(engine::Engine& engine, int width, int height, FrameS
       !drawn.empty() && drawn.front()->clear() != engine::CameraClear::DepthOnly &&
       pixel_rect(drawn.front()->viewport(), width, height) == glm::ivec4(0, 0, width, height);
   if (!covered) {
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  if (mask_) {
+    // Through the main camera alone: the last one that fills the picture.
+    const auto main = std::find_if(drawn.rbegin(), drawn.rend(), [&](const engine::Camera* c) {
+      return pixel_rect(c->viewport(), width, height) == glm::ivec4(0, 0, width, height);
+    });
+    drawn = main == drawn.rend() ? std::vector<const engine::Camera*>{} : std::vector{*main};
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -1115,6 +1144,26 @@ double SceneRenderer::overdraw(engine::Engine& engine, int width, int height) {
   std::uint64_t fragments = 0;
   for (std::size_t i = 0; i < counts.size(); i += 4) fragments += counts[i];
   return static_cast<double>(fragments) / (static_cast<double>(width) * static_cast<double>(height));
+}
+
+bool SceneRenderer::in_mask(const engine::GameObject& object) const {
+  if (!mask_) return true;
+  for (const engine::GameObject* o = &object; o; o = o->parent())
+    if (o == mask_) return true;
+  return false;
+}
+
+void SceneRenderer::render_mask(engine::Engine& engine, const engine::GameObject& subject, int width,
+                                int height) {
+  mask_ = &subject;
+  FrameStats ignored;
+  try {
+    render(engine, width, height, ignored);
+  } catch (...) {
+    mask_ = nullptr;
+    throw;
+  }
+  mask_ = nullptr;
 }
 
 }  // namespace presenter

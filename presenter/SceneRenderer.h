@@ -55,6 +55,10 @@ class SceneRenderer {
 
   // World-to-clip transform of a camera for a viewport of this aspect ratio (width / height). The engine is
   // left-handed (z forward); the view flips z into the right-handed eye space the projection expects.
+  // `subject` and what hangs under it, alone, white on black, through the main camera (the last one that
+  // fills the picture): where on screen the thing a frame is about is, without anything in front of it.
+  void render_mask(engine::Engine& engine, const engine::GameObject& subject, int width, int height);
+
   static glm::mat4 view_matrix(const engine::Camera& camera);
   static glm::mat4 projection_matrix(const engine::Camera& camera, float aspect);
 
@@ -86,10 +90,12 @@ class SceneRenderer {
 
   struct LitUniforms {
     GLint view_projection, uv_transform, texture, ambient, light_count, light_position, light_colour,
-        light_spot, camera, fog, unlit, shadow_map, shadow_matrix, shadow;
+        light_spot, camera, fog, unlit, shadow_map, shadow_matrix, shadow, mask;
   };
 
   engine::RenderQuality quality_ = engine::RenderQuality::High;
+  const engine::GameObject* mask_ = nullptr;  // while render_mask() draws
+  bool in_mask(const engine::GameObject& object) const;
   std::unique_ptr<GlProgram> shadow_;
   GLuint shadow_texture_ = 0;
   GLuint shadow_framebuffer_ = 0;

@@ -57,6 +57,7 @@ uniform vec2 u_shadow;             // x: 1 when the first light casts shadows, y
 uniform vec3 u_camera;
 uniform vec4 u_fog;                // rgb = colour, a = density (0 = off)
 uniform float u_unlit;
+uniform float u_mask;  // 1: plain white, for the picture of one object alone
 out vec4 o_colour;
 // How much of the shadow-casting light reaches this point: one tap of the shadow map, whose linear compare
 // filter blends the four nearest texels' tests.
@@ -68,6 +69,10 @@ float sunlit(vec3 n, vec3 l) {
   return texture(u_shadow_map, vec3(q.xy, q.z - bias));
 }
 void main() {
+  if (u_mask > 0.5) {
+    o_colour = vec4(1.0);
+    return;
+  }
   vec4 base = texture(u_texture, v_uv) * v_colour;
   vec3 colour = base.rgb;
   if (u_unlit < 0.5) {

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "content/LevelData.h"
 #include "gameplay/GP_Manager.h"
 #include "gameplay/Game_Manager.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/vehicle/CarController.h"
+#include "platform/vehicle/FootController.h"
 #include "platform/vehicle/VehicleRegistry.h"
 #include "tests/presenter/Offscreen.h"
 #include "tests/support/GameStart.h"
@@ -20,6 +23,7 @@ using namespace game_testing;
 
 constexpr int kNightLevel = 3;
 constexpr int kDayLevel = 1;
+constexpr int kSnowLevel = 4;
 
 class GameScenesRender : public Offscreen {
  protected:
@@ -59,6 +63,78 @@ TEST_F(GameScenesRender, TheNightLevelIsDarkerThanADayLevel) {
   EXPECT_GT(luminance_variance(night), 0.0005f) << "a flat picture";
   EXPECT_LT(mean_luminance(night), 0.75f * mean_luminance(day))
       << "day " << mean_luminance(day) << ", night " << mean_luminance(night);
+}
+
+// The first frame of every level, through its main camera, has the player's vehicle (or the walker, on
+// foot) in the middle: the subject drawn alone into a mask is big enough to see and centred.
+TEST_F(GameScenesRender, EveryLevelsFirstFrameHasItsVehicleInTheMiddle) {
+  h.run_seconds(5.5);
+  int cut_scenes = 0;
+  for (int level = 0; level < content::kLevelCount; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    load_level(h, level, 0.0);
+    h.run_frames(1);
+    if (level >= 3 && level <= 7) {
+      // These open with a cut scene (Game_Manager starts one for each): its camera frames the scene's own
+      // subject, and the player's vehicle is put away or out of the picture until it ends.
+      ++cut_scenes;
+      continue;
+    }
+    const engine::GameObject* subject = nullptr;
+    if (auto vehicle = engine().service<engine::VehicleRegistry>().player_vehicle();
+        vehicle && vehicle->object().active_in_hierarchy())
+      subject = &vehicle->object();
+    else if (auto walker = engine().find_component<engine::FootController>();
+             walker && walker->object().active_in_hierarchy())
+      subject = &walker->object();
+    ASSERT_NE(subject, nullptr) << "no vehicle and no walker";
+    const Pixels mask = presenter().render_mask(engine(), *subject);
+    double n = 0.0, sx = 0.0, sy = 0.0;
+    for (int y = 0; y < mask.height; ++y)
+      for (int x = 0; x < mask.width; ++x)
+        if (pixel(mask, x, y).r > 0.5f) {
+          n += 1.0;
+          sx += x;
+          sy += y;
+        }
+    const double coverage = n / (mask.width * mask.height);
+    EXPECT_GT(coverage, 0.005) << "the subject fills too little of the picture to be seen";
+    if (n == 0.0) continue;
+    EXPECT_NEAR(sx / n / mask.width, 0.5, 0.15) << "across";
+    EXPECT_NEAR(sy / n / mask.height, 0.5, 0.2) << "up and down";
+  }
+  EXPECT_EQ(cut_scenes, 5);
+}
+
+// Snow and the night's rain, in their own levels, against a dry day: the snow level's ground is white, and
+// once the rain falls at night (the night's storm sets it off as here, after its thunder) the picture is dark
+// and the streaks change it from the dry night.
+TEST_F(GameScenesRender, SnowAndNightRainDifferFromADryDay) {
+  h.run_seconds(5.5);
+  load_level(h, kDayLevel, 1.5);
+  close_full_screen_ads(h);
+  const Pixels day = draw(engine());
+  // Land left of the road, below the horizon and above the driving controls.
+  const Region ground{0, kHeight * 7 / 20, kWidth * 7 / 20, kHeight / 2};
+  const auto white = [](const glm::vec3& c) { return std::min({c.r, c.g, c.b}) > 0.75f; };
+
+  load_level(h, kSnowLevel, 6.0);
+  close_full_screen_ads(h);
+  const Pixels snow = draw(engine());
+  EXPECT_GT(count_pixels(snow, ground, white), 3 * count_pixels(day, ground, white) + 400)
+      << "white ground in the snow";
+  EXPECT_GT(changed_share(day, snow), 0.3f);
+
+  load_level(h, kNightLevel, 1.5);
+  close_full_screen_ads(h);
+  const Pixels dry_night = draw(engine());
+  Game_Manager& gm = *Game_Manager::_Instance;
+  gm.Rain->set_active(true);
+  h.run_seconds(1.5);
+  close_full_screen_ads(h);
+  const Pixels rain = draw(engine());
+  EXPECT_LT(mean_luminance(rain), 0.75f * mean_luminance(day));
+  EXPECT_GT(changed_share(dry_night, rain), 0.05f) << "rain streaks over the night";
 }
 
 TEST_F(GameScenesRender, TheCompletionPanelShowsOnceTheLevelIsWon) {
