@@ -674,7 +674,8 @@ void build_shop(MenuParts& m) {
   ui::image(canvas, "TitleBackdrop", ui::top({0.0f, 50.0f}, {440.0f, 100.0f}), c::kPanel);
   ui::label(canvas, "Title", "GARAGE SHOP", ui::top({0.0f, 50.0f}, {440.0f, 100.0f}), ui::kHeadingFont,
             c::kButton);
-  ui::image(canvas, "CoinsBackground", ui::top_right({-60.0f, 50.0f}, {420.0f, 90.0f}), c::kPanel);
+  // Opaque: the menu's own points bar stands in the same place under it.
+  ui::image(canvas, "CoinsBackground", ui::top_right({-60.0f, 50.0f}, {420.0f, 90.0f}), c::kPanelSolid);
   ui::icon(canvas, "Coin", ui::top_right({-405.0f, 65.0f}, {60.0f, 60.0f}), engine::UiIcon::Coin, c::kCoin);
   shop.totalCoinsText =
       ui::label(canvas, "Coins", "0", ui::top_right({-60.0f, 50.0f}, {420.0f, 90.0f}), ui::kHeadingFont);

@@ -51,6 +51,8 @@ inline constexpr Vec4 kBackdrop{0.05f, 0.07f, 0.10f, 1.0f};
 inline constexpr Vec4 kShade{0.0f, 0.0f, 0.0f, 0.97f};  // hides what is under it: no text shows through
 inline constexpr Vec4 kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 inline constexpr Vec4 kPanel{0.10f, 0.13f, 0.18f, 0.95f};
+// The same, opaque: for a backdrop standing over another screen's text or icons in the same place.
+inline constexpr Vec4 kPanelSolid{0.10f, 0.13f, 0.18f, 1.0f};
 inline constexpr Vec4 kCard{0.17f, 0.21f, 0.28f, 1.0f};
 inline constexpr Vec4 kButton{0.95f, 0.62f, 0.12f, 1.0f};
 inline constexpr Vec4 kButtonQuiet{0.30f, 0.36f, 0.45f, 1.0f};
