@@ -460,10 +460,14 @@ void UiRenderer::draw_element(const engine::GameObject& object, const glm::vec2&
 
 void UiRenderer::draw_canvas(const engine::Canvas& canvas, const View& view, const engine::Image* hovered) {
   const glm::vec2 size = canvas.size();
-  if (size.x <= 0.0f || size.y <= 0.0f || !canvas.object().active_in_hierarchy()) return;
+  if (size.x <= 0.0f || size.y <= 0.0f) return;
+  // A canvas switched off a moment ago is drawn as it was while it fades out, like a hidden panel.
+  const bool shown = canvas.is_active_and_enabled();
+  const float opacity = panel_opacity(canvas.object(), shown);
+  if (opacity <= 0.0f) return;
   const glm::vec2 scale(static_cast<float>(view.width) / size.x, static_cast<float>(view.height) / size.y);
-  opacity_ = panel_opacity(canvas.object(), true);
-  draw_element(canvas.object(), scale, hovered);
+  opacity_ = opacity;
+  draw_element(canvas.object(), scale, shown ? hovered : nullptr, !shown);
   opacity_ = 1.0f;
 }
 
@@ -526,7 +530,8 @@ void UiRenderer::render(engine::Engine& engine, const View& view, FrameStats& st
   atlas_->begin_frame();
 
   auto& ui = engine.service<engine::UiInput>();
-  std::vector<engine::Handle<engine::Canvas>> canvases = ui.canvases();
+  // The switched-off canvases too: those hidden a moment ago are still fading out.
+  std::vector<engine::Handle<engine::Canvas>> canvases = ui.canvases(true);
   std::reverse(canvases.begin(), canvases.end());  // bottom first
 
   // The hover highlight: the target image of a clickable button under the pointer.
