@@ -129,6 +129,17 @@ float speaker(vec2 p) {
   float cone = max(max(-0.62 - p.x + 0.16, p.x + 0.02), abs(p.y) - (0.24 + (p.x + 0.46) * 0.85));
   return min(d, cone);
 }
+// An arrow that rises and bends to the left: a stem, a quarter turn and a solid head.
+float turn_left(vec2 p) {
+  float d = segment(p, vec2(0.4, -0.82), vec2(0.4, 0.0));
+  vec2 q = p - vec2(-0.1, 0.0);
+  d = min(d, max(max(ring(p, vec2(-0.1, 0.0), 0.5), -q.x), -q.y));
+  d = min(d, segment(p, vec2(-0.1, 0.5), vec2(-0.3, 0.5)));
+  // The head: a triangle pointing left, its tip at (-0.86, 0.5).
+  vec2 t = p - vec2(-0.86, 0.5);
+  float head = max(p.x + 0.3, max(dot(t, vec2(-0.5, 0.866)), dot(t, vec2(-0.5, -0.866))));
+  return min(d, head);
+}
 float icon(int kind, vec2 p) {
   if (kind == 1) return wheel(p);
   if (kind == 2) return wheel(turned(p, 0.5));
@@ -193,6 +204,8 @@ float icon(int kind, vec2 p) {
     d = max(d, -disc(p, vec2(0.0, -0.24), 0.13));
     return max(d, -box(p, vec2(0.0, -0.46), vec2(0.05, 0.18), 0.03));
   }
+  if (kind == 14) return turn_left(p);
+  if (kind == 15) return turn_left(vec2(-p.x, p.y));
   return 1.0;
 }
 

@@ -117,6 +117,9 @@ TEST_F(UiRender, IconsKeepTheirShapeAndCrispEdgesAtAnySize) {
       {engine::UiIcon::Coin, {0.35f, 0.35f}, {0.0f, 0.0f}},
       {engine::UiIcon::Steering, {0.0f, 0.0f}, {0.45f, 0.45f}},
       {engine::UiIcon::Brake, {0.7f, 0.4f}, {0.7f, 0.7f}},
+      // The turn arrows are mirror images: each one's head where the other has nothing.
+      {engine::UiIcon::TurnLeft, {-0.7f, 0.5f}, {0.7f, 0.5f}},
+      {engine::UiIcon::TurnRight, {0.7f, 0.5f}, {-0.7f, 0.5f}},
   };
   for (const float side : {120.0f, 900.0f}) {
     for (const Case& c : cases) {
