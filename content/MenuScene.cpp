@@ -179,13 +179,14 @@ void build_scenery(MenuParts& m) {
   // frame_showcase).
   GameObject& camera1 = root.create_child("Camera1");
   camera1.add_component<engine::Camera>();
-  // The opening camera looks at the truck from ahead and a little to its right.
-  camera1.set_position({5.0f, 4.0f, 16.0f});
+  // The opening camera looks at the truck from ahead and a little to its right, from not far above it: the
+  // lower a camera, the less of the screen's height the turntable's far side takes.
+  camera1.set_position({5.0f, 3.2f, 16.0f});
   camera1.look_at({0.0f, 1.4f, 0.0f});
   GameObject& camera2 = root.create_child("Camera2");
   camera2.add_component<engine::Camera>();
-  // The second camera, from the truck's side and higher, with the road and the trees behind.
-  camera2.set_position({15.0f, 5.5f, 8.0f});
+  // The second camera, from the truck's side and a little higher, with the road and the trees behind.
+  camera2.set_position({15.0f, 4.2f, 8.0f});
   camera2.look_at({0.0f, 1.4f, 0.0f});
   camera2.set_active(false);
 
@@ -347,11 +348,11 @@ void build_showroom(MenuParts& m) {
 // the open screen leaves free: on the main menu right of its buttons, between the points bar and the link
 // buttons (or under the buttons, where that shows it larger, as on a 4:3 screen); in the showroom between
 // the title, the arrows and the price. Insets are canvas pixels from the safe area's edges, with room to
-// spare around the panels.
+// spare around the panels, and count the buttons as tall as a thumb's target makes them.
 void frame_showcase(MenuParts& m) {
   using Area = behaviours::ShowcaseCamera::Area;
   const std::vector<behaviours::ShowcaseCamera::Layout> layouts{
-      {m.main_panel, {Area{1064.0f, 170.0f, 60.0f, 170.0f}, Area{60.0f, 512.0f, 60.0f, 170.0f}}},
+      {m.main_panel, {Area{1064.0f, 170.0f, 60.0f, 264.0f}, Area{60.0f, 512.0f, 60.0f, 264.0f}}},
       {m.truck_selection, {Area{250.0f, 270.0f, 250.0f, 340.0f}}},
   };
   for (const Object& camera : {m.seasons->CAMERA1, m.seasons->CAMERA2}) {
@@ -776,7 +777,7 @@ void build_shop(MenuParts& m) {
     framing.radius = std::max(framing.radius, glm::length(glm::vec2(reach.x, reach.z)));
     framing.height = std::max(framing.height, model->max_corner().y);
   }
-  framing.layouts = {{canvas, {behaviours::ShowcaseCamera::Area{780.0f, 170.0f, 240.0f, 220.0f}}}};
+  framing.layouts = {{canvas, {behaviours::ShowcaseCamera::Area{780.0f, 170.0f, 240.0f, 244.0f}}}};
 
   m.shop_canvas = canvas;
   m.shop_garage = garage;
