@@ -290,6 +290,7 @@ TEST_P(ScreenWalk, TheLevelsScreensAreClearReadableAndMadeForThumbs) {
                 {buttons + "Buttons_Mode/Gas", "gas"},
                 {buttons + "Buttons_Mode/Brake", "brake"},
                 {buttons + "Handbrake", "handbrake"},
+                {buttons + "Camera_View", "camera"},
                 {"/Torq_Components/Torq_convas/Pause", "pause"},
                 {"/Torq_Components/Torq_convas/Points_Coin", "coin"}});
   // The HUD reads the truck and the route: its speed, the way to the checkpoint shown, the points held.
@@ -322,7 +323,10 @@ TEST_P(ScreenWalk, OnFootAndInTheExcavatorTheScreensAreClearReadableAndMadeForTh
   game_testing::load_level(h, 0, 3.0);
   game_testing::close_full_screen_ads(h);
   const Json on_foot = check("on foot");
-  expect_icons("on foot", on_foot, {{"/TPS_Components/TPS_Canvas/Walk", "walk"}});
+  expect_icons("on foot", on_foot,
+               {{"/TPS_Components/TPS_Canvas/Walk", "walk"},
+                {"/TPS_Components/TPS_Canvas/Turn_Left", "turn-left"},
+                {"/TPS_Components/TPS_Canvas/Turn_Right", "turn-right"}});
   // The third level's excavator stops at a tree: the saw arm's buttons.
   game_testing::load_level(h, 2, 3.0);
   game_testing::close_full_screen_ads(h);
