@@ -624,6 +624,22 @@ void build_overlays(MenuParts& m) {
 
 // ---------------------------------------------------------------- profile screens
 
+// The mark of the chosen option on one of its buttons: a frame round its edge, inside it, that the caption
+// stands clear of (a wash over the whole button would dim the caption drawn under it). Shown and hidden by
+// the profile's rules; hidden at first.
+GameObject& chosen_frame(engine::Button& button, Vec2 size) {
+  constexpr float kRim = 12.0f;
+  GameObject& frame = ui::element(button.object(), "Highlight", ui::centre(size));
+  ui::image(frame, "Top", ui::top({0.0f, 0.0f}, {size.x, kRim}), c::kHighlight);
+  ui::image(frame, "Bottom", ui::bottom({0.0f, 0.0f}, {size.x, kRim}), c::kHighlight);
+  ui::image(frame, "Left", ui::centre({kRim, size.y}, {(kRim - size.x) * 0.5f, 0.0f}), c::kHighlight);
+  ui::image(frame, "Right", ui::centre({kRim, size.y}, {(size.x - kRim) * 0.5f, 0.0f}), c::kHighlight);
+  if (auto caption = ui::caption_of(button))
+    caption->object().get_component<engine::UiRect>()->set_size(size - Vec2(4.0f * kRim));
+  frame.set_active(false);
+  return frame;
+}
+
 void build_profile(MenuParts& m) {
   ProfileManager& profile = m.profile;
   GameObject& canvas = m.profile_canvas;
@@ -652,9 +668,7 @@ void build_profile(MenuParts& m) {
     auto& b =
         ui::button(avatars, "Avatar" + std::to_string(i + 1), kAvatars[i], ui::centre({260.0f, 180.0f}, at),
                    on(profile, [index](ProfileManager& p) { p.ClickAvatar(index); }), c::kButtonQuiet);
-    auto& highlight = ui::image(b.object(), "Highlight", ui::centre({260.0f, 180.0f}), c::kHighlight);
-    highlight.object().set_active(false);
-    profile.avatras.push_back(highlight.object());
+    profile.avatras.push_back(chosen_frame(b, {260.0f, 180.0f}));
   }
   auto& save_avatar = ui::button(avatars, "Save", "NEXT", save_place, {}, c::kConfirm);
 
@@ -667,9 +681,7 @@ void build_profile(MenuParts& m) {
     auto& b = ui::button(countries, "Country" + std::to_string(i + 1), kCountries[i],
                          ui::centre({270.0f, 150.0f}, at),
                          on(profile, [index](ProfileManager& p) { p.ClickCountry(index); }), c::kButtonQuiet);
-    auto& highlight = ui::image(b.object(), "Highlight", ui::centre({270.0f, 150.0f}), c::kHighlight);
-    highlight.object().set_active(false);
-    profile.country.push_back(highlight.object());
+    profile.country.push_back(chosen_frame(b, {270.0f, 150.0f}));
   }
   auto& save_country = ui::button(countries, "Save", "DONE", save_place, {}, c::kConfirm);
 
