@@ -48,7 +48,7 @@ inline Place bottom_right(Vec2 offset, Vec2 size) { return {{1.0f, 1.0f}, offset
 // The palette the screens share.
 namespace colour {
 inline constexpr Vec4 kBackdrop{0.05f, 0.07f, 0.10f, 1.0f};
-inline constexpr Vec4 kShade{0.0f, 0.0f, 0.0f, 0.97f};  // hides what is under it: no text shows through
+inline constexpr Vec4 kShade{0.0f, 0.0f, 0.0f, 1.0f};  // hides what is under it: no text shows through
 inline constexpr Vec4 kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 inline constexpr Vec4 kPanel{0.10f, 0.13f, 0.18f, 0.95f};
 // The same, opaque: for a backdrop standing over another screen's text or icons in the same place.
@@ -58,7 +58,7 @@ inline constexpr Vec4 kButton{0.95f, 0.62f, 0.12f, 1.0f};
 inline constexpr Vec4 kButtonQuiet{0.30f, 0.36f, 0.45f, 1.0f};
 inline constexpr Vec4 kConfirm{0.10f, 0.45f, 0.20f, 1.0f};
 inline constexpr Vec4 kDanger{0.80f, 0.22f, 0.20f, 1.0f};
-inline constexpr Vec4 kHighlight{1.0f, 0.85f, 0.20f, 0.55f};
+inline constexpr Vec4 kHighlight{1.0f, 0.85f, 0.20f, 1.0f};  // the frame round a chosen option
 inline constexpr Vec4 kText{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr Vec4 kTextDark{0.08f, 0.08f, 0.10f, 1.0f};
 inline constexpr Vec4 kTextMuted{0.72f, 0.76f, 0.82f, 1.0f};

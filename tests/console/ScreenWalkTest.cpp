@@ -109,7 +109,7 @@ class ScreenWalk : public ::testing::TestWithParam<Window> {
       const bool interactive = e["interactive"];
       const bool reads = !e["text"].get<std::string>().empty();
       if (!interactive && !reads) continue;  // backdrops and decorations may lie under the banners
-      if (e["covered"] == true && !interactive) continue;  // hidden behind a panel on purpose
+      if (e["hidden"] == true && !interactive) continue;  // hidden behind a panel on purpose
       ++checked;
       const Rect r(e["rect"]);
       const std::string where =
@@ -157,13 +157,11 @@ class ScreenWalk : public ::testing::TestWithParam<Window> {
   static void check_no_control_over_text(const std::string& screen, const Json& layout) {
     const Rect window(Json::array({0.0f, 0.0f, layout["window"][0], layout["window"][1]}));
     const Json& elements = layout["elements"];
-    // Texts under a screen-wide panel are hidden as a whole (see check_nothing_shows_through).
-    std::size_t first_shown = 0;
-    for (std::size_t i = 0; i < elements.size(); ++i)
-      if (Rect(elements[i]["rect"]).encloses(window)) first_shown = i + 1;
-    for (std::size_t i = first_shown; i < elements.size(); ++i) {
+    for (std::size_t i = 0; i < elements.size(); ++i) {
       const Json& text = elements[i];
-      if (text["interactive"] == true || text["text"].get<std::string>().empty()) continue;
+      // A text hidden as a whole is no matter here (see check_nothing_shows_through).
+      if (text["interactive"] == true || text["text"].get<std::string>().empty() || text["hidden"] == true)
+        continue;
       const std::string path = text["path"];
       for (std::size_t j = i + 1; j < elements.size(); ++j) {
         const Json& control = elements[j];
@@ -177,19 +175,16 @@ class ScreenWalk : public ::testing::TestWithParam<Window> {
     }
   }
 
-  // A panel over the whole window hides what was drawn before it: every text under it is covered.
+  // What is drawn over a text (a panel over the whole screen, a card, a highlight), whether or not it takes
+  // the pointer, hides all of it: no text shows through a shade that only dims it or peeks out from under a
+  // card.
   static void check_nothing_shows_through(const std::string& screen, const Json& layout) {
-    const Rect window(Json::array({0.0f, 0.0f, layout["window"][0], layout["window"][1]}));
-    const Json& elements = layout["elements"];
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-      if (elements[i]["kind"] != "image" || elements[i].contains("icon")) continue;
-      if (!Rect(elements[i]["rect"]).encloses(window)) continue;
-      for (std::size_t j = 0; j < i; ++j) {
-        if (elements[j]["text"].get<std::string>().empty()) continue;
-        EXPECT_EQ(elements[j]["covered"], true)
-            << screen << ": \"" << elements[j]["text"].get<std::string>() << "\" (" << elements[j]["path"]
-            << ") shows through " << elements[i]["path"];
-      }
+    for (const Json& e : layout["elements"]) {
+      if (e["text"].get<std::string>().empty() || e["over"].get<float>() <= 0.0f) continue;
+      EXPECT_EQ(e["hidden"], true) << screen << " at " << layout["window"].dump() << ": \""
+                                   << e["text"].get<std::string>() << "\" (" << e["path"]
+                                   << ") shows through " << e["overBy"] << " (" << e["over"]
+                                   << " opaque over it)";
     }
   }
 
@@ -348,10 +343,16 @@ TEST_P(ScreenWalk, TheLevelsScreensAreClearReadableAndMadeForThumbs) {
   say("call /GP_Manager Faild");
   run(1.0);
   game_testing::close_full_screen_ads(h);
+  say("expect /Canvas/Failed_Panel activeInHierarchy true");
   check("failed");
+  // A level finished from the start, not one already lost.
+  game_testing::load_level(h, 1, 12.0);
+  game_testing::close_full_screen_ads(h);
   say("call /GP_Manager Complete");
   run(1.0);
   game_testing::close_full_screen_ads(h);
+  say("expect /Canvas/Failed_Panel activeInHierarchy false");
+  say("expect /Canvas/Complete_Panel activeInHierarchy true");
   check("complete");
 }
 
