@@ -87,6 +87,10 @@ constexpr float kAboveBanner = 200.0f;
 // The minimap's left edge, as a share of the screen's width, and the controls left of it.
 constexpr float kMinimapLeft = 0.76f;
 constexpr float kBesideMinimap = 24.0f;
+// The player's view of the chase, kept in the store so that it stays from level to level.
+constexpr char kCameraViewKey[] = "camera_view";
+// 8 dp between controls, in canvas units (1080 units are 360 dp).
+constexpr float kControlGap = 24.0f;
 
 // Puts a control of the top row just left of the minimap, whatever the screen's shape: on a 4:3 screen the
 // minimap is narrower, and the control stays clear of the clock in the middle.
@@ -227,10 +231,24 @@ void build_driving_controls(GameObject& canvas_object, Game_Manager& gm, GP_Mana
           engine::UiIcon::Handbrake);
   GP_Manager* outcome = &gp;
   // Under the pause button, 8 dp clear of it.
-  left_of_minimap(ui_button(buttons, "Control_Mode", "CONTROLS", {{220.0f, 80.0f}},
-                            [outcome] { outcome->control_change_GP(); })
-                      .object(),
-                  198.0f);
+  engine::Button& control_mode = ui_button(buttons, "Control_Mode", "CONTROLS", {{220.0f, 80.0f}},
+                                           [outcome] { outcome->control_change_GP(); });
+  left_of_minimap(control_mode.object(), 198.0f);
+  // The camera's views, in turn; beside the control mode's button, well away from the pedals. It goes with
+  // the driving controls, so the excavator's tree-cutting view and the finish leave it hidden.
+  engine::Handle<engine::VehicleCamera> camera = gm.torq_camera
+                                                     ? gm.torq_camera->get_component<engine::VehicleCamera>()
+                                                     : engine::Handle<engine::VehicleCamera>{};
+  engine::Button& view = ui_button(buttons, "Camera_View", "VIEW", {{kMinTarget, kMinTarget}}, [camera] {
+    if (!camera) return;
+    const auto chosen = camera->next_view();
+    engine::PreferenceStore::current().set_int(kCameraViewKey, static_cast<int>(chosen));
+  });
+  left_of_minimap(view.object(), 198.0f);
+  view.object().get_component<engine::UiRect>()->set_anchored_position(
+      {-kBesideMinimap - control_mode.object().get_component<engine::UiRect>()->width() - kControlGap,
+       198.0f});
+  ui_icon(view.object(), engine::UiIcon::Camera);
 }
 
 Timer& build_driving_screen(GameObject& components, Game_Manager& gm, GP_Manager& gp, DrivingControls& input,
@@ -321,6 +339,9 @@ void build_driving_components(engine::Engine& e, Game_Manager& gm, GP_Manager& g
   auto& follow = rig.add_component<engine::VehicleCamera>();
   follow.distance = 16.0f;
   follow.height = 5.0f;
+  const int stored_view = engine::PreferenceStore::current().get_int(kCameraViewKey);
+  if (stored_view > 0 && stored_view < engine::VehicleCamera::kViewCount)
+    follow.set_view(static_cast<engine::VehicleCamera::View>(stored_view));
   gm.torq_camera = rig.handle();
   GameObject& pivot = rig.create_child("Pivot");
   GameObject& view = pivot.create_child("Main_Camera");
@@ -367,10 +388,12 @@ void build_on_foot_components(engine::Engine& e, Game_Manager& gm, DrivingContro
           engine::UiIcon::Walk);
   ui_hold(canvas_object, "Back", "BACK", {{160.0f, 160.0f}, {1.0f, 1.0f}, {-290.0f, -60.0f}},
           hold(Control::Reverse));
-  ui_hold(canvas_object, "Turn_Left", "<", {{180.0f, 180.0f}, {0.0f, 1.0f}, {60.0f, -60.0f}},
-          hold(Control::Left));
-  ui_hold(canvas_object, "Turn_Right", ">", {{180.0f, 180.0f}, {0.0f, 1.0f}, {270.0f, -60.0f}},
-          hold(Control::Right));
+  ui_icon(ui_hold(canvas_object, "Turn_Left", "<", {{180.0f, 180.0f}, {0.0f, 1.0f}, {60.0f, -60.0f}},
+                  hold(Control::Left)),
+          engine::UiIcon::TurnLeft);
+  ui_icon(ui_hold(canvas_object, "Turn_Right", ">", {{180.0f, 180.0f}, {0.0f, 1.0f}, {270.0f, -60.0f}},
+                  hold(Control::Right)),
+          engine::UiIcon::TurnRight);
   ui_panel(canvas_object, "Hint_Backdrop", {{760.0f, 80.0f}, {0.5f, 0.0f}, {0.0f, 30.0f}}, kHudBackdrop,
            false);
   ui_label(canvas_object, "Hint", "Walk to the excavator", {{700.0f, 60.0f}, {0.5f, 0.0f}, {0.0f, 40.0f}},
@@ -388,7 +411,8 @@ GameObject& panel_frame(GameObject& canvas, const std::string& name, const std::
   return panel;
 }
 
-// Esc pauses and resumes; Q and E swing the excavator's arm as its two hold buttons do, C is its cut button.
+// Esc pauses and resumes; Q and E swing the excavator's arm as its two hold buttons do, C is its cut button;
+// V changes the camera's view.
 void build_keyboard_shortcuts(GameObject& owner, const Game_Manager& gm, const GP_Manager& gp) {
   auto& keys = owner.add_component<KeyboardShortcuts>();
   const auto under = [](const engine::Handle<GameObject>& parent, std::string_view name) {
@@ -399,6 +423,7 @@ void build_keyboard_shortcuts(GameObject& owner, const Game_Manager& gm, const G
   keys.add_hold("q", under(gm.excuvatr_controller_lvl3, "Arm_Forward"));
   keys.add_hold("e", under(gm.excuvatr_controller_lvl3, "Arm_Back"));
   keys.add_tap("c", under(gm.excuvatr_controller_lvl3, "Cut"));
+  keys.add_tap("v", under(gm.Torq_convas, "Camera_View"));
 }
 
 void build_canvas(engine::Engine& e, Game_Manager& gm, GP_Manager& gp, SAW* saw) {

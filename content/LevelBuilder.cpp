@@ -10,6 +10,7 @@
 #include "behaviours/BladeSpin.h"
 #include "behaviours/CheckpointGate.h"
 #include "behaviours/CueScript.h"
+#include "content/GroundGeometry.h"
 #include "content/PropModels.h"
 #include "content/RoadsideProps.h"
 #include "content/TruckFactory.h"
@@ -60,11 +61,8 @@ float route_heading(const Level& level, const GroundPoint& p) {
   for (std::size_t i = 1; i < level.waypoints.size(); ++i) {
     const GroundPoint& a = level.waypoints[i - 1];
     const GroundPoint& b = level.waypoints[i];
-    const float dx = b.x - a.x, dz = b.z - a.z;
-    const float len2 = dx * dx + dz * dz;
-    if (len2 <= 0.0f) continue;
-    const float t = std::clamp(((p.x - a.x) * dx + (p.z - a.z) * dz) / len2, 0.0f, 1.0f);
-    const float d = std::hypot(p.x - (a.x + t * dx), p.z - (a.z + t * dz));
+    if (a.x == b.x && a.z == b.z) continue;
+    const float d = segment_distance(p, a, b);
     if (d < best) {
       best = d;
       yaw = heading(a, b);
@@ -118,18 +116,7 @@ std::shared_ptr<engine::Material> textured(Palette& palette, const std::string& 
 }
 
 // Distance from `p` to the centre line of `road`.
-float distance_to_road(const Road& road, const GroundPoint& p) {
-  float best = std::numeric_limits<float>::max();
-  for (std::size_t i = 1; i < road.points.size(); ++i) {
-    const GroundPoint& a = road.points[i - 1];
-    const GroundPoint& b = road.points[i];
-    const float dx = b.x - a.x, dz = b.z - a.z;
-    const float len2 = dx * dx + dz * dz;
-    const float t = len2 > 0.0f ? std::clamp(((p.x - a.x) * dx + (p.z - a.z) * dz) / len2, 0.0f, 1.0f) : 0.0f;
-    best = std::min(best, std::hypot(p.x - (a.x + t * dx), p.z - (a.z + t * dz)));
-  }
-  return best;
-}
+float distance_to_road(const Road& road, const GroundPoint& p) { return line_distance(road.points, p); }
 
 // Each road is one ribbon along its points. An end that meets another road gets a junction pad; an end out
 // in the open runs on into a paved yard, and the road that the level starts on reaches back behind the
@@ -196,12 +183,8 @@ void build_buildings(GameObject& root, const Level& level, Palette& palette) {
       for (std::size_t k = 1; k < road.points.size(); ++k) {
         const GroundPoint& a = road.points[k - 1];
         const GroundPoint& c = road.points[k];
-        const float dx = c.x - a.x, dz = c.z - a.z;
-        const float len2 = dx * dx + dz * dz;
-        const float t =
-            len2 > 0.0f ? std::clamp(((b.at.x - a.x) * dx + (b.at.z - a.z) * dz) / len2, 0.0f, 1.0f) : 0.0f;
-        const GroundPoint p{a.x + t * dx, a.z + t * dz};
-        const float d = std::hypot(p.x - b.at.x, p.z - b.at.z);
+        const GroundPoint p = closest_on_segment(b.at, a, c);
+        const float d = ground_distance(p, b.at);
         if (d < best) {
           best = d;
           nearest = p;

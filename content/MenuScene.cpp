@@ -12,6 +12,7 @@
 #include "ads/AdsController.h"
 #include "ads/RewardReadyCheck.h"
 #include "ads/Testingads.h"
+#include "behaviours/DialogLayout.h"
 #include "behaviours/LoadingProgress.h"
 #include "behaviours/ShowroomCaption.h"
 #include "behaviours/VolumeIcon.h"
@@ -748,7 +749,7 @@ void build_alert(MenuParts& m) {
   alert.canvasRect = canvas.get_component<engine::Canvas>()->rect();
 
   GameObject& panel = ui::panel(canvas, "Panel", ui::full_screen(), c::kShade, false);
-  ui::image(panel, "Card", ui::centre({1700.0f, 640.0f}), c::kCard);
+  engine::Image& card = ui::image(panel, "Card", ui::centre({1700.0f, 640.0f}), c::kCard);
   // The title and the message each sit on a solid box of their own, as large as their text's box (the dialog
   // sizes the message's to its wrapped text), so they read whatever the card or the screen shows.
   GameObject& title_box = ui::element(panel, "TitleBox", ui::centre({1200.0f, 90.0f}, {0.0f, -230.0f}));
@@ -766,9 +767,21 @@ void build_alert(MenuParts& m) {
   alert.messageText = message;
   alert.paddingPercentageHorizontal = 20;
   const Vec2 size{300.0f, 110.0f};
-  alert.yesButton = ui::button(panel, "Yes", "YES", ui::centre(size, {-340.0f, 220.0f}), {}, c::kConfirm);
-  alert.noButton = ui::button(panel, "No", "NO", ui::centre(size, {0.0f, 220.0f}), {}, c::kDanger);
-  alert.okayButton = ui::button(panel, "OK", "OK", ui::centre(size, {340.0f, 220.0f}));
+  alert.yesButton = ui::button(panel, "Yes", "YES", ui::centre(size), {}, c::kConfirm);
+  alert.noButton = ui::button(panel, "No", "NO", ui::centre(size), {}, c::kDanger);
+  alert.okayButton = ui::button(panel, "OK", "OK", ui::centre(size));
+
+  // The card, the title, the message and the buttons that each alert shows, centred and lined up at any
+  // screen shape.
+  auto& layout = panel.add_component<behaviours::DialogLayout>();
+  layout.canvas = canvas.get_component<engine::Canvas>();
+  layout.card = card.object().get_component<engine::UiRect>();
+  layout.title_box = alert.titleBoxRect;
+  layout.title = title;
+  layout.message = message;
+  layout.message_share = 1.0f - static_cast<float>(alert.paddingPercentageHorizontal) / 100.0f;
+  for (const auto& button : {alert.yesButton, alert.noButton, alert.okayButton})
+    layout.buttons.push_back(button->object().get_component<engine::UiRect>());
 }
 
 // ---------------------------------------------------------------- ad test screen

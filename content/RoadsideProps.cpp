@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "content/GroundGeometry.h"
 #include "content/PropModels.h"
 
 namespace content {
@@ -11,20 +12,6 @@ namespace content {
 namespace {
 
 namespace math = engine::math;
-
-float segment_distance(const GroundPoint& p, const GroundPoint& a, const GroundPoint& b) {
-  const float dx = b.x - a.x, dz = b.z - a.z;
-  const float len2 = dx * dx + dz * dz;
-  const float t = len2 > 0.0f ? std::clamp(((p.x - a.x) * dx + (p.z - a.z) * dz) / len2, 0.0f, 1.0f) : 0.0f;
-  return std::hypot(p.x - (a.x + t * dx), p.z - (a.z + t * dz));
-}
-
-float line_distance(const std::vector<GroundPoint>& line, const GroundPoint& p) {
-  float best = std::numeric_limits<float>::max();
-  for (std::size_t i = 1; i < line.size(); ++i)
-    best = std::min(best, segment_distance(p, line[i - 1], line[i]));
-  return best;
-}
 
 float heading_of(const GroundPoint& a, const GroundPoint& b) {
   return std::atan2(b.x - a.x, b.z - a.z) * math::kRadToDeg;

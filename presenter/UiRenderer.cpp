@@ -129,6 +129,17 @@ float speaker(vec2 p) {
   float cone = max(max(-0.62 - p.x + 0.16, p.x + 0.02), abs(p.y) - (0.24 + (p.x + 0.46) * 0.85));
   return min(d, cone);
 }
+// An arrow that rises and bends to the left: a stem, a quarter turn and a solid head.
+float turn_left(vec2 p) {
+  float d = segment(p, vec2(0.4, -0.82), vec2(0.4, 0.0));
+  vec2 q = p - vec2(-0.1, 0.0);
+  d = min(d, max(max(ring(p, vec2(-0.1, 0.0), 0.5), -q.x), -q.y));
+  d = min(d, segment(p, vec2(-0.1, 0.5), vec2(-0.3, 0.5)));
+  // The head: a triangle pointing left, its tip at (-0.86, 0.5).
+  vec2 t = p - vec2(-0.86, 0.5);
+  float head = max(p.x + 0.3, max(dot(t, vec2(-0.5, 0.866)), dot(t, vec2(-0.5, -0.866))));
+  return min(d, head);
+}
 float icon(int kind, vec2 p) {
   if (kind == 1) return wheel(p);
   if (kind == 2) return wheel(turned(p, 0.5));
@@ -193,6 +204,8 @@ float icon(int kind, vec2 p) {
     d = max(d, -disc(p, vec2(0.0, -0.24), 0.13));
     return max(d, -box(p, vec2(0.0, -0.46), vec2(0.05, 0.18), 0.03));
   }
+  if (kind == 14) return turn_left(p);
+  if (kind == 15) return turn_left(vec2(-p.x, p.y));
   return 1.0;
 }
 
@@ -447,10 +460,14 @@ void UiRenderer::draw_element(const engine::GameObject& object, const glm::vec2&
 
 void UiRenderer::draw_canvas(const engine::Canvas& canvas, const View& view, const engine::Image* hovered) {
   const glm::vec2 size = canvas.size();
-  if (size.x <= 0.0f || size.y <= 0.0f || !canvas.object().active_in_hierarchy()) return;
+  if (size.x <= 0.0f || size.y <= 0.0f) return;
+  // A canvas switched off a moment ago is drawn as it was while it fades out, like a hidden panel.
+  const bool shown = canvas.is_active_and_enabled();
+  const float opacity = panel_opacity(canvas.object(), shown);
+  if (opacity <= 0.0f) return;
   const glm::vec2 scale(static_cast<float>(view.width) / size.x, static_cast<float>(view.height) / size.y);
-  opacity_ = panel_opacity(canvas.object(), true);
-  draw_element(canvas.object(), scale, hovered);
+  opacity_ = opacity;
+  draw_element(canvas.object(), scale, shown ? hovered : nullptr, !shown);
   opacity_ = 1.0f;
 }
 
@@ -513,7 +530,8 @@ void UiRenderer::render(engine::Engine& engine, const View& view, FrameStats& st
   atlas_->begin_frame();
 
   auto& ui = engine.service<engine::UiInput>();
-  std::vector<engine::Handle<engine::Canvas>> canvases = ui.canvases();
+  // The switched-off canvases too: those hidden a moment ago are still fading out.
+  std::vector<engine::Handle<engine::Canvas>> canvases = ui.canvases(true);
   std::reverse(canvases.begin(), canvases.end());  // bottom first
 
   // The hover highlight: the target image of a clickable button under the pointer.

@@ -4,7 +4,7 @@
 // simulated ads (banners, and a full-screen ad with its backdrop, close control and countdowns).
 //
 // Panels (an element that fills its parent: a screen, a layer of controls, a dialog's shade) and canvases
-// fade in over kPanelFade seconds when they appear, and panels fade out as long when they are hidden. The
+// fade in over kPanelFade seconds when they appear, and fade out as long when they are hidden. The
 // fade is the picture's alone, timed by the engine's unscaled clock at the frames drawn: what the game does,
 // what the pointer reaches and what `layout` says are the same at once. The first frame drawn after a pause
 // in drawing longer than the fade shows everything settled.

@@ -146,6 +146,7 @@ void WindowInput::gamepad_keys(engine::Engine& engine) {
     if (button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER)) wanted.insert("q");
     if (button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER)) wanted.insert("e");
     if (button(SDL_CONTROLLER_BUTTON_Y)) wanted.insert("c");
+    if (button(SDL_CONTROLLER_BUTTON_BACK)) wanted.insert("v");
   }
   engine.service<engine::InputState>().set_gamepad(analog);
   hold(engine, pad_keys_, wanted);

@@ -7,7 +7,7 @@ namespace engine {
 
 namespace {
 
-constexpr std::array<std::pair<UiIcon, std::string_view>, 13> kNames{{
+constexpr std::array<std::pair<UiIcon, std::string_view>, 15> kNames{{
     {UiIcon::Steering, "steering"},
     {UiIcon::SteerLeft, "steer-left"},
     {UiIcon::SteerRight, "steer-right"},
@@ -21,6 +21,8 @@ constexpr std::array<std::pair<UiIcon, std::string_view>, 13> kNames{{
     {UiIcon::SoundOff, "sound-off"},
     {UiIcon::Coin, "coin"},
     {UiIcon::Padlock, "padlock"},
+    {UiIcon::TurnLeft, "turn-left"},
+    {UiIcon::TurnRight, "turn-right"},
 }};
 
 }  // namespace

@@ -22,6 +22,8 @@ enum class UiIcon {
   SoundOff,  // a speaker with a cross
   Coin,      // the points coin
   Padlock,   // a closed padlock
+  TurnLeft,  // an arrow bending to the left: the walker turns
+  TurnRight,
 };
 
 // The icon's name as the automation console reports it ("steering", "gas", "sound-off" ...); empty for None.

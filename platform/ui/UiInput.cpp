@@ -7,10 +7,10 @@
 
 namespace engine {
 
-std::vector<Handle<Canvas>> UiInput::canvases() const {
+std::vector<Handle<Canvas>> UiInput::canvases(bool with_switched_off) const {
   std::vector<Handle<Canvas>> out;
-  for (auto& canvas : engine_->find_components<Canvas>())
-    if (canvas->enabled()) out.push_back(canvas);
+  for (auto& canvas : engine_->find_components<Canvas>(with_switched_off))
+    if (with_switched_off || canvas->enabled()) out.push_back(canvas);
   std::reverse(out.begin(), out.end());
   std::stable_sort(out.begin(), out.end(), [](const Handle<Canvas>& a, const Handle<Canvas>& b) {
     return a->sort_order() > b->sort_order();

@@ -19,8 +19,9 @@ class UiInput : public EngineSystem {
   explicit UiInput(Engine& engine) : engine_(&engine) {}
 
   // Enabled canvases on active objects, topmost first: higher sort order first, and among equal sort
-  // orders the one created later.
-  std::vector<Handle<Canvas>> canvases() const;
+  // orders the one created later. `with_switched_off` adds, in their places, the canvases that are disabled
+  // or on inactive objects (for drawing them as they fade out; they take no input).
+  std::vector<Handle<Canvas>> canvases(bool with_switched_off = false) const;
 
   UiHit hit_test(const math::Vec2& point) const;
   UiHit press(const math::Vec2& point);

@@ -11,6 +11,35 @@
 
 namespace engine {
 
+VehicleCamera::ViewShape VehicleCamera::shape_of(View view) {
+  switch (view) {
+    case View::Far:
+      return {1.5f, 1.8f};
+    case View::Close:
+      return {0.6f, 1.0f};
+    case View::Chase:
+      break;
+  }
+  return {1.0f, 1.0f};
+}
+
+std::string_view VehicleCamera::view_name(View view) {
+  switch (view) {
+    case View::Far:
+      return "far";
+    case View::Close:
+      return "close";
+    case View::Chase:
+      break;
+  }
+  return "chase";
+}
+
+VehicleCamera::View VehicleCamera::next_view() {
+  view_ = static_cast<View>((static_cast<int>(view_) + 1) % kViewCount);
+  return view_;
+}
+
 void VehicleCamera::on_enable() {
   placed_ = false;
   engine().service<VehicleRegistry>().add_camera(*this);
@@ -55,7 +84,7 @@ void VehicleCamera::follow() {
   }
   last_position_ = t->position();
 
-  const math::Vec3 goal = t->position() + behind_ * distance + math::kUp * height;
+  const math::Vec3 goal = t->position() + behind_ * view_distance() + math::kUp * view_height();
   const math::Vec3 focus = t->position() + math::kUp * look_height;
   GameObject& rig = object();
   math::Vec3 at = goal;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "platform/core/Behaviour.h"
 #include "platform/core/Handle.h"
 #include "platform/math/MathUtil.h"
@@ -10,8 +12,27 @@ namespace engine {
 // `height` above the player vehicle (behind along the vehicle's heading, level with the ground) and looks at
 // the vehicle, or a little ahead of it when it moves, so that the road ahead is in the picture. Game code may
 // change the fields every frame.
+//
+// The player picks between a few views of the chase (see View). A view shapes `distance` and `height` rather
+// than replacing them, so whatever game code sets them to (a trailer hooked up moves the camera out) holds
+// in every view, and the sphere cast keeps every view out of the geometry.
 class VehicleCamera : public Behaviour {
  public:
+  enum class View {
+    Chase,  // `distance` behind and `height` above, as set
+    Far,    // farther back and higher up: more of the road and of a long load
+    Close,  // close behind at the same height, looking down over the load
+  };
+  static constexpr int kViewCount = 3;
+  // How a view scales the rig's distance and height.
+  struct ViewShape {
+    float distance_scale;
+    float height_scale;
+  };
+  static ViewShape shape_of(View view);
+  // "chase", "far", "close".
+  static std::string_view view_name(View view);
+
   float distance = 10.0f;
   float height = 4.0f;
   float look_height = 1.5f;  // the point looked at, above the vehicle's origin
@@ -30,6 +51,15 @@ class VehicleCamera : public Behaviour {
   // Followed instead of the player vehicle when set.
   Handle<GameObject> target;
 
+  View view() const { return view_; }
+  // The camera glides to the new view as it does to a new distance.
+  void set_view(View view) { view_ = view; }
+  // Moves on to the next view, after the last back to the first, and answers it.
+  View next_view();
+  // The distance and height the rig goes to now: `distance` and `height` shaped by the view.
+  float view_distance() const { return distance * shape_of(view_).distance_scale; }
+  float view_height() const { return height * shape_of(view_).height_scale; }
+
   // Jump straight onto the follow point at the next update (after a teleport or a scene cut).
   void snap() { placed_ = false; }
 
@@ -44,6 +74,7 @@ class VehicleCamera : public Behaviour {
   void follow();
 
   bool placed_ = false;
+  View view_ = View::Chase;
   Handle<GameObject> followed_;
   math::Vec3 behind_{0.0f, 0.0f, -1.0f};
   math::Vec3 last_position_{0.0f};  // of the followed object, at the last follow

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -192,6 +193,43 @@ class ScreenWalk : public ::testing::TestWithParam<Window> {
     }
   }
 
+  // A dialog's card stands in the middle of the window; its title and message lie on it, one width and
+  // edge to edge with each other; its buttons, named left to right, stand on it in a row centred on it.
+  static void expect_dialog_lined_up(const std::string& screen, const Json& layout, const std::string& panel,
+                                     const std::vector<std::string>& buttons) {
+    const std::string where = fmt::format("{} at {}", screen, layout["window"].dump());
+    const auto rect_of = [&](const std::string& name) -> std::optional<Rect> {
+      const Json e = element(layout, panel + "/" + name);
+      if (e.is_null()) return std::nullopt;
+      return Rect(e["rect"]);
+    };
+    const auto card = rect_of("Card"), title = rect_of("TitleBox"), message = rect_of("Dialogue");
+    ASSERT_TRUE(card && title && message) << where << ": the card, the title's box and the message's box";
+    const float middle = layout["window"][0].get<float>() * 0.5f;
+    EXPECT_NEAR(card->x + card->w * 0.5f, middle, 1.0f) << where << ": the card is off the middle";
+    for (const auto& [name, r] : {std::pair{"title", *title}, std::pair{"message", *message}}) {
+      EXPECT_TRUE(card->encloses(r)) << where << ": the " << name << " leaves the card";
+      EXPECT_NEAR(r.x, title->x, 1.0f) << where << ": the " << name << "'s left edge";
+      EXPECT_NEAR(r.x + r.w, title->x + title->w, 1.0f) << where << ": the " << name << "'s right edge";
+    }
+    float left = 1e9f, right = -1e9f, top = 0.0f;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+      const auto b = rect_of(buttons[i]);
+      ASSERT_TRUE(b) << where << ": no " << buttons[i];
+      EXPECT_TRUE(card->encloses(*b)) << where << ": " << buttons[i] << " leaves the card";
+      EXPECT_GT(b->y, message->y + message->h) << where << ": " << buttons[i] << " is not under the message";
+      if (i > 0) {
+        EXPECT_NEAR(b->y, top, 1.0f) << where << ": " << buttons[i] << " is out of the row";
+        EXPECT_GT(b->x, right) << where << ": " << buttons[i] << " is not right of " << buttons[i - 1];
+      }
+      left = std::min(left, b->x);
+      right = std::max(right, b->x + b->w);
+      top = b->y;
+    }
+    EXPECT_NEAR((left + right) * 0.5f, card->x + card->w * 0.5f, 1.0f)
+        << where << ": the buttons are off-centre";
+  }
+
   // Each control named shows its icon, and the icon is drawn on the layout.
   static void expect_icons(const std::string& screen, const Json& layout,
                            const std::vector<std::pair<std::string, std::string>>& icons) {
@@ -230,7 +268,7 @@ TEST_P(ScreenWalk, EveryScreenIsClearReadableAndMadeForThumbs) {
   check("main menu");
   say("click /Canvas/MainMenu/MoreGames");
   h.run_frames(2);
-  check("alert dialog");
+  expect_dialog_lined_up("alert dialog", check("alert dialog"), "/AlertCanvas/Panel", {"Yes", "No"});
   say("click /AlertCanvas/Panel/No");
   h.run_frames(2);
   say("click /Canvas/MainMenu/Settings");
@@ -290,6 +328,7 @@ TEST_P(ScreenWalk, TheLevelsScreensAreClearReadableAndMadeForThumbs) {
                 {buttons + "Buttons_Mode/Gas", "gas"},
                 {buttons + "Buttons_Mode/Brake", "brake"},
                 {buttons + "Handbrake", "handbrake"},
+                {buttons + "Camera_View", "camera"},
                 {"/Torq_Components/Torq_convas/Pause", "pause"},
                 {"/Torq_Components/Torq_convas/Points_Coin", "coin"}});
   // The HUD reads the truck and the route: its speed, the way to the checkpoint shown, the points held.
@@ -322,7 +361,10 @@ TEST_P(ScreenWalk, OnFootAndInTheExcavatorTheScreensAreClearReadableAndMadeForTh
   game_testing::load_level(h, 0, 3.0);
   game_testing::close_full_screen_ads(h);
   const Json on_foot = check("on foot");
-  expect_icons("on foot", on_foot, {{"/TPS_Components/TPS_Canvas/Walk", "walk"}});
+  expect_icons("on foot", on_foot,
+               {{"/TPS_Components/TPS_Canvas/Walk", "walk"},
+                {"/TPS_Components/TPS_Canvas/Turn_Left", "turn-left"},
+                {"/TPS_Components/TPS_Canvas/Turn_Right", "turn-right"}});
   // The third level's excavator stops at a tree: the saw arm's buttons.
   game_testing::load_level(h, 2, 3.0);
   game_testing::close_full_screen_ads(h);

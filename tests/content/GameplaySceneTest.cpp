@@ -32,6 +32,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/storage/TextFile.h"
 #include "platform/vehicle/FootController.h"
+#include "platform/vehicle/VehicleCamera.h"
 #include "tests/content/GameplayFixture.h"
 #include "tests/content/LevelsFolder.h"
 
@@ -442,6 +443,51 @@ TEST_F(GameplaySceneTest, KeysPauseResumeAndSwingTheSawArm) {
   input.set_key("e", false);
   h.run_frames(1);
   EXPECT_FALSE(Saw_Controller::INS->isrotation_back);
+}
+
+// The view button and V take the driving camera through its views, and the choice stays for the next level.
+// A stage change still sets its own distance and height, in the chosen view; the tree-cutting camera hides
+// the button with the other driving controls.
+TEST_F(GameplaySceneTest, TheViewButtonCyclesTheCameraAndStageChangesStillSetItsDistance) {
+  using View = engine::VehicleCamera::View;
+  const std::string button = "/Torq_Components/Torq_convas/ALL_Buttons_Torq/Camera_View";
+  auto& input = h.engine().service<engine::InputState>();
+  play(8);
+  const auto camera = [&] { return gm().torq_camera->get_component<engine::VehicleCamera>(); };
+  EXPECT_EQ(camera()->view(), View::Chase);
+  EXPECT_FALSE(h.prefs().has_key("camera_view")) << "nothing stored until the player picks a view";
+  ASSERT_TRUE(click(button));
+  EXPECT_EQ(camera()->view(), View::Far);
+  input.set_key("v", true);
+  h.run_frames(1);
+  input.set_key("v", false);
+  h.run_frames(1);
+  EXPECT_EQ(camera()->view(), View::Close);
+  ASSERT_TRUE(click(button));
+  EXPECT_EQ(camera()->view(), View::Chase);
+  ASSERT_TRUE(click(button));
+  EXPECT_EQ(h.prefs().get_int("camera_view"), 1);
+
+  // The woods: the stage change moves the camera out to 25 / 9; the far view shapes that.
+  GameObject& truck = *gm().Vehicle_Selected;
+  teleport(part("Stage_Trigger"));
+  h.run_frames(frames(4.6));
+  ASSERT_TRUE(truck.active_self());
+  h.run_frames(frames(3.0));
+  EXPECT_FLOAT_EQ(camera()->distance, 25.0f);
+  EXPECT_FLOAT_EQ(camera()->height, 9.0f);
+  EXPECT_EQ(camera()->view(), View::Far);
+  const Vec3 rig = gm().torq_camera->position();
+  EXPECT_NEAR(flat_distance(rig, truck.position()), 25.0f * 1.5f, 0.5f);
+  EXPECT_NEAR(rig.y - truck.position().y, 9.0f * 1.8f, 0.5f);
+
+  // The next level starts in the view the player left.
+  play(2);
+  EXPECT_EQ(camera()->view(), View::Far);
+  teleport(part("Tree_Stops/1"));
+  ASSERT_TRUE(gm().excuvatr_controller_lvl3->active_self());
+  EXPECT_FALSE(at(button).active_in_hierarchy()) << "hidden while the tree-cutting camera shows";
+  EXPECT_FALSE(gm().torq_camera->active_self());
 }
 
 TEST_F(GameplaySceneTest, ABrokenLevelFileShowsItsErrorInPlaceOfTheLevel) {

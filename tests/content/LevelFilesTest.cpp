@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "content/GroundGeometry.h"
 #include "content/LevelData.h"
 #include "content/LevelIndex.h"
 #include "content/TruckCatalog.h"
@@ -25,20 +26,9 @@ using content::LevelError;
 
 namespace {
 
-float segment_distance(const GroundPoint& p, const GroundPoint& a, const GroundPoint& b) {
-  const float dx = b.x - a.x, dz = b.z - a.z;
-  const float len2 = dx * dx + dz * dz;
-  const float t = len2 > 0.0f ? std::clamp(((p.x - a.x) * dx + (p.z - a.z) * dz) / len2, 0.0f, 1.0f) : 0.0f;
-  return std::hypot(p.x - (a.x + t * dx), p.z - (a.z + t * dz));
-}
-
 // Distance from the centre line of the level's main road (its first road: the route).
 float off_route(const Level& level, const GroundPoint& p) {
-  const auto& line = level.roads.front().points;
-  float best = 1e9f;
-  for (std::size_t i = 1; i < line.size(); ++i)
-    best = std::min(best, segment_distance(p, line[i - 1], line[i]));
-  return best;
+  return content::line_distance(level.roads.front().points, p);
 }
 
 float route_length(const Level& level) {

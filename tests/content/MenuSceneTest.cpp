@@ -1,7 +1,9 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "content/TruckCatalog.h"
 #include "content/TruckMaterials.h"
 #include "content/VehicleModels.h"
+#include "dialogs/AlertMessage.h"
 #include "frontend/Main_Menu.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Renderer.h"
@@ -20,6 +23,8 @@
 #include "platform/ui/ShineEffect.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiScreen.h"
 #include "tests/content/FrontEndRun.h"
 
 namespace {
@@ -356,3 +361,94 @@ TEST(MenuSceneTest, MenuIdlesHalfAMinuteThroughTheWeatherWithoutErrors) {
 }
 
 }  // namespace
+
+// Each kind of alert lays out on its card, centred on the screen at 4:3, 16:9 and 21:9: the title's and the
+// message's boxes one width and inside the card, the buttons it shows in a row centred under the message,
+// and a long message growing the card rather than running over the buttons. A window resized while the alert
+// is up takes the card and the message with it.
+TEST(MenuSceneTest, AlertsLineUpOnTheirCardAtEveryScreenShape) {
+  struct Kind {
+    const char* what;
+    std::function<void(AlertMessage&)> show;
+    std::vector<const char*> buttons;
+    bool titled;
+  };
+  const Kind kinds[] = {
+      {"ok", [](AlertMessage& a) { a.ShowAlert_Ok("Saved", "The game is saved."); }, {"OK"}, true},
+      {"yes/no",
+       [](AlertMessage& a) { a.ShowAlert_YesNo("Leave", "Leave the game?", {}, {}); },
+       {"Yes", "No"},
+       true},
+      {"auto-hide, untitled",
+       [](AlertMessage& a) { a.ShowAlert_AutoHide("", "One moment.", 60.0f); },
+       {},
+       false},
+      {"a long message",
+       [&](AlertMessage& a) {
+         std::string words;
+         for (int i = 0; i < 90; ++i) words += "a long message ";
+         a.ShowAlert_YesNo("Long", words, {}, {});
+       },
+       {"Yes", "No"},
+       true},
+  };
+  FrontEndRun run;
+  run.start_at_menu();
+  const auto rect = [&](const std::string& name) {
+    return run.at("/AlertCanvas/Panel/" + name).get_component<engine::UiRect>()->canvas_rect();
+  };
+  for (const engine::math::Vec2 window :
+       {engine::math::Vec2{1024.0f, 768.0f}, engine::math::Vec2{1920.0f, 1080.0f},
+        engine::math::Vec2{2560.0f, 1080.0f}}) {
+    for (const Kind& kind : kinds) {
+      SCOPED_TRACE(fmt::format("{} at {}x{}", kind.what, window.x, window.y));
+      run.engine().service<engine::UiScreen>().set_size(window);
+      run.h.run_frames(1);
+      kind.show(*AlertMessage::Instance);
+      run.h.run_frames(1);
+      const float canvas_width = 1080.0f * window.x / window.y;
+      const engine::CanvasRect card = rect("Card"), message = rect("Dialogue");
+      EXPECT_NEAR(card.center().x, canvas_width * 0.5f, 0.5f);
+      EXPECT_NEAR(message.width(), canvas_width * 0.8f, 0.5f) << "the dialog's share of the screen";
+      EXPECT_TRUE(card.encloses(message, 0.5f));
+      EXPECT_TRUE(engine::CanvasRect({0.0f, 0.0f}, {canvas_width, 1080.0f}).encloses(card, 0.5f));
+      ASSERT_EQ(run.shown("/AlertCanvas/Panel/TitleBox"), kind.titled);
+      if (kind.titled) {
+        const engine::CanvasRect title = rect("TitleBox");
+        EXPECT_TRUE(card.encloses(title, 0.5f));
+        EXPECT_NEAR(title.min.x, message.min.x, 0.5f);
+        EXPECT_NEAR(title.width(), message.width(), 0.5f);
+        EXPECT_LT(title.max().y, message.min.y);
+      } else {
+        EXPECT_NEAR(message.center().y, card.center().y, 0.5f) << "alone on the card, in its middle";
+      }
+      float left = 1e9f, right = -1e9f;
+      for (const char* name : {"Yes", "No", "OK"}) {
+        const bool wanted =
+            std::find(kind.buttons.begin(), kind.buttons.end(), std::string(name)) != kind.buttons.end();
+        ASSERT_EQ(run.shown(std::string("/AlertCanvas/Panel/") + name), wanted) << name;
+        if (!wanted) continue;
+        const engine::CanvasRect b = rect(name);
+        EXPECT_TRUE(card.encloses(b, 0.5f)) << name;
+        EXPECT_GT(b.min.y, message.max().y) << name << " under the message";
+        left = std::min(left, b.min.x);
+        right = std::max(right, b.max().x);
+      }
+      if (!kind.buttons.empty()) {
+        EXPECT_NEAR((left + right) * 0.5f, card.center().x, 0.5f) << "the row";
+      }
+      AlertMessage::Instance->HideAlert();
+    }
+  }
+
+  // Resized from 16:9 to 4:3 with the alert up.
+  run.engine().service<engine::UiScreen>().set_size({1920.0f, 1080.0f});
+  run.h.run_frames(1);
+  AlertMessage::Instance->ShowAlert_Ok("Saved", "The game is saved.");
+  run.h.run_frames(1);
+  run.engine().service<engine::UiScreen>().set_size({1024.0f, 768.0f});
+  run.h.run_frames(1);
+  EXPECT_NEAR(rect("Dialogue").width(), 1440.0f * 0.8f, 0.5f);
+  EXPECT_NEAR(rect("Card").center().x, 720.0f, 0.5f);
+  EXPECT_TRUE(rect("Card").encloses(rect("Dialogue"), 0.5f));
+}

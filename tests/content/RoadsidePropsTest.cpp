@@ -6,21 +6,16 @@
 #include <cmath>
 #include <map>
 
+#include "content/GroundGeometry.h"
 #include "content/LevelData.h"
 #include "content/RoadsideProps.h"
 
 using content::GroundPoint;
 using content::Level;
 using content::Prop;
+using content::segment_distance;
 
 namespace {
-
-float segment_distance(const GroundPoint& p, const GroundPoint& a, const GroundPoint& b) {
-  const float dx = b.x - a.x, dz = b.z - a.z;
-  const float len2 = dx * dx + dz * dz;
-  const float t = len2 > 0.0f ? std::clamp(((p.x - a.x) * dx + (p.z - a.z) * dz) / len2, 0.0f, 1.0f) : 0.0f;
-  return std::hypot(p.x - (a.x + t * dx), p.z - (a.z + t * dz));
-}
 
 // How far `p` stands off the nearest road surface as drawn (negative: on it).
 float off_every_road(const Level& level, const GroundPoint& p) {

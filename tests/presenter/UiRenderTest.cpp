@@ -15,6 +15,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiIcon.h"
+#include "platform/ui/UiInput.h"
 #include "platform/ui/UiRect.h"
 #include "presenter/AdOverlay.h"
 #include "presenter/WindowInput.h"
@@ -116,6 +117,9 @@ TEST_F(UiRender, IconsKeepTheirShapeAndCrispEdgesAtAnySize) {
       {engine::UiIcon::Coin, {0.35f, 0.35f}, {0.0f, 0.0f}},
       {engine::UiIcon::Steering, {0.0f, 0.0f}, {0.45f, 0.45f}},
       {engine::UiIcon::Brake, {0.7f, 0.4f}, {0.7f, 0.7f}},
+      // The turn arrows are mirror images: each one's head where the other has nothing.
+      {engine::UiIcon::TurnLeft, {-0.7f, 0.5f}, {0.7f, 0.5f}},
+      {engine::UiIcon::TurnRight, {0.7f, 0.5f}, {-0.7f, 0.5f}},
   };
   for (const float side : {120.0f, 900.0f}) {
     for (const Case& c : cases) {
@@ -178,6 +182,51 @@ TEST_F(UiRender, PanelsFadeInAndOutOverAFifthOfASecond) {
   h.run_frames(30);  // not drawn
   panel.set_active(true);
   EXPECT_GT(mean_luminance(frame()), 0.98f) << "settled after a pause in drawing";
+}
+
+// A whole canvas switched off fades out like a panel, though the game sees it gone at once: it is inactive
+// and takes no pointer while it fades.
+TEST_F(UiRender, ASwitchedOffCanvasFadesOutAndTakesNoPointerMeanwhile) {
+  engine::GameObject& o = ui_element(canvas(), "Shade", {0.0f, 0.0f}, {100.0f, 100.0f});
+  o.get_component<engine::UiRect>()->set_fills_parent(true);
+  o.add_component<engine::Image>().set_color({1.0f, 1.0f, 1.0f, 1.0f});
+  int clicks = 0;
+  o.add_component<engine::Button>().on_click().add_listener([&] { ++clicks; });
+  for (int i = 0; i < 12; ++i) frame();
+  ASSERT_GT(mean_luminance(frame()), 0.98f);
+  const Vec2 middle = engine::Canvas::kDefaultSize * 0.5f;
+  auto& ui = engine().service<engine::UiInput>();
+
+  for (const bool whole_object : {true, false}) {
+    SCOPED_TRACE(whole_object ? "the canvas object deactivated" : "the canvas disabled");
+    if (whole_object)
+      canvas().set_active(false);
+    else
+      canvas().get_component<engine::Canvas>()->set_enabled(false);
+    EXPECT_FALSE(ui.hit_test(middle)) << "gone for the pointer at once";
+    const float leaving = mean_luminance(frame());
+    EXPECT_GT(leaving, 0.6f) << "still fading out";
+    EXPECT_LT(leaving, 0.98f);
+    EXPECT_FALSE(ui.click_at(middle));
+    float brightness = leaving;
+    for (int i = 0; i < 3; ++i) {
+      const float next = mean_luminance(frame());
+      EXPECT_LT(next, brightness) << "frame " << i + 2;
+      brightness = next;
+    }
+    for (int i = 0; i < 8; ++i) brightness = mean_luminance(frame());
+    EXPECT_LT(brightness, 0.01f) << "gone after 0.2 s";
+    EXPECT_EQ(clicks, 0);
+
+    // Back on, it fades in again.
+    if (whole_object)
+      canvas().set_active(true);
+    else
+      canvas().get_component<engine::Canvas>()->set_enabled(true);
+    EXPECT_LT(mean_luminance(frame()), 0.3f);
+    for (int i = 0; i < 12; ++i) brightness = mean_luminance(frame());
+    EXPECT_GT(brightness, 0.98f);
+  }
 }
 
 // Window pixels reach the canvas through the stretch rule, and the game's InputState gets them bottom-up.

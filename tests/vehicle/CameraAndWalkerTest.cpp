@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/vehicle/FootController.h"
 #include "platform/vehicle/VehicleCamera.h"
@@ -127,6 +129,61 @@ TEST(VehicleCamera, LooksAheadOfAMovingTruckTowardsItsTurn) {
     else
       EXPECT_GT(across * static_cast<float>(c.side), 0.3f);
   }
+}
+
+// The player's views take turns, each shaping the distance and height game code set, and the sphere cast
+// keeps every one of them out of a wall: here only the far view reaches back past the wall.
+TEST(VehicleCamera, EachViewShapesTheDistanceAndHeightAndStaysOutOfWalls) {
+  struct Case {
+    VehicleCamera::View view;
+    const char* name;
+    float z, y;  // where the rig settles; z of the wall's truck-side face plus the radius when pulled in
+    bool pulled_in;
+  };
+  const Case cases[] = {
+      {VehicleCamera::View::Chase, "chase", 10.0f, 4.0f, false},
+      {VehicleCamera::View::Far, "far", 5.0f, 7.2f, true},
+      {VehicleCamera::View::Close, "close", 14.0f, 4.0f, false},
+  };
+  Harness h;
+  Engine& e = h.engine();
+  make_road(e);
+  CarController& truck = make_truck(e, {0.0f, 0.0f, 20.0f}, 0.0f);       // facing +z
+  make_static_box(e, "Wall", {0.0f, 5.0f, 7.0f}, {20.0f, 10.0f, 1.0f});  // z 6.5 to 7.5
+  GameObject& rig = e.create_object("CameraRig");
+  auto& camera = rig.add_component<VehicleCamera>();
+  camera.distance = 10.0f;
+  camera.height = 4.0f;
+  EXPECT_EQ(camera.view(), VehicleCamera::View::Chase) << "a new camera starts in the chase view";
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    if (i > 0) {
+      EXPECT_EQ(camera.next_view(), c.view) << "the views take turns";
+    }
+    EXPECT_EQ(VehicleCamera::view_name(camera.view()), c.name);
+    h.run_seconds(3.0);
+    const math::Vec3 at = rig.position();
+    const math::Vec3 t = truck.object().position();
+    EXPECT_FALSE(e.service<PhysicsWorld>().overlaps_solid(at, camera.collision_radius * 0.9f));
+    if (c.pulled_in) {
+      EXPECT_GT(at.z, 7.5f + camera.collision_radius - 0.01f) << "on the truck's side of the wall";
+      EXPECT_LT(at.z, 10.0f) << "pulled in from where the view wants it";
+    } else {
+      expect_near(at, t + math::Vec3(0.0f, c.y, c.z - 20.0f), 0.05f);
+    }
+    const math::Vec3 look = glm::normalize(t + math::Vec3(0.0f, camera.look_height, 0.0f) - at);
+    EXPECT_GT(glm::dot(rig.forward(), look), 0.9999f) << "still looking at the truck";
+    EXPECT_FLOAT_EQ(camera.distance, 10.0f) << "the view leaves the game's own setting alone";
+  }
+  EXPECT_EQ(camera.next_view(), VehicleCamera::View::Chase) << "after the last view, the first";
+
+  // Game code moving the camera out moves every view out with it.
+  camera.set_view(VehicleCamera::View::Close);
+  camera.distance = 20.0f;
+  camera.height = 6.0f;
+  h.run_seconds(3.0);
+  expect_near(rig.position(), truck.object().position() + math::Vec3(0.0f, 6.0f, -12.0f), 0.05f);
 }
 
 // A camera switched on in the middle of a frame (a cut scene hands over) has its place by the frame's end.
