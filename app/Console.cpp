@@ -794,6 +794,9 @@ JsonAnswer Console::handle(const ShowLayout&) {
     element["interactive"] = e.interactive;
     element["covered"] = e.covered;
     if (e.covered) element["coveredBy"] = e.covered_by;
+    element["over"] = JsonAnswer::number(e.over);
+    if (e.over > 0.0f) element["overBy"] = e.over_by;
+    element["hidden"] = e.hidden;
     elements.push_back(std::move(element));
   }
   return JsonAnswer::success()

@@ -17,11 +17,21 @@ namespace behaviours {
 
 namespace {
 
-void show(const engine::Handle<engine::Text>& text, std::string value) {
-  if (text && text->text() != value) text->set_text(std::move(value));
+void show(const engine::Handle<engine::Text>& text, const std::string& value) {
+  if (text && text->text() != value) text->set_text(value);
 }
 
 }  // namespace
+
+template <class Make>
+const std::string& DrivingHud::text_for(Readout& readout, long number, Make&& make) {
+  if (!readout.made || readout.number != number) {
+    readout.text = make(number);
+    readout.number = number;
+    readout.made = true;
+  }
+  return readout.text;
+}
 
 void DrivingHud::on_frame() {
   const auto vehicle = engine().service<engine::VehicleRegistry>().player_vehicle();
@@ -29,23 +39,26 @@ void DrivingHud::on_frame() {
   if (!player)
     if (auto walker = engine().find_component<engine::FootController>()) player = &walker->object();
 
-  show(speed_text, fmt::format("{} km/h", vehicle ? std::lround(std::abs(vehicle->speed())) : 0L));
+  show(speed_text, text_for(speed_, vehicle ? std::lround(std::abs(vehicle->speed())) : 0L,
+                            [](long kmh) { return fmt::format("{} km/h", kmh); }));
 
-  std::string distance;
+  static const std::string kNoCheckpoint;
+  const std::string* distance = &kNoCheckpoint;
   if (const auto& markers = Checkpoint_Manager::instPath; markers && player) {
     for (int i = 0; i < markers->CkPointChilds.Length(); ++i) {
       const auto& marker = markers->CkPointChilds[i];
       if (!marker || !marker->active_self()) continue;
       const auto d = marker->position() - player->position();
-      distance = fmt::format("Next checkpoint {} m", std::lround(std::hypot(d.x, d.z)));
+      distance = &text_for(distance_, std::lround(std::hypot(d.x, d.z)),
+                           [](long metres) { return fmt::format("Next checkpoint {} m", metres); });
       break;
     }
   }
-  show(distance_text, std::move(distance));
+  show(distance_text, *distance);
 
   if (engine::PreferenceStore::has_current())
-    show(points_text,
-         fmt::format("Points {}", engine::PreferenceStore::current().get_int(ProgressKeys::kPoints, 0)));
+    show(points_text, text_for(points_, engine::PreferenceStore::current().get_int(ProgressKeys::kPoints, 0),
+                               [](long points) { return fmt::format("Points {}", points); }));
 }
 
 }  // namespace behaviours

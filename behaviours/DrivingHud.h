@@ -2,6 +2,8 @@
 // The driving screen's read-outs: the player vehicle's speed, the distance to the checkpoint marker shown
 // now, and the points the player holds. It only reads; nothing of the level changes through it.
 
+#include <string>
+
 #include "platform/core/Behaviour.h"
 #include "platform/core/Handle.h"
 #include "platform/ui/Text.h"
@@ -15,6 +17,20 @@ class DrivingHud : public engine::Behaviour {
   engine::Handle<engine::Text> points_text;    // "Points 1200": the stored points
 
   void on_frame() override;
+
+ private:
+  // A read-out's text, made again only when its number changes.
+  struct Readout {
+    long number = 0;
+    bool made = false;
+    std::string text;
+  };
+  template <class Make>
+  static const std::string& text_for(Readout& readout, long number, Make&& make);
+
+  Readout speed_;
+  Readout distance_;
+  Readout points_;
 };
 
 }  // namespace behaviours

@@ -11,7 +11,13 @@ void FollowTarget::on_after_frame() {
   engine::Handle<engine::GameObject> target;
   if (auto vehicle = engine().service<engine::VehicleRegistry>().player_vehicle())
     target = vehicle->object().handle();
-  if (!target) target = engine().find_with_tag(tag);
+  if (!target) {
+    if (!tagged_ || tagged_version_ != engine().scene_version() || tagged_->tag() != tag) {
+      tagged_ = engine().find_with_tag(tag);
+      tagged_version_ = engine().scene_version();
+    }
+    target = tagged_;
+  }
   if (target) object().set_position(target->position() + offset);
 }
 

@@ -3,9 +3,11 @@
 // object with a tag (the walking player, by default), after every frame. Used for the weather, the finish
 // effects and the minimap camera, which go wherever the player goes.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/Handle.h"
 #include "platform/math/MathUtil.h"
 
 namespace behaviours {
@@ -16,6 +18,11 @@ class FollowTarget : public engine::Behaviour {
   engine::math::Vec3 offset{0.0f};
 
   void on_after_frame() override;
+
+ private:
+  // The object the tag found, kept until the scene changes in a way that could change what it finds.
+  engine::Handle<engine::GameObject> tagged_;
+  std::uint64_t tagged_version_ = 0;
 };
 
 }  // namespace behaviours

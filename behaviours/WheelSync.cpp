@@ -7,7 +7,8 @@
 namespace behaviours {
 
 void WheelSync::on_after_frame() {
-  auto car = object().get_component<engine::CarController>();
+  if (!car_ || car_->destroy_requested()) car_ = object().get_component<engine::CarController>();
+  engine::CarController* car = car_.get();
   if (!car) return;
   const int n = std::min(car->wheel_count(), wheels.Length());
   for (int i = 0; i < n; ++i) {

@@ -6,6 +6,10 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Handle.h"
 
+namespace engine {
+class CarController;
+}
+
 namespace behaviours {
 
 class WheelSync : public engine::Behaviour {
@@ -14,6 +18,10 @@ class WheelSync : public engine::Behaviour {
   engine::Array<engine::Handle<engine::GameObject>> wheels;
 
   void on_after_frame() override;
+
+ private:
+  // The car controller found last: it stays the first one on the object until it is destroyed.
+  engine::Handle<engine::CarController> car_;
 };
 
 }  // namespace behaviours

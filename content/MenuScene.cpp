@@ -14,6 +14,7 @@
 #include "ads/Testingads.h"
 #include "behaviours/DialogLayout.h"
 #include "behaviours/LoadingProgress.h"
+#include "behaviours/ShowcaseCamera.h"
 #include "behaviours/ShowroomCaption.h"
 #include "behaviours/VolumeIcon.h"
 #include "content/TruckCatalog.h"
@@ -72,9 +73,13 @@ constexpr int kAlertCanvasOrder = 50;
 
 // Showroom trucks with paint choices: the scenery controller repaints the first three.
 constexpr std::size_t kPaintedTrucks = 3;
-// The truck models' road level below their origin, and how far their front bumper is ahead of it.
+// The truck models' road level below their origin.
 constexpr float kTruckGround = -0.45f;
-constexpr float kFrontToCentre = 3.45f;
+// The turntable's top above the ground, and its rim beyond the longest truck and trailer on it.
+constexpr float kTurntableTop = 0.15f;
+constexpr float kTurntableRim = 0.6f;
+// The showroom's trucks tow the container trailer; its body takes the weather's trailer texture.
+constexpr int kShowroomTrailer = 1;
 
 const std::array<const char*, 6> kAvatars{"Ace", "Blaze", "Chase", "Dusty", "Echo", "Flint"};
 const std::array<const char*, 8> kCountries{"Canada", "Mexico", "Brazil", "Germany",
@@ -99,6 +104,9 @@ struct MenuParts {
   ProfileManager& profile;
   AudioManager_BG& sound_settings;
   Main_Menu_SEASONS* seasons = nullptr;
+  // Around everything that turns on the turntable: its radius and height above the turntable's top.
+  float showcase_radius = 1.0f;
+  float showcase_height = 1.0f;
 
   Handle<engine::AudioSource> click{};
   Handle<engine::AudioSource> music{};
@@ -106,6 +114,7 @@ struct MenuParts {
   std::shared_ptr<const engine::AudioClip> click_clip{};
 
   Object main_panel{};
+  Object truck_selection{};
   Object shop_canvas{};
   Object shop_garage{};
 };
@@ -167,16 +176,19 @@ void build_scenery(MenuParts& m) {
   auto& s = root.add_component<Main_Menu_SEASONS>();
   m.seasons = &s;
 
+  // Each camera keeps its own angle on the turntable; where it stands follows the screen that shows (see
+  // frame_showcase).
   GameObject& camera1 = root.create_child("Camera1");
   camera1.add_component<engine::Camera>();
-  // The opening camera frames the truck on the turntable from the front, about half the picture wide.
-  camera1.set_position({0.0f, 3.0f, 12.0f});
-  camera1.look_at({0.0f, 1.5f, 0.0f});
+  // The opening camera looks at the truck from ahead and a little to its right, from not far above it: the
+  // lower a camera, the less of the screen's height the turntable's far side takes.
+  camera1.set_position({5.0f, 3.2f, 16.0f});
+  camera1.look_at({0.0f, 1.4f, 0.0f});
   GameObject& camera2 = root.create_child("Camera2");
   camera2.add_component<engine::Camera>();
-  // The showroom's camera: the truck in the band between the truck's name and its price and buttons.
-  camera2.set_position({9.8f, 3.9f, 8.6f});
-  camera2.look_at({0.0f, 1.3f, 0.0f});
+  // The second camera, from the truck's side and a little higher, with the road and the trees behind.
+  camera2.set_position({15.0f, 4.2f, 8.0f});
+  camera2.look_at({0.0f, 1.4f, 0.0f});
   camera2.set_active(false);
 
   GameObject& sun = root.create_child("Sun");
@@ -198,16 +210,17 @@ void build_scenery(MenuParts& m) {
 
   prop(root, "Ground", "box", {160.0f, 0.2f, 160.0f}, {0.0f, -0.1f, 0.0f},
        flat_material("Menu ground", {0.32f, 0.42f, 0.26f, 1.0f}));
-  prop(root, "Road", "box", {12.0f, 0.05f, 160.0f}, {-16.0f, 0.02f, 0.0f},
+  prop(root, "Road", "box", {12.0f, 0.05f, 160.0f}, {-22.0f, 0.02f, 0.0f},
        flat_material("Menu road", {0.18f, 0.18f, 0.20f, 1.0f}));
   // Far off to the side, at the edge of the showroom camera's view: nothing large stands behind the truck.
   prop(root, "Depot", "box", {26.0f, 9.0f, 12.0f}, {-70.0f, 4.5f, 14.0f},
        flat_material("Menu depot", {0.55f, 0.50f, 0.46f, 1.0f}));
   GameObject& trees = root.create_child("Trees");
   const auto leaves = flat_material("Menu trees", {0.16f, 0.36f, 0.18f, 1.0f});
-  const std::array<Vec3, 6> tree_spots{Vec3{-28.0f, 0.0f, -10.0f}, Vec3{-30.0f, 0.0f, 6.0f},
-                                       Vec3{24.0f, 0.0f, -14.0f},  Vec3{27.0f, 0.0f, 2.0f},
-                                       Vec3{20.0f, 0.0f, 18.0f},   Vec3{-22.0f, 0.0f, 22.0f}};
+  // Behind the turntable as both cameras see it, and farther than either stands on any screen shape.
+  const std::array<Vec3, 6> tree_spots{Vec3{-36.0f, 0.0f, -26.0f}, Vec3{-44.0f, 0.0f, -4.0f},
+                                       Vec3{12.0f, 0.0f, -44.0f},  Vec3{34.0f, 0.0f, -34.0f},
+                                       Vec3{-14.0f, 0.0f, -48.0f}, Vec3{48.0f, 0.0f, -14.0f}};
   for (std::size_t i = 0; i < tree_spots.size(); ++i)
     prop(trees, "Tree" + std::to_string(i + 1), "tree", {3.0f, 8.0f, 3.0f}, tree_spots[i], leaves);
 
@@ -251,11 +264,6 @@ void build_showroom(MenuParts& m) {
   sound.BAckground_Audio = {m.music};
   sound.Sound_Effect_Audio = {m.click, m.rain_sound};
 
-  GameObject& turntable = root.create_child("Turntable");
-  turntable.add_component<engine::Renderer>("cylinder", Vec3{11.0f, 0.3f, 11.0f})
-      .set_shared_material(flat_material("Turntable", {0.25f, 0.27f, 0.30f, 1.0f}));
-  turntable.add_component<Rotate>(12.0f);
-
   // The weather shows on the chassis and the trailer.
   s.truck_tx = flat_material("Showroom chassis", {1.0f, 1.0f, 1.0f, 1.0f});
   s.container_tex = flat_material("Showroom trailer", {1.0f, 1.0f, 1.0f, 1.0f});
@@ -273,14 +281,49 @@ void build_showroom(MenuParts& m) {
   // Browsing starts at the truck the gameplay scene would drive, so what the showroom shows, what the paint
   // buttons repaint and what the level is played with agree.
   const std::int32_t on_show = stored >= 0 && stored < static_cast<std::int32_t>(trucks.size()) ? stored : 0;
+
+  // Each truck with its trailer stands centred on the turntable, which is as large as the longest of them.
+  struct Footprint {
+    float shift = 0.0f;  // the truck's origin along its length from the turntable's middle
+    float radius = 0.0f;
+    float height = 0.0f;
+  };
+  const auto footprint = [](std::size_t truck) {
+    const PartModelRef body = truck_parts(truck, true);
+    const PartModelRef trailer = trailer_parts(kShowroomTrailer, truck_tows_by_drawbar(truck));
+    const Vec3 hitch{0.0f, 0.0f, truck_hitch_z(truck)};
+    const Vec3 lo = glm::min(body->min_corner(), trailer->min_corner() + hitch);
+    const Vec3 hi = glm::max(body->max_corner(), trailer->max_corner() + hitch);
+    Footprint f;
+    f.shift = -(lo.z + hi.z) * 0.5f;
+    f.radius = glm::length(glm::vec2(std::max(-lo.x, hi.x), (hi.z - lo.z) * 0.5f));
+    f.height = hi.y - kTruckGround;
+    return f;
+  };
+  for (std::size_t i = 0; i < trucks.size(); ++i) {
+    m.showcase_radius = std::max(m.showcase_radius, footprint(i).radius);
+    m.showcase_height = std::max(m.showcase_height, footprint(i).height);
+  }
+  GameObject& turntable = root.create_child("Turntable");
+  const float across = 2.0f * (m.showcase_radius + kTurntableRim);
+  turntable.add_component<engine::Renderer>("cylinder", Vec3{across, 2.0f * kTurntableTop, across})
+      .set_shared_material(flat_material("Turntable", {0.25f, 0.27f, 0.30f, 1.0f}));
+  turntable.add_component<Rotate>(12.0f);
+
+  play::Palette palette;
   for (std::size_t i = 0; i < trucks.size(); ++i) {
     const TruckEntry& entry = trucks[i];
     GameObject& truck = turntable.create_child(entry.name);
-    // On the turntable's top, centred on it.
-    truck.set_local_position({0.0f, 0.15f - kTruckGround, entry.body_size.z * 0.5f - kFrontToCentre});
+    truck.set_local_position({0.0f, kTurntableTop - kTruckGround, footprint(i).shift});
     auto& body = truck.add_component<engine::Renderer>("truck", Vec3{1.0f, 1.0f, 1.0f});
     body.set_model(truck_parts(i, true));
     body.set_shared_materials({truck_body_material(i), s.truck_tx, details, lamps});
+    GameObject& trailer =
+        play::trailer_model(truck, kShowroomTrailer, palette, truck_hitch_z(i), truck_tows_by_drawbar(i));
+    auto& box = *trailer.get_component<engine::Renderer>();
+    auto materials = box.shared_materials();
+    materials.at(0) = s.container_tex;
+    box.set_shared_materials(materials);
     truck.add_component<VehicleProperty>().Price = entry.price;
     truck.set_active(static_cast<std::int32_t>(i) == on_show);
     menu.Vehicles.push_back(truck);
@@ -300,6 +343,26 @@ void build_showroom(MenuParts& m) {
   s.TRUCK3 = paints(2);
 
   menu.truck = root;
+}
+
+// Both menu cameras keep the truck and its trailer, at any turn of the turntable, in the part of the screen
+// the open screen leaves free: on the main menu right of its buttons, between the points bar and the link
+// buttons (or under the buttons, where that shows it larger, as on a 4:3 screen); in the showroom between
+// the title, the arrows and the price. Insets are canvas pixels from the safe area's edges, with room to
+// spare around the panels, and count the buttons as tall as a thumb's target makes them.
+void frame_showcase(MenuParts& m) {
+  using Area = behaviours::ShowcaseCamera::Area;
+  const std::vector<behaviours::ShowcaseCamera::Layout> layouts{
+      {m.main_panel, {Area{1064.0f, 170.0f, 60.0f, 264.0f}, Area{60.0f, 512.0f, 60.0f, 264.0f}}},
+      {m.truck_selection, {Area{250.0f, 270.0f, 250.0f, 340.0f}}},
+  };
+  for (const Object& camera : {m.seasons->CAMERA1, m.seasons->CAMERA2}) {
+    auto& framing = camera->add_component<behaviours::ShowcaseCamera>();
+    framing.base = m.showroom.position() + Vec3(0.0f, kTurntableTop, 0.0f);
+    framing.radius = m.showcase_radius;
+    framing.height = m.showcase_height;
+    framing.layouts = layouts;
+  }
 }
 
 // ---------------------------------------------------------------- the menu canvas
@@ -373,6 +436,7 @@ void build_truck_selection(MenuParts& m) {
   Main_Menu& menu = m.menu;
   GameObject& panel = ui::element(m.canvas, "TruckSelection", ui::full_screen());
   panel.set_active(false);
+  m.truck_selection = panel;
 
   // The captions over the showroom get solid backdrops.
   // Narrow enough to stay clear of BACK on a 4:3 screen.
@@ -560,6 +624,22 @@ void build_overlays(MenuParts& m) {
 
 // ---------------------------------------------------------------- profile screens
 
+// The mark of the chosen option on one of its buttons: a frame round its edge, inside it, that the caption
+// stands clear of (a wash over the whole button would dim the caption drawn under it). Shown and hidden by
+// the profile's rules; hidden at first.
+GameObject& chosen_frame(engine::Button& button, Vec2 size) {
+  constexpr float kRim = 12.0f;
+  GameObject& frame = ui::element(button.object(), "Highlight", ui::centre(size));
+  ui::image(frame, "Top", ui::top({0.0f, 0.0f}, {size.x, kRim}), c::kHighlight);
+  ui::image(frame, "Bottom", ui::bottom({0.0f, 0.0f}, {size.x, kRim}), c::kHighlight);
+  ui::image(frame, "Left", ui::centre({kRim, size.y}, {(kRim - size.x) * 0.5f, 0.0f}), c::kHighlight);
+  ui::image(frame, "Right", ui::centre({kRim, size.y}, {(size.x - kRim) * 0.5f, 0.0f}), c::kHighlight);
+  if (auto caption = ui::caption_of(button))
+    caption->object().get_component<engine::UiRect>()->set_size(size - Vec2(4.0f * kRim));
+  frame.set_active(false);
+  return frame;
+}
+
 void build_profile(MenuParts& m) {
   ProfileManager& profile = m.profile;
   GameObject& canvas = m.profile_canvas;
@@ -588,9 +668,7 @@ void build_profile(MenuParts& m) {
     auto& b =
         ui::button(avatars, "Avatar" + std::to_string(i + 1), kAvatars[i], ui::centre({260.0f, 180.0f}, at),
                    on(profile, [index](ProfileManager& p) { p.ClickAvatar(index); }), c::kButtonQuiet);
-    auto& highlight = ui::image(b.object(), "Highlight", ui::centre({260.0f, 180.0f}), c::kHighlight);
-    highlight.object().set_active(false);
-    profile.avatras.push_back(highlight.object());
+    profile.avatras.push_back(chosen_frame(b, {260.0f, 180.0f}));
   }
   auto& save_avatar = ui::button(avatars, "Save", "NEXT", save_place, {}, c::kConfirm);
 
@@ -603,9 +681,7 @@ void build_profile(MenuParts& m) {
     auto& b = ui::button(countries, "Country" + std::to_string(i + 1), kCountries[i],
                          ui::centre({270.0f, 150.0f}, at),
                          on(profile, [index](ProfileManager& p) { p.ClickCountry(index); }), c::kButtonQuiet);
-    auto& highlight = ui::image(b.object(), "Highlight", ui::centre({270.0f, 150.0f}), c::kHighlight);
-    highlight.object().set_active(false);
-    profile.country.push_back(highlight.object());
+    profile.country.push_back(chosen_frame(b, {270.0f, 150.0f}));
   }
   auto& save_country = ui::button(countries, "Save", "DONE", save_place, {}, c::kConfirm);
 
@@ -704,6 +780,17 @@ void build_shop(MenuParts& m) {
   shop.upgradeBtn = upgrade;
   shop.unlockBtnText = ui::caption_of(unlock);
   shop.upgradeBtnText = ui::caption_of(upgrade);
+
+  // The garage camera keeps the car on show between the arrows, under the title and over the buttons.
+  auto& framing = camera.add_component<behaviours::ShowcaseCamera>();
+  framing.base = garage.position();
+  for (const CarBody body : bodies) {
+    const PartModelRef model = car_parts(body, true);
+    const Vec3 reach = glm::max(-model->min_corner(), model->max_corner());
+    framing.radius = std::max(framing.radius, glm::length(glm::vec2(reach.x, reach.z)));
+    framing.height = std::max(framing.height, model->max_corner().y);
+  }
+  framing.layouts = {{canvas, {behaviours::ShowcaseCamera::Area{780.0f, 170.0f, 240.0f, 244.0f}}}};
 
   m.shop_canvas = canvas;
   m.shop_garage = garage;
@@ -910,6 +997,7 @@ void build_menu_scene(engine::Engine& e, const SceneOptions& options) {
   build_intro(m);
   build_main_panel(m);
   build_truck_selection(m);
+  frame_showcase(m);
   build_level_panels(m);
   build_points_bar(m);
   build_settings(m);

@@ -1,5 +1,8 @@
 #include "content/Scenes.h"
 
+#include <memory>
+#include <vector>
+
 #include "content/GameplayScene.h"
 #include "content/LoadingScene.h"
 #include "content/MenuScene.h"
@@ -9,15 +12,27 @@
 namespace content {
 
 void register_scenes(engine::Engine& engine, SceneOptions options) {
-  // The game's screens keep clear of the ad banners on screen.
-  engine::Engine* owner = &engine;
-  engine.service<engine::UiScreen>().set_cover_source([owner](const engine::math::Vec2& window) {
+  // The game's screens keep clear of the ad banners on screen. Asked every frame: the banners' texts are
+  // made again only when a banner shows, hides, moves or changes size.
+  struct BannerCovers {
+    std::vector<engine::MobileAdsSdk::BannerRect> rects;
+    std::vector<engine::MobileAdsSdk::BannerRect> seen;
     std::vector<engine::ScreenCover> covers;
-    if (const auto* sdk = owner->find_service<engine::MobileAdsSdk>())
-      for (const auto& frame : sdk->banner_frames(window.x, window.y))
-        covers.push_back({frame.label, {{frame.x, frame.y}, {frame.width, frame.height}}});
-    return covers;
-  });
+  };
+  engine::Engine* owner = &engine;
+  engine.service<engine::UiScreen>().set_cover_source(
+      [owner, kept = std::make_shared<BannerCovers>()](const engine::math::Vec2& window) {
+        const auto* sdk = owner->find_service<engine::MobileAdsSdk>();
+        if (!sdk) return std::vector<engine::ScreenCover>{};
+        sdk->banner_rects(window.x, window.y, kept->rects);
+        if (kept->rects != kept->seen || kept->covers.size() != kept->rects.size()) {
+          kept->covers.clear();
+          for (const auto& frame : sdk->banner_frames(window.x, window.y))
+            kept->covers.push_back({frame.label, {{frame.x, frame.y}, {frame.width, frame.height}}});
+          kept->seen = kept->rects;
+        }
+        return kept->covers;
+      });
   auto& scenes = engine.scenes();
   scenes.add(kLoadingSceneIndex, kLoadingSceneName,
              [options](engine::Engine& e) { build_loading_scene(e, options); });

@@ -58,7 +58,7 @@ inline constexpr Vec4 kButton{0.95f, 0.62f, 0.12f, 1.0f};
 inline constexpr Vec4 kButtonQuiet{0.30f, 0.36f, 0.45f, 1.0f};
 inline constexpr Vec4 kConfirm{0.10f, 0.45f, 0.20f, 1.0f};
 inline constexpr Vec4 kDanger{0.80f, 0.22f, 0.20f, 1.0f};
-inline constexpr Vec4 kHighlight{1.0f, 0.85f, 0.20f, 0.55f};
+inline constexpr Vec4 kHighlight{1.0f, 0.85f, 0.20f, 1.0f};  // the frame round a chosen option
 inline constexpr Vec4 kText{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr Vec4 kTextDark{0.08f, 0.08f, 0.10f, 1.0f};
 inline constexpr Vec4 kTextMuted{0.72f, 0.76f, 0.82f, 1.0f};

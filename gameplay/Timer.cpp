@@ -26,7 +26,15 @@ std::string Timer::Format(float totalTimeSec) {
 void Timer::on_frame() {
   if (totalTimeSec > 0.0f && TimeTicking) {
     totalTimeSec -= engine::Time::delta_time();
-    TimeText->set_text(Format(totalTimeSec));
+    const float minutes = std::floor(totalTimeSec / 60.0f);
+    const long long seconds = std::llround(std::fmod(totalTimeSec, 60.0f));
+    if (!shown_ || minutes != shown_minutes_ || seconds != shown_seconds_) {
+      shown_text_ = Format(totalTimeSec);
+      shown_minutes_ = minutes;
+      shown_seconds_ = seconds;
+      shown_ = true;
+    }
+    TimeText->set_text(shown_text_);
   }
   if (totalTimeSec <= 0.0f && !TimeOver) {
     TimeOver = true;

@@ -34,4 +34,11 @@ class Timer : public engine::Behaviour {
   // "m:ss" from the two floats: whole minutes, then seconds rounded half away from zero with two digits, so
   // 59.5 s and more of a minute read as 60.
   static std::string Format(float totalTimeSec);
+
+  // The last text made, and the whole minutes and rounded seconds it was made from: the countdown changes
+  // its text about once a second, so most frames reuse it.
+  std::string shown_text_;
+  float shown_minutes_ = 0.0f;
+  long long shown_seconds_ = 0;
+  bool shown_ = false;
 };

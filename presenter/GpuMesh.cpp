@@ -6,16 +6,25 @@
 namespace presenter {
 
 namespace {
+// Meshes reaching further than this from their centre are chunked, in cells of kChunkCell metres: small
+// enough that a camera's view leaves most of a level's cells out, large enough that a chunk is hundreds of
+// triangles.
+constexpr float kChunkedRadius = 60.0f;
+constexpr float kChunkCell = 40.0f;
+constexpr std::size_t kChunkedTriangles = 256;
+
 const void* offset_of(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 }  // namespace
 
-GpuMesh::GpuMesh(const MeshData& data)
+GpuMesh::GpuMesh(MeshData data)
     : index_count_(static_cast<std::uint32_t>(data.indices.size())), slots_(data.slots) {
   if (!data.vertices.empty()) {
     bounds_centre_ = (data.min_corner() + data.max_corner()) * 0.5f;
     for (const Vertex& v : data.vertices)
       bounds_radius_ = std::max(bounds_radius_, glm::distance(v.position, bounds_centre_));
   }
+  if (bounds_radius_ > kChunkedRadius && data.triangle_count() > kChunkedTriangles)
+    chunks_ = group_into_cells(data, kChunkCell);
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vertices_);
   glGenBuffers(1, &indices_);

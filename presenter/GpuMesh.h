@@ -12,7 +12,9 @@ namespace presenter {
 // the instance attributes from 4 on are pointed at a separate buffer for each draw (see SceneRenderer).
 class GpuMesh {
  public:
-  explicit GpuMesh(const MeshData& data);
+  // A mesh that spans more than a few tens of metres (a level's roads or buildings) is kept in chunks of
+  // neighbouring triangles, so that what a camera cannot see costs it nothing.
+  explicit GpuMesh(MeshData data);
   ~GpuMesh();
   GpuMesh(const GpuMesh&) = delete;
   GpuMesh& operator=(const GpuMesh&) = delete;
@@ -23,6 +25,8 @@ class GpuMesh {
   // A sphere around every vertex, in the mesh's own coordinates.
   const glm::vec3& bounds_centre() const { return bounds_centre_; }
   float bounds_radius() const { return bounds_radius_; }
+  // In index order; empty for a small mesh, which is drawn whole.
+  const std::vector<MeshChunk>& chunks() const { return chunks_; }
 
  private:
   GLuint vao_ = 0;
@@ -32,6 +36,7 @@ class GpuMesh {
   glm::vec3 bounds_centre_{0.0f};
   float bounds_radius_ = 0.0f;
   std::vector<MeshData::SlotRange> slots_;
+  std::vector<MeshChunk> chunks_;
 };
 
 }  // namespace presenter

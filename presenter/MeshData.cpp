@@ -34,6 +34,75 @@ glm::vec3 MeshData::max_corner() const {
   return m;
 }
 
+namespace {
+
+// The bits of `v` spread to every other bit, for interleaving two cell coordinates.
+std::uint32_t spread_bits(std::uint32_t v) {
+  v &= 0xFFFFu;
+  v = (v | (v << 8)) & 0x00FF00FFu;
+  v = (v | (v << 4)) & 0x0F0F0F0Fu;
+  v = (v | (v << 2)) & 0x33333333u;
+  v = (v | (v << 1)) & 0x55555555u;
+  return v;
+}
+
+}  // namespace
+
+std::vector<MeshChunk> group_into_cells(MeshData& mesh, float cell) {
+  std::vector<MeshChunk> chunks;
+  if (mesh.vertices.empty() || mesh.indices.size() < 3) return chunks;
+  cell = std::max(cell, 1e-3f);
+  const glm::vec3 low = mesh.min_corner();
+  const auto cell_of = [&](float coordinate, float origin) {
+    return static_cast<std::uint32_t>(std::clamp((coordinate - origin) / cell, 0.0f, 65535.0f));
+  };
+  const auto position = [&](std::uint32_t index) -> const glm::vec3& {
+    return mesh.vertices[std::min<std::size_t>(index, mesh.vertices.size() - 1)].position;
+  };
+  struct Triangle {
+    std::uint32_t key;
+    std::uint32_t at;  // its first index
+  };
+  std::vector<Triangle> triangles;
+  std::vector<std::uint32_t> sorted;
+  for (const MeshData::SlotRange& range : mesh.slots) {
+    const std::uint32_t end =
+        std::min<std::uint32_t>(range.first + range.count, static_cast<std::uint32_t>(mesh.indices.size()));
+    triangles.clear();
+    for (std::uint32_t i = range.first; i + 2 < end; i += 3) {
+      const glm::vec3 centre =
+          (position(mesh.indices[i]) + position(mesh.indices[i + 1]) + position(mesh.indices[i + 2])) / 3.0f;
+      triangles.push_back(
+          {spread_bits(cell_of(centre.x, low.x)) | spread_bits(cell_of(centre.z, low.z)) << 1, i});
+    }
+    std::stable_sort(triangles.begin(), triangles.end(),
+                     [](const Triangle& a, const Triangle& b) { return a.key < b.key; });
+    sorted.clear();
+    for (const Triangle& t : triangles)
+      sorted.insert(sorted.end(), {mesh.indices[t.at], mesh.indices[t.at + 1], mesh.indices[t.at + 2]});
+    std::copy(sorted.begin(), sorted.end(), mesh.indices.begin() + range.first);
+
+    for (std::size_t t = 0; t < triangles.size();) {
+      std::size_t u = t;
+      while (u < triangles.size() && triangles[u].key == triangles[t].key) ++u;
+      MeshChunk chunk;
+      chunk.first = range.first + static_cast<std::uint32_t>(t * 3);
+      chunk.count = static_cast<std::uint32_t>((u - t) * 3);
+      glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+      for (std::uint32_t i = chunk.first; i < chunk.first + chunk.count; ++i) {
+        lo = glm::min(lo, position(mesh.indices[i]));
+        hi = glm::max(hi, position(mesh.indices[i]));
+      }
+      chunk.centre = (lo + hi) * 0.5f;
+      for (std::uint32_t i = chunk.first; i < chunk.first + chunk.count; ++i)
+        chunk.radius = std::max(chunk.radius, glm::distance(position(mesh.indices[i]), chunk.centre));
+      chunks.push_back(chunk);
+      t = u;
+    }
+  }
+  return chunks;
+}
+
 void MeshBuilder::set_slot(int slot) { slot_ = std::max(slot, 0); }
 
 std::uint32_t MeshBuilder::add_vertex(const glm::vec3& p, const glm::vec3& n, const glm::vec2& uv) {

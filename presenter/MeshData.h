@@ -33,6 +33,21 @@ struct MeshData {
   glm::vec3 max_corner() const;
 };
 
+// A run of one slot's triangles that lie close together, with a sphere round them: the pieces of a large mesh
+// (a level's roads, its buildings) that a camera leaves out when they are out of its view.
+struct MeshChunk {
+  std::uint32_t first = 0;  // index of the first index
+  std::uint32_t count = 0;
+  glm::vec3 centre{0.0f};
+  float radius = 0.0f;
+};
+
+// Reorders the triangles within each slot so that those whose centres fall in one square cell of `cell`
+// metres (across x and z) come together, the cells in Z order (neighbouring cells mostly neighbours in the
+// buffer too), and returns the runs, one per slot and cell, in index order. The slots keep their ranges and
+// every triangle its winding.
+std::vector<MeshChunk> group_into_cells(MeshData& mesh, float cell);
+
 // Appends geometry in the engine's left-handed frame (x right, y up, z forward). Triangles are wound so that
 // their face normal points out of the shape, whatever order the helpers produce.
 class MeshBuilder {

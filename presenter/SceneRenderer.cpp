@@ -40,6 +40,14 @@ constexpr int kInstanceFloats = 32;  // model (16), normal matrix (9), uv scale 
 constexpr int kStreamFloats = 10;    // position (3), uv (2), colour (4), mode (1)
 static_assert(kSceneLights + 2 <= kMaxLights, "the two headlights fit beside the scene's lights");
 
+// A chunked mesh's chunks that a view sees are drawn as runs of neighbouring chunks: two runs closer than
+// kRunGap indices are drawn as one, and a batch gets at most kMostRuns runs (the nearest ones are joined).
+constexpr std::uint32_t kRunGap = 3 * 96;
+constexpr std::size_t kMostRuns = 3;
+// Where fog leaves less than one part in 255 of a surface's colour (exp(-x^2) at x = 2.36): past it nothing
+// can be seen.
+constexpr float kFogOpaque = 2.36f;
+
 enum class SpriteMode { Flat = 0, Soft = 1, Streak = 2, Glow = 3 };
 
 std::string lower(std::string_view s) {
@@ -151,6 +159,42 @@ float night_of(engine::Engine& engine) {
 
 }  // namespace
 
+// The space a camera or the shadow map draws: the six planes of its clip volume and, in fog, a distance from
+// the eye past which the fog covers everything.
+class SceneRenderer::ViewVolume {
+ public:
+  ViewVolume(const glm::mat4& view_projection, const glm::vec3& eye, float fog_density) : eye_(eye) {
+    const glm::mat4 rows = glm::transpose(view_projection);
+    const glm::vec4 planes[6] = {rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1],
+                                 rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
+    for (int i = 0; i < 6; ++i) {
+      const float length = glm::length(glm::vec3(planes[i]));
+      planes_[i] = length > 1e-12f ? planes[i] / length : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    }
+    if (fog_density > 0.0f) reach_ = kFogOpaque / fog_density;
+  }
+  bool sees(const glm::vec3& centre, float radius) const {
+    for (const glm::vec4& p : planes_)
+      if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+    return reach_ <= 0.0f || glm::distance(centre, eye_) - radius <= reach_;
+  }
+
+ private:
+  glm::vec4 planes_[6];
+  glm::vec3 eye_;
+  float reach_ = 0.0f;  // 0: no fog
+};
+
+struct SceneRenderer::Draw {
+  const Batch* batch = nullptr;
+  std::uint32_t first = 0;  // the index range drawn, all of the batch's or a run of its chunks
+  std::uint32_t count = 0;
+  std::size_t first_instance = 0;
+  GLsizei instances = 0;
+  bool own_instances = false;  // from view_instance_buffer_
+  bool counted = false;        // the first draw of its batch, which counts its instances
+};
+
 struct SceneRenderer::LightData {
   glm::vec4 position{0.0f};
   glm::vec4 colour{0.0f};
@@ -181,7 +225,8 @@ struct SceneRenderer::Transparent {
 };
 
 struct SceneRenderer::FrameScene {
-  std::vector<float> instances;  // kInstanceFloats per instance, in gathering order
+  std::vector<float> instances;    // kInstanceFloats per instance, in gathering order
+  std::vector<glm::vec4> spheres;  // per instance: the centre (xyz) and radius (w) round its mesh
   std::vector<Batch> opaque;
   std::vector<Transparent> transparent;
   std::vector<LightData> lights;
@@ -233,7 +278,7 @@ SceneRenderer::SceneRenderer()
   glBindTexture(GL_TEXTURE_2D, 0);
   glGenFramebuffers(1, &shadow_framebuffer_);
   glGenBuffers(1, &instance_buffer_);
-  glGenBuffers(1, &shadow_instance_buffer_);
+  glGenBuffers(1, &view_instance_buffer_);
   glGenVertexArrays(1, &sky_vao_);
   glGenVertexArrays(1, &stream_vao_);
   glGenBuffers(1, &stream_buffer_);
@@ -257,7 +302,7 @@ SceneRenderer::~SceneRenderer() {
   glDeleteTextures(1, &shadow_texture_);
   glDeleteFramebuffers(1, &shadow_framebuffer_);
   glDeleteBuffers(1, &instance_buffer_);
-  glDeleteBuffers(1, &shadow_instance_buffer_);
+  glDeleteBuffers(1, &view_instance_buffer_);
   glDeleteVertexArrays(1, &sky_vao_);
   glDeleteVertexArrays(1, &stream_vao_);
   glDeleteBuffers(1, &stream_buffer_);
@@ -352,6 +397,10 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
                             const std::shared_ptr<engine::Material>& material, const Placement& at, int layer,
                             bool painted = false, bool casts = true, bool wet_surface = false) {
     const std::size_t instance = add_instance(at, *material, wet_surface);
+    const float stretch = std::max({glm::length(glm::vec3(at.model[0])), glm::length(glm::vec3(at.model[1])),
+                                    glm::length(glm::vec3(at.model[2]))});
+    scene.spheres.emplace_back(glm::vec3(at.model * glm::vec4(mesh.bounds_centre(), 1.0f)),
+                               mesh.bounds_radius() * stretch);
     if (transparent(*material) && !mask_) {
       scene.transparent.push_back({&mesh, first, count, material, instance, glm::vec3(at.model[3]), layer});
       return;
@@ -576,12 +625,14 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
   // Pack the instances batch by batch, so each batch reads one contiguous run of the buffer.
   std::vector<float> packed;
   packed.reserve(scene.instances.size());
-  std::vector<std::size_t> new_position(scene.instances.size() / kInstanceFloats, 0);
+  std::vector<glm::vec4> packed_spheres;
+  packed_spheres.reserve(scene.spheres.size());
   const auto move_instance = [&](std::size_t index) {
     const std::size_t at = packed.size() / kInstanceFloats;
     packed.insert(packed.end(),
                   scene.instances.begin() + static_cast<std::ptrdiff_t>(index * kInstanceFloats),
                   scene.instances.begin() + static_cast<std::ptrdiff_t>((index + 1) * kInstanceFloats));
+    packed_spheres.push_back(scene.spheres[index]);
     return at;
   };
   for (Batch& b : scene.opaque) {
@@ -590,6 +641,72 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
   }
   for (Transparent& t : scene.transparent) t.instance = move_instance(t.instance);
   scene.instances = std::move(packed);
+  scene.spheres = std::move(packed_spheres);
+}
+
+template <typename Wanted>
+void SceneRenderer::select(const FrameScene& scene, const ViewVolume& volume, const Wanted& wanted,
+                           std::vector<Draw>& draws) {
+  draws.clear();
+  view_instances_.clear();
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;  // first index, end
+  for (const Batch& b : scene.opaque) {
+    if (!wanted(b)) continue;
+    const std::vector<MeshChunk>& chunks = b.mesh->chunks();
+    if (!chunks.empty() && b.instances.size() == 1) {
+      // One instance of a chunked mesh: the runs of its chunks in view.
+      const glm::mat4 model = glm::make_mat4(&scene.instances[b.first_instance * kInstanceFloats]);
+      const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                    glm::length(glm::vec3(model[2]))});
+      runs.clear();
+      const std::uint32_t end = b.first + b.count;
+      auto chunk = std::lower_bound(chunks.begin(), chunks.end(), b.first,
+                                    [](const MeshChunk& c, std::uint32_t at) { return c.first < at; });
+      for (; chunk != chunks.end() && chunk->first + chunk->count <= end; ++chunk) {
+        if (!volume.sees(glm::vec3(model * glm::vec4(chunk->centre, 1.0f)), chunk->radius * scale)) continue;
+        if (!runs.empty() && chunk->first - runs.back().second <= kRunGap)
+          runs.back().second = chunk->first + chunk->count;
+        else
+          runs.emplace_back(chunk->first, chunk->first + chunk->count);
+      }
+      while (runs.size() > kMostRuns) {
+        std::size_t join = 0;
+        for (std::size_t i = 1; i + 1 < runs.size(); ++i)
+          if (runs[i + 1].first - runs[i].second < runs[join + 1].first - runs[join].second) join = i;
+        runs[join].second = runs[join + 1].second;
+        runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(join) + 1);
+      }
+      for (std::size_t i = 0; i < runs.size(); ++i)
+        draws.push_back(
+            {&b, runs[i].first, runs[i].second - runs[i].first, b.first_instance, 1, false, i == 0});
+      continue;
+    }
+    std::size_t seen = 0;
+    for (std::size_t k = 0; k < b.instances.size(); ++k) {
+      const glm::vec4& sphere = scene.spheres[b.first_instance + k];
+      if (volume.sees(glm::vec3(sphere), sphere.w)) ++seen;
+    }
+    if (seen == 0) continue;
+    if (seen == b.instances.size()) {
+      draws.push_back({&b, b.first, b.count, b.first_instance, static_cast<GLsizei>(seen), false, true});
+      continue;
+    }
+    const std::size_t first = view_instances_.size() / kInstanceFloats;
+    for (std::size_t k = 0; k < b.instances.size(); ++k) {
+      const glm::vec4& sphere = scene.spheres[b.first_instance + k];
+      if (!volume.sees(glm::vec3(sphere), sphere.w)) continue;
+      const auto at =
+          scene.instances.begin() +
+          static_cast<std::ptrdiff_t>((b.first_instance + k) * static_cast<std::size_t>(kInstanceFloats));
+      view_instances_.insert(view_instances_.end(), at, at + kInstanceFloats);
+    }
+    draws.push_back({&b, b.first, b.count, first, static_cast<GLsizei>(seen), true, true});
+  }
+  if (!view_instances_.empty()) {
+    glBindBuffer(GL_ARRAY_BUFFER, view_instance_buffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(view_instances_.size() * sizeof(float)),
+                 view_instances_.data(), GL_STREAM_DRAW);
+  }
 }
 
 void SceneRenderer::point_instances(std::size_t first_instance, GLuint buffer) {
@@ -725,8 +842,12 @@ void SceneRenderer::draw_camera(engine::Engine& engine, const engine::Camera& ca
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);  // the z flip of the view mirrors the winding
   glDisable(GL_BLEND);
-  for (const Batch& b : scene.opaque) {
-    if (!camera.draws_layer(b.layer)) continue;
+  const ViewVolume volume(view_projection, camera.object().position(), scene.fog.a);
+  std::vector<Draw> draws;
+  select(
+      scene, volume, [&](const Batch& b) { return camera.draws_layer(b.layer); }, draws);
+  for (const Draw& d : draws) {
+    const Batch& b = *d.batch;
     if (b.decal) {
       glEnable(GL_POLYGON_OFFSET_FILL);
       glPolygonOffset(-1.0f, -4.0f);
@@ -736,13 +857,13 @@ void SceneRenderer::draw_camera(engine::Engine& engine, const engine::Camera& ca
     bind_material(b.material.get());
     if (b.glow) glUniform1f(lit_at_.unlit, 1.0f);
     glBindVertexArray(b.mesh->vertex_array());
-    point_instances(b.first_instance);
-    const GLsizei instances = static_cast<GLsizei>(b.instances.size());
+    point_instances(d.first_instance, d.own_instances ? view_instance_buffer_ : 0);
     glDrawElementsInstanced(
-        GL_TRIANGLES, static_cast<GLsizei>(b.count), GL_UNSIGNED_INT,
-        reinterpret_cast<const void*>(static_cast<std::size_t>(b.first) * sizeof(std::uint32_t)), instances);
-    stats.add_draw(static_cast<std::int64_t>(b.count / 3) * instances);
-    stats.instances += instances;
+        GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_INT,
+        reinterpret_cast<const void*>(static_cast<std::size_t>(d.first) * sizeof(std::uint32_t)),
+        d.instances);
+    stats.add_draw(static_cast<std::int64_t>(d.count / 3) * d.instances);
+    if (d.counted) stats.instances += d.instances;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
 
@@ -759,8 +880,10 @@ void SceneRenderer::draw_camera(engine::Engine& engine, const engine::Camera& ca
     lit_->use();
     const glm::vec3 eye = camera.object().position();
     std::vector<const Transparent*> order;
-    for (const Transparent& t : scene.transparent)
-      if (camera.draws_layer(t.layer)) order.push_back(&t);
+    for (const Transparent& t : scene.transparent) {
+      const glm::vec4& sphere = scene.spheres[t.instance];
+      if (camera.draws_layer(t.layer) && volume.sees(glm::vec3(sphere), sphere.w)) order.push_back(&t);
+    }
     std::stable_sort(order.begin(), order.end(), [&](const Transparent* a, const Transparent* b) {
       return glm::distance(a->centre, eye) > glm::distance(b->centre, eye);
     });
@@ -1008,45 +1131,20 @@ void SceneRenderer::draw_shadow_map(engine::Engine& engine, FrameScene& scene, F
   glPolygonOffset(1.5f, 3.0f);
   shadow_->use();
   glUniformMatrix4fv(shadow_->uniform("u_view_projection"), 1, GL_FALSE, glm::value_ptr(light));
-  // Only the casters whose bounding spheres reach into the map's box are drawn: the level's far parts cost
-  // the shadow pass nothing.
-  struct Casting {
-    const Batch* batch;
-    std::size_t first;
-    GLsizei count;
-  };
-  std::vector<Casting> casting;
-  shadow_instances_.clear();
-  for (const Batch& b : scene.opaque) {
-    if (!b.casts_shadow || !main->draws_layer(b.layer)) continue;
-    const std::size_t first = shadow_instances_.size() / kInstanceFloats;
-    const glm::vec4 centre(b.mesh->bounds_centre(), 1.0f);
-    for (std::size_t k = 0; k < b.instances.size(); ++k) {
-      const auto at =
-          scene.instances.begin() +
-          static_cast<std::ptrdiff_t>((b.first_instance + k) * static_cast<std::size_t>(kInstanceFloats));
-      const glm::mat4 model = glm::make_mat4(&*at);
-      const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                    glm::length(glm::vec3(model[2]))});
-      const glm::vec4 p = light * (model * centre);  // orthographic: w is 1
-      const float reach = b.mesh->bounds_radius() * scale / radius;
-      if (std::abs(p.x) > 1.0f + reach || std::abs(p.y) > 1.0f + reach) continue;
-      shadow_instances_.insert(shadow_instances_.end(), at, at + kInstanceFloats);
-    }
-    const std::size_t count = shadow_instances_.size() / kInstanceFloats - first;
-    if (count > 0) casting.push_back({&b, first, static_cast<GLsizei>(count)});
-  }
-  glBindBuffer(GL_ARRAY_BUFFER, shadow_instance_buffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadow_instances_.size() * sizeof(float)),
-               shadow_instances_.empty() ? nullptr : shadow_instances_.data(), GL_STREAM_DRAW);
-  for (const Casting& c : casting) {
-    const Batch& b = *c.batch;
-    glBindVertexArray(b.mesh->vertex_array());
-    point_instances(c.first, shadow_instance_buffer_);
+  // Only the casters that reach into the map's box are drawn: the level's far parts cost the shadow pass
+  // nothing.
+  std::vector<Draw> draws;
+  select(
+      scene, ViewVolume(light, centre, 0.0f),
+      [&](const Batch& b) { return b.casts_shadow && main->draws_layer(b.layer); }, draws);
+  for (const Draw& d : draws) {
+    glBindVertexArray(d.batch->mesh->vertex_array());
+    point_instances(d.first_instance, d.own_instances ? view_instance_buffer_ : 0);
     glDrawElementsInstanced(
-        GL_TRIANGLES, static_cast<GLsizei>(b.count), GL_UNSIGNED_INT,
-        reinterpret_cast<const void*>(static_cast<std::size_t>(b.first) * sizeof(std::uint32_t)), c.count);
-    stats.add_draw(static_cast<std::int64_t>(b.count / 3) * c.count);
+        GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_INT,
+        reinterpret_cast<const void*>(static_cast<std::size_t>(d.first) * sizeof(std::uint32_t)),
+        d.instances);
+    stats.add_draw(static_cast<std::int64_t>(d.count / 3) * d.instances);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindVertexArray(0);

@@ -8,6 +8,10 @@
 // texture) pairs, not with its objects. The roads of a layer that share their materials are one mesh. A
 // camera whose whole viewport a later camera clears is not drawn. Transparent materials (alpha below 1, or a
 // "transparent"/"fade" shader) are drawn one by one, far to near.
+//
+// Each camera, and the shadow map, draws only what its view takes in: the instances whose bounding spheres
+// reach into it (and, in fog, come nearer than where the fog covers everything), and of a chunked mesh (a
+// level's roads and buildings) only the runs of chunks it sees.
 
 #include <cstdint>
 #include <map>
@@ -68,6 +72,8 @@ class SceneRenderer {
   struct Transparent;
   struct LightData;
   struct FrameScene;
+  struct Draw;
+  class ViewVolume;
 
   GpuMesh& mesh_for(const MeshKind& kind, bool with_wheels);
   GpuMesh& mesh_for(const std::shared_ptr<const engine::PartModel>& model);
@@ -76,6 +82,11 @@ class SceneRenderer {
                    int height, FrameStats& stats);
   void draw_sky(const engine::Camera& camera, const glm::mat4& view_projection, const FrameScene& scene,
                 FrameStats& stats);
+  // The opaque batches that `wanted` keeps, as far as `volume` sees them, in `draws`; the instances of a
+  // batch that it sees only in part are copied into view_instances_ (uploaded to view_instance_buffer_).
+  template <typename Wanted>
+  void select(const FrameScene& scene, const ViewVolume& volume, const Wanted& wanted,
+              std::vector<Draw>& draws);
   void bind_material(const engine::Material* material);
   // Points the instance attributes at `first_instance` of `buffer` (the frame's instances by default).
   void point_instances(std::size_t first_instance, GLuint buffer = 0);
@@ -128,8 +139,8 @@ class SceneRenderer {
   std::shared_ptr<engine::Material> tyre_material_;
 
   GLuint instance_buffer_ = 0;
-  GLuint shadow_instance_buffer_ = 0;  // the instances inside the shadow map's box
-  std::vector<float> shadow_instances_;
+  GLuint view_instance_buffer_ = 0;  // the instances a camera or the shadow map sees of partly seen batches
+  std::vector<float> view_instances_;
   GLuint sky_vao_ = 0;
   GLuint stream_vao_ = 0;  // lines and particles: positions, uv, colour from stream_buffer_
   GLuint stream_buffer_ = 0;

@@ -71,6 +71,23 @@ std::string level_list_text(const std::vector<int>& levels) {
   return text;
 }
 
+// The cameras on objects active in the hierarchy, in the engine's object order, as the engine's own
+// find_components gives them; inactive branches are passed over whole, as nothing under them is active.
+std::vector<engine::Handle<engine::Camera>> active_cameras(const engine::Engine& engine) {
+  std::vector<engine::Handle<engine::Camera>> out;
+  std::vector<engine::GameObject*> stack;
+  for (engine::GameObject* root : engine.roots())
+    engine::GameObject::visit_subtree(
+        *root,
+        [&](engine::GameObject& o) {
+          if (!o.active_in_hierarchy()) return false;
+          for (auto& camera : o.get_components<engine::Camera>()) out.push_back(camera);
+          return true;
+        },
+        stack);
+  return out;
+}
+
 // Whether the camera the player looks through (the last full-screen one drawn) sits inside a solid
 // collider, within its near plane's reach. `cameras`: the scene's cameras on active objects.
 bool camera_inside_collider(engine::Engine& engine,
@@ -207,7 +224,7 @@ LevelOutcome Autopilot::play(int level) {
     // The game seconds the coming frame will last.
     pilot.tick(real_dt() * engine_.clock().scale);
     frame();
-    const auto& cameras = cameras_.get(engine_, [this] { return engine_.find_components<engine::Camera>(); });
+    const auto& cameras = cameras_.get(engine_, [this] { return active_cameras(engine_); });
     if (camera_inside_collider(engine_, cameras)) ++outcome.camera_inside_frames;
     real += real_dt();
     if (options_.verbose && std::fmod(real, 5.0) < real_dt()) log(pilot.describe());

@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <algorithm>
 #include <chrono>
@@ -82,18 +83,23 @@ void RenderGameplayFrame(benchmark::State& state) {
   state.counters["overdraw"] = overdraw;
   state.counters["overdraw_budget"] = kOverdrawBudget;
   state.counters["low_ms_budget"] = kLowMsBudget;
-  const bool within = high.draw_calls <= kDrawCallBudget && high.triangles <= kTriangleBudget &&
-                      low.draw_calls <= kLowDrawCallBudget && ratio <= kHighOverLowBudget &&
-                      overdraw <= kOverdrawBudget && low_ms <= kLowMsBudget;
+  // The verdict names each figure over its budget.
+  std::vector<std::string> over;
+  if (low_ms > kLowMsBudget) over.emplace_back("low frame time");
+  if (ratio > kHighOverLowBudget) over.emplace_back("high over low");
+  if (high.draw_calls > kDrawCallBudget) over.emplace_back("high draw calls");
+  if (high.triangles > kTriangleBudget) over.emplace_back("high triangles");
+  if (overdraw > kOverdrawBudget) over.emplace_back("overdraw");
+  if (low.draw_calls > kLowDrawCallBudget) over.emplace_back("low draw calls");
+  const std::string verdict =
+      over.empty() ? std::string("all within budget") : fmt::format("OVER BUDGET: {}", fmt::join(over, ", "));
   state.SetLabel(fmt::format(
       "level {}: low {:.1f} ms (budget {:.0f} ms), high {:.1f} ms ({:.2f}x, budget {:.1f}x), {}x "
-      "multisampled; "
-      "high {} draw calls (budget {}), {} triangles (budget {}), overdraw {:.2f} (budget {:.1f}); low {} "
-      "draw "
-      "calls (budget {}){}; {}",
+      "multisampled; high {} draw calls (budget {}), {} triangles (budget {}), overdraw {:.2f} (budget "
+      "{:.1f}); low {} draw calls (budget {}); {}; {}",
       level, low_ms, kLowMsBudget, high_ms, ratio, kHighOverLowBudget, high.samples, high.draw_calls,
       kDrawCallBudget, high.triangles, kTriangleBudget, overdraw, kOverdrawBudget, low.draw_calls,
-      kLowDrawCallBudget, within ? ", within" : ", OVER BUDGET", presenter->renderer_description()));
+      kLowDrawCallBudget, verdict, presenter->renderer_description()));
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 
-#include "platform/core/Engine.h"
+#include "platform/core/DelayedCalls.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/LifecycleDriver.h"
+#include "platform/core/SequenceScheduler.h"
 
 namespace engine {
 
@@ -26,10 +29,15 @@ const MethodTable& Behaviour::methods() const {
   return empty;
 }
 
+LifecycleDriver& Behaviour::driver() const {
+  if (!driver_) throw std::logic_error("component is not attached to an object");
+  return *driver_;
+}
+
 void Behaviour::set_enabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  if (attached()) engine().behaviour_enabled_changed(*this);
+  if (driver_) driver_->enabled_changed(*this);
 }
 
 bool Behaviour::is_active_and_enabled() const {
@@ -37,7 +45,7 @@ bool Behaviour::is_active_and_enabled() const {
 }
 
 SequenceHandle Behaviour::start_sequence(Sequence sequence, std::string name) {
-  return engine().sequences_.start(*this, std::move(sequence), std::move(name));
+  return driver().sequences().start(*this, std::move(sequence), std::move(name));
 }
 
 SequenceHandle Behaviour::start_sequence(std::string_view method) {
@@ -45,34 +53,34 @@ SequenceHandle Behaviour::start_sequence(std::string_view method) {
   if (!start)
     throw std::invalid_argument(class_name() + " has no sequence \"" + std::string(method) +
                                 "\" to start by name");
-  return engine().sequences_.start(*this, (*start)(*this), std::string(method));
+  return driver().sequences().start(*this, (*start)(*this), std::string(method));
 }
 
 void Behaviour::stop_sequence(SequenceHandle handle) {
-  if (handle.valid()) engine().sequences_.stop(handle);
+  if (handle.valid()) driver().sequences().stop(handle);
 }
 
-void Behaviour::stop_sequence(std::string_view method) { engine().sequences_.stop_named(*this, method); }
+void Behaviour::stop_sequence(std::string_view method) { driver().sequences().stop_named(*this, method); }
 
-void Behaviour::stop_all_sequences() { engine().sequences_.stop_all(*this); }
+void Behaviour::stop_all_sequences() { driver().sequences().stop_all(*this); }
 
-bool Behaviour::is_running(SequenceHandle handle) const { return engine().sequences_.running(handle); }
+bool Behaviour::is_running(SequenceHandle handle) const { return driver().sequences().running(handle); }
 
 void Behaviour::invoke(std::string_view method, float delay) {
-  engine().delayed_.add(*this, method, delay, -1.0f);
+  driver().delayed_calls().add(*this, method, delay, -1.0f);
 }
 
 void Behaviour::invoke_repeating(std::string_view method, float delay, float period) {
   if (period <= 0.0f) period = 0.0f;  // rejected with a clear message
-  engine().delayed_.add(*this, method, delay, period);
+  driver().delayed_calls().add(*this, method, delay, period);
 }
 
-void Behaviour::cancel_invoke(std::string_view method) { engine().delayed_.cancel(*this, method); }
+void Behaviour::cancel_invoke(std::string_view method) { driver().delayed_calls().cancel(*this, method); }
 
-void Behaviour::cancel_invoke() { engine().delayed_.cancel_all(*this); }
+void Behaviour::cancel_invoke() { driver().delayed_calls().cancel_all(*this); }
 
 bool Behaviour::is_invoking(std::string_view method) const {
-  return engine().delayed_.pending(*this, method);
+  return driver().delayed_calls().pending(*this, method);
 }
 
 }  // namespace engine

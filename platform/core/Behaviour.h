@@ -14,6 +14,8 @@
 
 namespace engine {
 
+class LifecycleDriver;
+
 // A component with code: the engine calls its hooks through the lifecycle (see DESIGN.md, the engine
 // contract). Every hook is optional; override what the class needs.
 class Behaviour : public Component {
@@ -88,7 +90,11 @@ class Behaviour : public Component {
   bool started() const { return Lifecycle::started(state_); }
 
  private:
-  friend class LifecycleDriver;
+  friend class LifecycleDriver;  // the one place a behaviour's lifecycle state and phase lists change
+  // The driver of its engine, set when it is added to an object. Throws std::logic_error before that.
+  LifecycleDriver& driver() const;
+
+  LifecycleDriver* driver_ = nullptr;
   bool enabled_ = true;
   LifeState state_ = LifeState::New;
   unsigned hooks_ = ~0u;

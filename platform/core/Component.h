@@ -19,7 +19,7 @@ class Component : public Object {
   bool attached() const { return object_ != nullptr; }
 
  private:
-  friend class GameObject;
+  friend class GameObject;  // a component's owner, and its destroy mark, are set only by its object
   GameObject* object_ = nullptr;
 };
 

@@ -15,8 +15,8 @@ bool DestroyQueue::request(GameObject& object) {
 }
 
 bool DestroyQueue::request(Component& component) {
-  if (component.destroy_requested_) return false;
-  component.destroy_requested_ = true;
+  if (component.destroy_requested()) return false;
+  GameObject::flag_destroy_requested(component);
   requests_.push_back({&component, nullptr});
   return true;
 }
@@ -96,7 +96,7 @@ void DestroyQueue::mark(GameObject& top, Host& host, std::vector<GameObject*>& d
         o.destroy_requested_ = true;
         doomed.push_back(&o);
         for (const auto& c : o.components_) {
-          c->destroy_requested_ = true;
+          GameObject::flag_destroy_requested(*c);
           if (auto* b = dynamic_cast<Behaviour*>(c.get())) host.doomed(*b);
         }
         return true;

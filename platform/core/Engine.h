@@ -9,6 +9,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/AppStatus.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DelayedCalls.h"
@@ -19,9 +20,13 @@
 #include "platform/core/GuiEvent.h"
 #include "platform/core/Handle.h"
 #include "platform/core/LifecycleDriver.h"
+#include "platform/core/ObjectSearch.h"
+#include "platform/core/SceneGraph.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/core/SceneRegistry.h"
 #include "platform/core/Sequence.h"
 #include "platform/core/SequenceScheduler.h"
+#include "platform/core/ServiceRegistry.h"
 #include "platform/core/TweenRegistry.h"
 
 namespace engine {
@@ -34,12 +39,13 @@ struct EngineConfig {
   std::uint32_t seed = 1;             // seed of the engine random source
 };
 
-// The world: every scene object and the frame loop over the parts it owns (the clocks, the behaviours'
-// lifecycle and phase lists, sequences, delayed calls, the destroy queue, scene loading). One frame, in
+// The world: the frame loop over the parts it owns (the clocks, the behaviours' lifecycle and phase lists,
+// sequences, delayed calls, the destroy queue, the scene graph and its searches, scene loading, the app's
+// state and the services); the methods here hand each request to its part. One frame, in
 // order: advance time; fixed steps with contact events; first-frame calls; per-frame calls; tweens; timed
 // sequences that are due; named delayed calls that are due; after-frame calls; GUI events; end of frame
 // (deferred destroys, then a pending scene load).
-class Engine : private DestroyQueue::Host {
+class Engine : private DestroyQueue::Host, private SceneLoader::Host {
  public:
   explicit Engine(EngineConfig config = {});
   ~Engine();
@@ -62,30 +68,25 @@ class Engine : private DestroyQueue::Host {
   void destroy(GameObject& object);
   void destroy(Component& component);
   void destroy(GameObject& object, float delay_seconds);
-  const std::vector<GameObject*>& roots() const { return roots_; }
+  const std::vector<GameObject*>& roots() const { return graph_.roots(); }
   // Every object, roots in creation order, each followed by its descendants depth first.
-  std::vector<GameObject*> all_objects() const;
-  std::size_t object_count() const { return objects_.size(); }
+  std::vector<GameObject*> all_objects() const { return graph_.all_objects(); }
+  std::size_t object_count() const { return graph_.count(); }
 
   // --- find (over every loaded object, keep-alive ones included) ---
-  Handle<GameObject> find(std::string_view name) const;
-  Handle<GameObject> find_with_tag(std::string_view tag) const;
-  std::vector<Handle<GameObject>> find_all_with_tag(std::string_view tag) const;
+  Handle<GameObject> find(std::string_view name) const { return search_.named(name); }
+  Handle<GameObject> find_with_tag(std::string_view tag) const { return search_.tagged(tag); }
+  std::vector<Handle<GameObject>> find_all_with_tag(std::string_view tag) const {
+    return search_.all_tagged(tag);
+  }
   // First component of the type on an object active in the hierarchy.
   template <class T>
   Handle<T> find_component() const {
-    for (GameObject* o : all_objects())
-      if (o->active_in_hierarchy())
-        if (auto h = o->get_component<T>()) return h;
-    return {};
+    return search_.first_component<T>();
   }
   template <class T>
   std::vector<Handle<T>> find_components(bool include_inactive = false) const {
-    std::vector<Handle<T>> out;
-    for (GameObject* o : all_objects())
-      if (include_inactive || o->active_in_hierarchy())
-        for (auto& h : o->get_components<T>()) out.push_back(h);
-    return out;
+    return search_.components<T>(include_inactive);
   }
 
   // --- frames ---
@@ -96,28 +97,28 @@ class Engine : private DestroyQueue::Host {
   void run_seconds(double real_seconds);
 
   // --- scenes ---
-  SceneRegistry& scenes() { return scenes_; }
+  SceneRegistry& scenes() { return loader_.scenes(); }
   // Deferred to the end of the frame. An unknown scene logs an error and loads nothing.
-  void load_scene(int build_index);
-  void load_scene(std::string_view name);
+  void load_scene(int build_index) { loader_.request(build_index); }
+  void load_scene(std::string_view name) { loader_.request(name); }
   // Loads at once; for start-up, outside a frame.
   void load_scene_now(int build_index);
-  int active_scene_index() const { return active_scene_index_; }
-  const std::string& active_scene_name() const { return active_scene_name_; }
-  bool scene_load_pending() const { return pending_scene_.has_value(); }
+  int active_scene_index() const { return loader_.active_index(); }
+  const std::string& active_scene_name() const { return loader_.active_name(); }
+  bool scene_load_pending() const { return loader_.requested(); }
 
   // --- app ---
   // The app goes to the background (true) or comes back (false).
   void set_app_paused(bool paused);
-  bool app_paused() const { return app_paused_; }
+  bool app_paused() const { return app_.paused(); }
   // Runs the quit hooks once; the host loop stops when quit_requested() is set.
-  void quit();
-  bool quit_requested() const { return quit_requested_; }
+  void quit() { app_.quit(); }
+  bool quit_requested() const { return app_.quit_requested(); }
 
   // Hooks for platform services (the preference store flushes through these).
-  void add_scene_load_hook(std::function<void()> hook) { scene_load_hooks_.push_back(std::move(hook)); }
-  void add_pause_hook(std::function<void(bool)> hook) { pause_hooks_.push_back(std::move(hook)); }
-  void add_quit_hook(std::function<void()> hook) { quit_hooks_.push_back(std::move(hook)); }
+  void add_scene_load_hook(std::function<void()> hook) { loader_.add_load_hook(std::move(hook)); }
+  void add_pause_hook(std::function<void(bool)> hook) { app_.add_pause_hook(std::move(hook)); }
+  void add_quit_hook(std::function<void()> hook) { app_.add_quit_hook(std::move(hook)); }
 
   // --- GUI events, delivered once per frame after the after-frame calls ---
   void queue_gui_event(const GuiEvent& event) { gui_events_.push_back(event); }
@@ -127,29 +128,23 @@ class Engine : private DestroyQueue::Host {
   // --- transform changes, for services that mirror poses ---
   // Objects that called watch_transform() and whose world transform changed since the last call, each once,
   // in the order they changed (destroyed ones read as empty). Clears the list.
-  void take_moved_objects(std::vector<Handle<GameObject>>& out);
+  void take_moved_objects(std::vector<Handle<GameObject>>& out) { graph_.take_moved(out); }
   // Changes whenever any object gets a new parent.
-  std::uint64_t hierarchy_version() const { return hierarchy_version_; }
+  std::uint64_t hierarchy_version() const { return graph_.hierarchy_version(); }
   // Changes whenever what find() and find_with_tag() see may have changed: an object created, destroyed,
   // activated, deactivated, re-parented, renamed or re-tagged. Callers that keep a found object look again
   // only then.
-  std::uint64_t scene_version() const { return scene_version_; }
+  std::uint64_t scene_version() const { return graph_.scene_version(); }
 
   // --- services ---
+  // Made on first use, one of each type, destroyed after every object, newest first.
   template <class T>
   T& service() {
-    for (auto& [type, s] : services_)
-      if (type == std::type_index(typeid(T))) return static_cast<T&>(*s);
-    auto created = std::make_unique<T>(*this);
-    T& ref = *created;
-    services_.emplace_back(std::type_index(typeid(T)), std::move(created));
-    return ref;
+    return services_.get<T>(*this);
   }
   template <class T>
   T* find_service() {
-    for (auto& [type, s] : services_)
-      if (type == std::type_index(typeid(T))) return static_cast<T*>(s.get());
-    return nullptr;
+    return services_.find<T>();
   }
 
   // Runs a behaviour callback; an exception becomes one error line naming the class, the object and the
@@ -171,64 +166,32 @@ class Engine : private DestroyQueue::Host {
   int pending_call_count() const;
 
  private:
-  friend class GameObject;
-  friend class Behaviour;
-
-  // Called by GameObject and Behaviour.
-  void register_object(std::unique_ptr<GameObject> object);
-  void behaviour_attached(Behaviour& behaviour, unsigned hooks);
-  void hierarchy_changed(const std::vector<GameObject*>& changed);
-  void behaviour_enabled_changed(Behaviour& behaviour);
-  void root_added(GameObject& object);
-  void root_removed(GameObject& object);
-  void object_moved(GameObject& object) { moved_objects_.emplace_back(object); }
-  void reparented() { ++hierarchy_version_; }
-  void scene_changed() { ++scene_version_; }
-
   // DestroyQueue::Host
   void doomed(Behaviour& behaviour) override { lifecycle_.doomed(behaviour); }
   void farewell(Behaviour& behaviour) override { lifecycle_.farewell(behaviour); }
   void batch_told() override;
-  void free_objects(const std::vector<GameObject*>& doomed) override;
+  void free_objects(const std::vector<GameObject*>& doomed) override { graph_.free(doomed); }
+  // SceneLoader::Host
+  void unload_scene() override;
 
   void deliver_gui_events();
   void end_of_frame();
-  void do_load(int build_index);
 
+  // In the order they depend on one another; destroyed in reverse.
   EngineConfig config_;
   Clock clock_;
   FrameTime time_;
-
-  std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<GameObject*> roots_;
   SequenceScheduler sequences_;
   DelayedCalls delayed_;
   LifecycleDriver lifecycle_;
   DestroyQueue destroys_;
-  bool attached_while_destroying_ = false;
-
-  SceneRegistry scenes_;
-  std::optional<int> pending_scene_;
-  int active_scene_index_ = -1;
-  std::string active_scene_name_;
-  bool building_ = false;
-  std::vector<GameObject*> built_roots_;
-
-  std::vector<Handle<GameObject>> moved_objects_;
-  std::uint64_t moved_round_ = 1;  // objects list themselves once a round; take_moved_objects starts the next
-  std::uint64_t hierarchy_version_ = 1;
-  std::uint64_t scene_version_ = 1;
-
-  std::vector<GuiEvent> gui_events_;
+  SceneGraph graph_;
+  ObjectSearch search_;
+  SceneLoader loader_;
   TweenRegistry tweens_;
-
-  bool app_paused_ = false;
-  bool quit_requested_ = false;
-  std::vector<std::function<void()>> scene_load_hooks_;
-  std::vector<std::function<void(bool)>> pause_hooks_;
-  std::vector<std::function<void()>> quit_hooks_;
-
-  std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> services_;
+  AppStatus app_;
+  std::vector<GuiEvent> gui_events_;
+  ServiceRegistry services_;
   Engine* previous_current_ = nullptr;
 };
 

@@ -6,22 +6,26 @@
 
 #include <fmt/format.h>
 
-#include "platform/core/Engine.h"
-
 namespace engine {
 
-GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
+GameObject::GameObject(SceneGraph& graph, std::string name, GameObject* parent)
+    : graph_(&graph), name_(std::move(name)), parent_(parent) {
+  if (parent_) {
+    parent_->children_.push_back(this);
+    active_in_hierarchy_ = parent_->active_in_hierarchy_;
+  }
+}
 
 GameObject::~GameObject() = default;
 
 void GameObject::set_name(std::string name) {
   name_ = std::move(name);
-  engine_->scene_changed();
+  graph_->changed();
 }
 
 void GameObject::set_tag(std::string tag) {
   tag_ = std::move(tag);
-  engine_->scene_changed();
+  graph_->changed();
 }
 
 std::string GameObject::path() const {
@@ -39,7 +43,7 @@ void GameObject::set_active(bool active) {
 void GameObject::hierarchy_changed() {
   std::vector<GameObject*> changed;
   refresh_active_flags(changed);
-  engine_->hierarchy_changed(changed);
+  graph_->activity_changed(changed);
 }
 
 void GameObject::refresh_active_flags(std::vector<GameObject*>& changed) {
@@ -78,18 +82,18 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   } else {
-    engine_->root_removed(*this);
+    graph_->root_removed(*this);
   }
   parent_ = parent;
   if (parent_) {
     parent_->children_.push_back(this);
     keep_alive_ = false;
   } else {
-    engine_->root_added(*this);
+    graph_->root_added(*this);
   }
   // Stale whatever it was: the parent's transform now applies, even when the old one was stale.
   mark_world_stale();
-  engine_->reparented();
+  graph_->reparented();
   if (keep_world) {
     set_position(world_pos);
     set_rotation(world_rot);
@@ -97,15 +101,7 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
   hierarchy_changed();
 }
 
-GameObject& GameObject::create_child(std::string name) {
-  auto child = std::make_unique<GameObject>(*engine_, std::move(name));
-  GameObject& ref = *child;
-  engine_->register_object(std::move(child));
-  ref.parent_ = this;
-  children_.push_back(&ref);
-  ref.active_in_hierarchy_ = active_in_hierarchy_;
-  return ref;
-}
+GameObject& GameObject::create_child(std::string name) { return graph_->create(std::move(name), this); }
 
 GameObject& GameObject::child(int index) const {
   if (index < 0 || index >= child_count())
@@ -149,7 +145,7 @@ void GameObject::attach(std::unique_ptr<Component> component, unsigned hooks) {
   Component& ref = *component;
   ref.object_ = this;
   components_.push_back(std::move(component));
-  if (auto* b = dynamic_cast<Behaviour*>(&ref)) engine_->behaviour_attached(*b, hooks);
+  if (auto* b = dynamic_cast<Behaviour*>(&ref)) graph_->behaviour_attached(*b, hooks);
 }
 
 void GameObject::set_layer(int layer) {
@@ -175,9 +171,9 @@ void GameObject::refresh_world() const {
 void GameObject::mark_world_stale() {
   world_stale_ = true;
   ++world_version_;
-  if (watched_ && moved_round_ != engine_->moved_round_) {
-    moved_round_ = engine_->moved_round_;
-    engine_->object_moved(*this);
+  if (watched_ && moved_round_ != graph_->moved_round()) {
+    moved_round_ = graph_->moved_round();
+    graph_->moved(*this);
   }
   for (GameObject* c : children_)
     if (!c->world_stale_) c->mark_world_stale();

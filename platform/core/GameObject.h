@@ -10,6 +10,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Object.h"
+#include "platform/core/SceneGraph.h"
 #include "platform/math/MathUtil.h"
 
 namespace engine {
@@ -17,13 +18,15 @@ namespace engine {
 class Engine;
 
 // A node of the scene graph: name, tag, active flag, parent and ordered children, a transform and an ordered
-// list of components. Created through Engine::create_object or create_child; owned by the engine.
+// list of components. Created through Engine::create_object or create_child; owned by the engine's scene
+// graph.
 class GameObject : public Object {
  public:
-  GameObject(Engine& engine, std::string name);
+  // Made by the scene graph that owns it: a root, or the last child of `parent`.
+  GameObject(SceneGraph& graph, std::string name, GameObject* parent);
   ~GameObject() override;
 
-  Engine& engine() const { return *engine_; }
+  Engine& engine() const { return graph_->engine(); }
   Handle<GameObject> handle() { return Handle<GameObject>(this); }
 
   const std::string& name() const { return name_; }
@@ -183,7 +186,9 @@ class GameObject : public Object {
   Component& component(int index) const;
 
  private:
-  friend class DestroyQueue;
+  friend class DestroyQueue;  // marks, unlinks and frees whole batches of objects and their components
+  // The destroy queue's mark on a component (this class may set it; the queue may not).
+  static void flag_destroy_requested(Component& component) { component.destroy_requested_ = true; }
   void attach(std::unique_ptr<Component> component, unsigned hooks);
   template <class T>
   void collect_in_children(std::vector<Handle<T>>& out, bool include_inactive) const {
@@ -212,7 +217,7 @@ class GameObject : public Object {
   }
   void mark_world_stale();
 
-  Engine* engine_;
+  SceneGraph* graph_;
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
@@ -228,7 +233,7 @@ class GameObject : public Object {
   mutable WorldTransform world_;
   mutable bool world_stale_ = true;
   bool watched_ = false;
-  std::uint64_t moved_round_ = 0;  // the engine's round of moved objects this one was last listed in
+  std::uint64_t moved_round_ = 0;  // the graph's round of moved objects this one was last listed in
   bool doomed_ = false;            // being destroyed in the engine's current batch
   bool losing_children_ = false;
   std::uint64_t world_version_ = 1;

@@ -18,27 +18,28 @@ unsigned started_phases(unsigned hooks) {
 
 }  // namespace
 
-LifecycleDriver::LifecycleDriver(Engine& engine, SequenceScheduler& sequences)
-    : engine_(engine), sequences_(sequences) {}
+LifecycleDriver::LifecycleDriver(Engine& engine, SequenceScheduler& sequences, DelayedCalls& delayed)
+    : engine_(engine), sequences_(sequences), delayed_(delayed) {}
 
-void LifecycleDriver::attached(Behaviour& b, unsigned hooks, bool create_now) {
+void LifecycleDriver::attached(Behaviour& b, unsigned hooks) {
+  b.driver_ = this;
   b.hooks_ = hooks;
   b.serial_ = next_serial_++;
-  if (create_now) create_and_enable(b);
+  if (!held_ && b.object().active_in_hierarchy()) create_and_enable(b);
 }
 
-void LifecycleDriver::enabled_changed(Behaviour& b, bool deliver_now) {
+void LifecycleDriver::enabled_changed(Behaviour& b) {
   sync(b);
-  if (!deliver_now || !b.created() || !b.object().active_in_hierarchy()) return;
+  if (held_ || !b.created() || !b.object().active_in_hierarchy()) return;
   deliver(b, b.enabled_ ? LifeEvent::Enable : LifeEvent::Disable);
 }
 
-void LifecycleDriver::objects_changed(const std::vector<GameObject*>& changed, bool deliver_now) {
+void LifecycleDriver::objects_changed(const std::vector<GameObject*>& changed) {
   // Every list first, so that they are right before any callback runs.
   for (GameObject* o : changed)
     for (int i = 0; i < o->component_count(); ++i)
       if (auto* b = dynamic_cast<Behaviour*>(&o->component(i))) sync(*b);
-  if (!deliver_now) return;
+  if (held_) return;
   // Callbacks may flip objects again; each step re-checks the object's state before acting on it.
   std::vector<Handle<GameObject>> handles(changed.begin(), changed.end());
   for (auto& h : handles) {

@@ -10,6 +10,7 @@
 namespace engine {
 
 class Behaviour;
+class DelayedCalls;
 class Engine;
 class GameObject;
 class SequenceScheduler;
@@ -19,14 +20,18 @@ class SequenceScheduler;
 // what a behaviour should hear (enabled, its object's activity, started, asked to go) comes through here.
 class LifecycleDriver {
  public:
-  LifecycleDriver(Engine& engine, SequenceScheduler& sequences);
+  LifecycleDriver(Engine& engine, SequenceScheduler& sequences, DelayedCalls& delayed);
 
-  // Just added to its object; created at once when `create_now` (not while a scene is being built).
-  void attached(Behaviour& behaviour, unsigned hooks, bool create_now);
-  // set_enabled changed the flag; the calls wait while a scene is being built (`deliver` false).
-  void enabled_changed(Behaviour& behaviour, bool deliver);
+  // While held (a scene is being built), the calls a change asks for wait: the lists follow at once, the
+  // creation calls come with activate() once every object of the scene exists.
+  void hold_calls(bool hold) { held_ = hold; }
+
+  // Just added to its object; created at once when its object is active.
+  void attached(Behaviour& behaviour, unsigned hooks);
+  // set_enabled changed the flag.
+  void enabled_changed(Behaviour& behaviour);
   // These objects went in or out of the active hierarchy.
-  void objects_changed(const std::vector<GameObject*>& changed, bool deliver);
+  void objects_changed(const std::vector<GameObject*>& changed);
   // Creation and enable calls for the behaviours of an object active in the hierarchy, in component order.
   void activate(GameObject& object);
 
@@ -47,6 +52,10 @@ class LifecycleDriver {
   void gui_event(const GuiEvent& event);
   void app_paused(bool paused);
 
+  // What a behaviour's own calls reach: its sequences and its delayed calls.
+  SequenceScheduler& sequences() { return sequences_; }
+  DelayedCalls& delayed_calls() { return delayed_; }
+
  private:
   void deliver(Behaviour& behaviour, LifeEvent event);
   void sync(Behaviour& behaviour);
@@ -57,7 +66,9 @@ class LifecycleDriver {
 
   Engine& engine_;
   SequenceScheduler& sequences_;
+  DelayedCalls& delayed_;
   PhaseLists phases_;
+  bool held_ = false;
   std::uint64_t next_serial_ = 1;
 };
 

@@ -19,7 +19,7 @@ class Object {
   bool destroy_requested() const { return destroy_requested_; }
 
  protected:
-  friend class DestroyQueue;
+  // Set by the destroy queue, through the scene object that is or holds the target.
   bool destroy_requested_ = false;
 
  private:

@@ -409,6 +409,7 @@ void PhysicsWorld::register_collider(Collider& collider) {
   collider.record_ = record.get();
   collider.world_ = this;
   colliders_.push_back(std::move(record));
+  records_of_.clear();
   collider.object().watch_transform();
   dirty_ = true;
 }
@@ -419,6 +420,7 @@ void PhysicsWorld::unregister_collider(Collider& collider) {
   unplace(*record);
   end_contacts(*record);
   collider.record_ = nullptr;
+  records_of_.clear();
   colliders_.erase(
       std::find_if(colliders_.begin(), colliders_.end(), [&](const auto& r) { return r.get() == record; }));
   dirty_ = true;
@@ -701,9 +703,12 @@ void PhysicsWorld::sync() {
 
 template <class F>
 void PhysicsWorld::for_each_record(const GameObject& object, F&& visit) {
-  for (int k = 0; k < object.component_count(); ++k)
-    if (auto* collider = dynamic_cast<Collider*>(&object.component(k)); collider && collider->record_)
-      visit(*collider->record_);
+  auto [found, added] = records_of_.try_emplace(&object);
+  if (added)
+    for (int k = 0; k < object.component_count(); ++k)
+      if (auto* collider = dynamic_cast<Collider*>(&object.component(k)); collider && collider->record_)
+        found->second.push_back(collider->record_);
+  for (ColliderRecord* record : found->second) visit(*record);
 }
 
 void PhysicsWorld::check_structure() {

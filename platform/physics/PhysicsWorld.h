@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
@@ -113,7 +114,7 @@ class PhysicsWorld : public EngineSystem {
   void sync();
   void check_structure();
   template <class F>
-  static void for_each_record(const GameObject& object, F&& visit);
+  void for_each_record(const GameObject& object, F&& visit);
   void rebuild();
   void push_poses();
   void sync_actions();
@@ -146,6 +147,9 @@ class PhysicsWorld : public EngineSystem {
   std::vector<Action> actions_;
   std::vector<Pair> pairs_;                // touching now, sorted by key
   std::vector<Handle<GameObject>> moved_;  // colliders' objects moved since the last step
+  // Each moved object's registered colliders in component order, found once; forgotten whenever a
+  // collider registers or leaves.
+  std::unordered_map<const GameObject*, std::vector<ColliderRecord*>> records_of_;
   std::uint64_t seen_hierarchy_version_ = 0;
   math::Vec3 gravity_{0.0f, -9.81f, 0.0f};
   std::uint64_t next_order_ = 1;

@@ -503,13 +503,13 @@ std::vector<std::shared_ptr<BannerView>> MobileAdsSdk::banner_views() const {
   return out;
 }
 
-std::vector<MobileAdsSdk::BannerFrame> MobileAdsSdk::banner_frames(float window_width,
-                                                                   float window_height) const {
-  std::vector<BannerFrame> out;
+template <class Visit>
+void MobileAdsSdk::each_banner_frame(float window_width, float window_height, Visit&& visit) const {
   const float scale = std::min(window_width / static_cast<float>(std::max(screen_.width_px, 1)),
                                window_height / static_cast<float>(std::max(screen_.height_px, 1)));
-  for (const auto& view : banner_views()) {
-    if (!view->loaded() || !view->visible()) continue;
+  for (const auto& weak : banners_) {
+    const auto view = weak.lock();
+    if (!view || view->destroyed_ || !view->loaded() || !view->visible()) continue;
     const float w = view->width_in_pixels() * scale, h = view->height_in_pixels() * scale;
     if (!(w > 0.0f && h > 0.0f)) continue;
     const float left = 0.0f, centre_x = (window_width - w) * 0.5f, right = window_width - w;
@@ -538,9 +538,26 @@ std::vector<MobileAdsSdk::BannerFrame> MobileAdsSdk::banner_frames(float window_
         x = centre_x, y = centre_y;
         break;
     }
-    out.push_back({view->label(), view->size().to_string(), x, y, w, h});
+    visit(*view, x, y, w, h);
   }
+}
+
+std::vector<MobileAdsSdk::BannerFrame> MobileAdsSdk::banner_frames(float window_width,
+                                                                   float window_height) const {
+  std::vector<BannerFrame> out;
+  each_banner_frame(window_width, window_height,
+                    [&](const BannerView& view, float x, float y, float w, float h) {
+                      out.push_back({view.label(), view.size().to_string(), x, y, w, h});
+                    });
   return out;
+}
+
+void MobileAdsSdk::banner_rects(float window_width, float window_height, std::vector<BannerRect>& out) const {
+  out.clear();
+  each_banner_frame(window_width, window_height,
+                    [&](const BannerView& view, float x, float y, float w, float h) {
+                      out.push_back({view.serial(), x, y, w, h});
+                    });
 }
 
 void MobileAdsSdk::load_banner(BannerView& view, const AdRequest& request) {

@@ -208,6 +208,14 @@ class MobileAdsSdk : public EngineSystem {
   // and position. The SDK sizes them in pixels of its own screen; a window shows that screen scaled
   // uniformly to fit (the smaller of the two ratios), so a banner keeps its proportions.
   std::vector<BannerFrame> banner_frames(float window_width, float window_height) const;
+  // The same banners' rectangles alone, without their texts, into `out` (cleared first): cheap enough to
+  // ask every frame.
+  struct BannerRect {
+    int serial = 0;
+    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+    friend bool operator==(const BannerRect&, const BannerRect&) = default;
+  };
+  void banner_rects(float window_width, float window_height, std::vector<BannerRect>& out) const;
   // Work not yet done plus events not yet delivered.
   int pending() const { return static_cast<int>(jobs_.size() + main_queue_.size()); }
 
@@ -216,6 +224,9 @@ class MobileAdsSdk : public EngineSystem {
 
  private:
   friend class FullScreenAd;
+  // Calls visit(view, x, y, width, height) for each banner on screen, oldest first.
+  template <class Visit>
+  void each_banner_frame(float window_width, float window_height, Visit&& visit) const;
   friend class BannerView;
 
   struct Job {

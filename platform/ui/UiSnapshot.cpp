@@ -92,10 +92,38 @@ math::Vec3 blend(const std::vector<Backdrop>& under, const math::Vec2& point, ma
   return world;
 }
 
+// A plain image as drawn, in window pixels, for what it hides of the elements drawn before it.
+struct Fill {
+  CanvasRect rect;
+  float alpha = 0.0f;
+  int order = 0;                       // its place in the drawing order
+  const GameObject* object = nullptr;  // null for a banner or a full-screen ad
+  std::string name;
+};
+
+// Points spread over a rectangle (its middle among them): a part of it shows if any of them shows.
+std::vector<math::Vec2> spread(const CanvasRect& r) {
+  std::vector<math::Vec2> points;
+  for (const float fy : {1.0f / 6.0f, 0.5f, 5.0f / 6.0f})
+    for (const float fx : {1.0f / 6.0f, 0.5f, 5.0f / 6.0f})
+      points.push_back(r.min + r.size * math::Vec2(fx, fy));
+  return points;
+}
+
+bool inside(const GameObject* object, const GameObject& root) {
+  for (const GameObject* o = object; o; o = o->parent())
+    if (o == &root) return true;
+  return false;
+}
+
 struct Walk {
-  Engine& engine;
+  explicit Walk(UiSnapshot& snapshot) : out(snapshot) {}
+
   UiSnapshot& out;
   std::vector<Backdrop> backdrops;
+  std::vector<Fill> fills;
+  std::vector<const GameObject*> objects;      // each element's object
+  std::vector<std::vector<math::Vec2>> parts;  // points spread over each element's lines or rectangle
   std::unordered_map<ObjectId, int> order;
   std::vector<math::Vec2> canvas_points;  // each element's middle on its canvas
   std::vector<int> element_order;         // each element's place in the drawing order
@@ -137,8 +165,21 @@ struct Walk {
       CanvasRect filled = e.rect;
       filled.size.x *= image->fill_amount();
       backdrops.push_back({filled, image->display_color()});
+      fills.push_back({filled, image->display_color().a, order[object.id()], &object, e.path});
     }
     const math::Vec2 middle = e.rect.center();
+    std::vector<math::Vec2> points;
+    if (text && text.get() == own_text(object).get() && !text->text().empty()) {
+      // The text's own lines, where its letters are drawn.
+      const TextLayoutResult& lines = text->layout();
+      for (std::size_t i = 0; i < lines.lines.size(); ++i) {
+        const math::Vec2 at = layout.rect.min + text->line_offset(lines, i);
+        const CanvasRect line{at * scale, math::Vec2(lines.lines[i].width, lines.lines[i].height) * scale};
+        if (line.size.x > 0.0f && line.size.y > 0.0f)
+          for (const math::Vec2& p : spread(line)) points.push_back(p);
+      }
+    }
+    if (points.empty()) points = spread(e.rect);
     if (text) {
       e.text = text->text();
       e.fg = math::Vec3(text->color());
@@ -151,7 +192,30 @@ struct Walk {
     }
     canvas_points.push_back(layout.rect.center());
     element_order.push_back(order[object.id()]);
+    objects.push_back(&object);
+    parts.push_back(std::move(points));
     out.elements.push_back(std::move(e));
+  }
+
+  // How much the fills drawn after element `i` hide of it, and whether they hide all of it.
+  void look_over(std::size_t i) {
+    UiSnapshot::Element& e = out.elements[i];
+    const Fill* top = nullptr;
+    float least = 1.0f;
+    for (const math::Vec2& p : parts[i]) {
+      float shows = 1.0f;  // how much of this point still shows through what is drawn over it
+      for (const Fill& f : fills) {
+        if (f.alpha <= 0.0f || f.order <= element_order[i] || !f.rect.contains(p) ||
+            inside(f.object, *objects[i]))
+          continue;
+        shows *= 1.0f - std::min(f.alpha, 1.0f);
+        if (!top || f.order > top->order) top = &f;
+      }
+      e.over = std::max(e.over, 1.0f - shows);
+      least = std::min(least, 1.0f - shows);
+    }
+    if (top) e.over_by = top->name;
+    e.hidden = least >= UiSnapshot::kHidingOpacity;
   }
 };
 
@@ -173,12 +237,18 @@ UiSnapshot UiSnapshot::take(Engine& engine, const std::optional<std::string>& fu
   auto& ui = engine.service<UiInput>();
   std::vector<Handle<Canvas>> canvases = ui.canvases();
   std::reverse(canvases.begin(), canvases.end());  // drawing order: bottom first
-  Walk walk{engine, out, {}, {}, {}, {}, 0};
+  Walk walk(out);
   for (const auto& canvas : canvases) {
     const math::Vec2 size = canvas->size();
     if (size.x <= 0.0f || size.y <= 0.0f) continue;
     walk.visit(canvas->object(), canvas->root_layout(), out.window / size);
   }
+  // The ads are drawn over every canvas.
+  for (const ScreenCover& banner : out.banners)
+    walk.fills.push_back({banner.rect, 1.0f, walk.next, nullptr, banner.name});
+  if (full_screen_ad)
+    walk.fills.push_back({{{0.0f, 0.0f}, out.window}, 1.0f, walk.next + 1, nullptr, *full_screen_ad});
+  for (std::size_t i = 0; i < out.elements.size(); ++i) walk.look_over(i);
 
   for (std::size_t i = 0; i < out.elements.size(); ++i) {
     Element& e = out.elements[i];

@@ -1,8 +1,9 @@
 #pragma once
 // What the canvases show this frame, element by element, in window pixels (origin top-left, y down): the
-// kind of each element, its rectangle, its text and colours, whether it takes the pointer and whether
-// something drawn over it (another element, a banner, a full-screen ad) keeps the pointer from it. The
-// automation console answers `layout` from it and refuses to press what a player could not reach.
+// kind of each element, its rectangle, its text and colours, whether it takes the pointer, whether
+// something drawn over it (another element, a banner, a full-screen ad) keeps the pointer from it, and
+// whether what is drawn over it hides it from sight. The automation console answers `layout` from it and
+// refuses to press what a player could not reach.
 
 #include <optional>
 #include <string>
@@ -33,7 +34,17 @@ class UiSnapshot {
     bool interactive = false;
     bool covered = false;
     std::string covered_by;  // the path of the covering element or the ad's name
+    // What is drawn over it, whether or not that takes the pointer: the plain images drawn later that are not
+    // its own, the banners and a full-screen ad. `over` is how opaque they are together where they hide most
+    // of it (0 to 1; 0 when nothing is drawn over it), `over_by` the topmost of them. It is `hidden` when
+    // they are at least kHidingOpacity opaque at every part of it (a text's lines, or else its rectangle);
+    // a shade that only dims it, or a card over a part of it, leaves it showing through.
+    float over = 0.0f;
+    std::string over_by;
+    bool hidden = false;
   };
+
+  static constexpr float kHidingOpacity = 0.95f;
 
   // `full_screen_ad`: the name of a full-screen ad drawn over everything, if one is up.
   static UiSnapshot take(Engine& engine, const std::optional<std::string>& full_screen_ad = std::nullopt);

@@ -392,5 +392,63 @@ TEST_F(ConsoleScene, LayoutDescribesTheScreenAndCoveredButtonsAreRefused) {
   EXPECT_THAT(ask("layout now")["error"].get<std::string>(), HasSubstr("layout"));
 }
 
+// `over` and `hidden` see whatever is drawn over an element, whether or not it takes the pointer: several
+// shades together, a card over a part of it; its own parts drawn over it do not count, and `covered` keeps
+// its pointer meaning.
+TEST_F(ConsoleScene, LayoutSaysWhatIsDrawnOverAnElementWhetherOrNotItTakesThePointer) {
+  struct Layer {
+    engine::math::Vec2 size, offset;  // from the canvas's middle
+    float alpha;
+  };
+  const engine::math::Vec2 screen = engine::Canvas::kDefaultSize;
+  struct Case {
+    const char* what;
+    std::vector<Layer> layers;
+    bool on_play;  // the layers are the button's own children
+    float over;
+    bool hidden;
+  };
+  const Case cases[] = {
+      {"a shade that dims", {{screen, {}, 0.5f}}, false, 0.5f, false},
+      {"a shade that hides", {{screen, {}, 0.97f}}, false, 0.97f, true},
+      {"two shades that hide together", {{screen, {}, 0.8f}, {screen, {}, 0.8f}}, false, 0.96f, true},
+      {"a card over a part of its caption", {{{10.0f, 100.0f}, {-95.0f, 0.0f}, 1.0f}}, false, 1.0f, false},
+      {"a card of its own over it", {{{200.0f, 100.0f}, {}, 1.0f}}, true, 0.0f, false},
+  };
+  engine::GameObject& canvas = *ObjectPath::find(h.engine(), "/Canvas");
+  engine::GameObject& play = *ObjectPath::find(h.engine(), "/Canvas/Play");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<engine::GameObject*> made;
+    for (const Layer& layer : c.layers) {
+      engine::GameObject& o = (c.on_play ? play : canvas).create_child("Layer" + std::to_string(made.size()));
+      auto& rect = o.add_component<engine::UiRect>();
+      rect.set_size(layer.size);
+      rect.set_anchored_position(layer.offset);
+      auto& image = o.add_component<engine::Image>();
+      image.set_color({0.0f, 0.0f, 0.0f, layer.alpha});
+      image.set_raycast_target(false);
+      made.push_back(&o);
+    }
+    const Json a = ask("layout");
+    bool found = false;
+    for (const Json& e : a["elements"]) {
+      if (e["path"] != "/Canvas/Play") continue;
+      found = true;
+      EXPECT_NEAR(e["over"].get<float>(), c.over, 0.001f);
+      EXPECT_EQ(e["hidden"], c.hidden);
+      EXPECT_EQ(e.contains("overBy"), c.over > 0.0f);
+      if (c.over > 0.0f) {
+        EXPECT_EQ(e["overBy"], "/Canvas/Layer" + std::to_string(made.size() - 1)) << "the topmost";
+      }
+      EXPECT_EQ(e["covered"], false) << "the pointer still reaches it";
+    }
+    EXPECT_TRUE(found);
+    EXPECT_EQ(ask("click /Canvas/Play")["ok"], true);
+    for (engine::GameObject* o : made) h.engine().destroy(*o);
+    h.run_frames(1);
+  }
+}
+
 }  // namespace
 }  // namespace haulroute::testing

@@ -177,19 +177,16 @@ class ScreenWalk : public ::testing::TestWithParam<Window> {
     }
   }
 
-  // A panel over the whole window hides what was drawn before it: every text under it is covered.
+  // What is drawn over a text (a panel over the whole screen, a card, a highlight), whether or not it takes
+  // the pointer, hides all of it: no text shows through a shade that only dims it or peeks out from under a
+  // card.
   static void check_nothing_shows_through(const std::string& screen, const Json& layout) {
-    const Rect window(Json::array({0.0f, 0.0f, layout["window"][0], layout["window"][1]}));
-    const Json& elements = layout["elements"];
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-      if (elements[i]["kind"] != "image" || elements[i].contains("icon")) continue;
-      if (!Rect(elements[i]["rect"]).encloses(window)) continue;
-      for (std::size_t j = 0; j < i; ++j) {
-        if (elements[j]["text"].get<std::string>().empty()) continue;
-        EXPECT_EQ(elements[j]["covered"], true)
-            << screen << ": \"" << elements[j]["text"].get<std::string>() << "\" (" << elements[j]["path"]
-            << ") shows through " << elements[i]["path"];
-      }
+    for (const Json& e : layout["elements"]) {
+      if (e["text"].get<std::string>().empty() || e["over"].get<float>() <= 0.0f) continue;
+      EXPECT_EQ(e["hidden"], true) << screen << " at " << layout["window"].dump() << ": \""
+                                   << e["text"].get<std::string>() << "\" (" << e["path"]
+                                   << ") shows through " << e["overBy"] << " (" << e["over"]
+                                   << " opaque over it)";
     }
   }
 
@@ -348,10 +345,16 @@ TEST_P(ScreenWalk, TheLevelsScreensAreClearReadableAndMadeForThumbs) {
   say("call /GP_Manager Faild");
   run(1.0);
   game_testing::close_full_screen_ads(h);
+  say("expect /Canvas/Failed_Panel activeInHierarchy true");
   check("failed");
+  // A level finished from the start, not one already lost.
+  game_testing::load_level(h, 1, 12.0);
+  game_testing::close_full_screen_ads(h);
   say("call /GP_Manager Complete");
   run(1.0);
   game_testing::close_full_screen_ads(h);
+  say("expect /Canvas/Failed_Panel activeInHierarchy false");
+  say("expect /Canvas/Complete_Panel activeInHierarchy true");
   check("complete");
 }
 

@@ -107,6 +107,45 @@ TEST(CoreScenes, BuilderFailureIsReportedAndTheGameGoesOn) {
   EXPECT_TRUE(h.engine().find("Half"));
 }
 
+// The builder may reshape what it makes: only what is still in the scene, active and not asked to go when the
+// builder returns gets its creation calls, in the final hierarchy's order. The load hooks run first, while
+// the old scene still exists.
+TEST(CoreScenes, CreationCallsFollowTheSceneAsTheBuilderLeftIt) {
+  std::vector<std::string> j;
+  Harness h;
+  Engine& e = h.engine();
+  bool old_scene_seen_by_hook = false;
+  e.add_scene_load_hook([&] { old_scene_seen_by_hook = static_cast<bool>(e.find("Old")); });
+  h.load(0, "Old", [&](Engine& en) { en.create_object("Old").add_component<Probe>(j, "old"); });
+  h.run_frames(1);
+  j.clear();
+
+  h.load(1, "New", [&](Engine& en) {
+    GameObject& late_parent = en.create_object("LateParent");
+    late_parent.add_component<Probe>(j, "late-parent");
+    GameObject& moved = en.create_object("Moved");
+    moved.add_component<Probe>(j, "moved");
+    GameObject& dropped = en.create_object("Dropped");
+    dropped.add_component<Probe>(j, "dropped");
+    GameObject& sleeper = en.create_object("Sleeper");
+    sleeper.add_component<Probe>(j, "sleeper");
+    moved.set_parent(&late_parent);
+    en.destroy(dropped);
+    sleeper.set_active(false);
+    GameObject& freed = sleeper.create_child("Freed");
+    freed.add_component<Probe>(j, "freed");
+    freed.set_parent(nullptr);
+  });
+  EXPECT_TRUE(old_scene_seen_by_hook);
+  EXPECT_THAT(j, ElementsAre("old:disable", "old:destroy", "late-parent:create", "late-parent:enable",
+                             "moved:create", "moved:enable", "freed:create", "freed:enable"));
+  j.clear();
+  h.run_frames(1);
+  EXPECT_FALSE(e.find("Dropped"));
+  EXPECT_THAT(j, ::testing::Not(::testing::Contains(::testing::HasSubstr("dropped"))))
+      << "never created, so never told of its end";
+}
+
 TEST(CoreDestroy, ComponentAndDelayedDestroy) {
   std::vector<std::string> j;
   Harness h;

@@ -15,6 +15,7 @@
 #include "platform/render/RoadRenderer.h"
 #include "platform/vehicle/CarController.h"
 #include "presenter/MeshKinds.h"
+#include "presenter/RoadMesh.h"
 #include "tests/presenter/Offscreen.h"
 
 namespace presenter::testing {
@@ -176,7 +177,7 @@ TEST_F(SceneRender, RenderersDifferingOnlyInPaintAreDrawnTogether) {
   for (int i = 0; i < 200; ++i) {
     engine::GameObject& o = engine().create_object("Crate");
     o.set_local_position(
-        {static_cast<float>(i % 20) * 2.0f - 20.0f, 0.5f, static_cast<float>(i / 20) * 2.0f + 5.0f});
+        {static_cast<float>(i % 20) * 2.0f - 20.0f, 0.5f, static_cast<float>(i / 20) * 2.0f + 15.0f});
     o.add_component<engine::Renderer>("box").set_shared_material(i % 20 < 10 ? red : blue);
   }
   engine::GameObject& under = engine().create_object("Under");
@@ -184,7 +185,7 @@ TEST_F(SceneRender, RenderersDifferingOnlyInPaintAreDrawnTogether) {
   const Pixels p = frame();
   const FrameStats& stats = presenter().stats();
   EXPECT_EQ(stats.cameras, 1) << "the camera under the full-screen one is left out";
-  EXPECT_EQ(stats.instances, 202) << "ground, truck and the crates";
+  EXPECT_EQ(stats.instances, 202) << "ground, truck and the crates, all in view";
   EXPECT_EQ(stats.draw_calls, 6)
       << "shadows of the truck and the crates, then sky, ground, truck (one material) and all crates";
   EXPECT_GT(stats.triangles, 200 * 12);
@@ -193,6 +194,55 @@ TEST_F(SceneRender, RenderersDifferingOnlyInPaintAreDrawnTogether) {
   // The crates stand beyond the truck: the left half of the rows is red, the right half blue.
   EXPECT_GT(count_pixels(p, {0, 0, kWidth / 3, kHeight}, reddish), 50);
   EXPECT_GT(count_pixels(p, {2 * kWidth / 3, 0, kWidth, kHeight}, bluish), 50);
+}
+
+// Crates the camera cannot see cost the frame nothing, wherever they are out of its sight; and of a long road
+// that runs on behind the camera only the part ahead is drawn.
+TEST_F(SceneRender, WhatTheCameraCannotSeeIsNotDrawn) {
+  DayScene s = build_day_scene(engine());
+  auto& settings = engine().service<engine::RenderSettings>();
+  struct Case {
+    const char* where;
+    Vec3 at;
+    bool fog;
+  };
+  for (const Case& c : {Case{"behind the camera, beyond the shadows' reach", {4.0f, 1.0f, -150.0f}, false},
+                        Case{"past the far clip", {-60.0f, 1.0f, 1100.0f}, false},
+                        Case{"where the fog covers everything", {-20.0f, 1.0f, 300.0f}, true}}) {
+    SCOPED_TRACE(c.where);
+    settings.set_fog(c.fog);
+    settings.set_fog_density(0.02f);
+    frame();
+    const FrameStats without = presenter().stats();
+    engine::GameObject& crates = engine().create_object("Crates");
+    for (int i = 0; i < 10; ++i) {
+      engine::GameObject& crate = crates.create_child("Crate");
+      crate.set_local_position(c.at + Vec3(static_cast<float>(i) * 3.0f, 0.0f, 0.0f));
+      crate.add_component<engine::Renderer>("box");
+    }
+    frame();
+    EXPECT_EQ(presenter().stats().triangles, without.triangles);
+    EXPECT_EQ(presenter().stats().draw_calls, without.draw_calls);
+    crates.set_active(false);
+  }
+  settings.set_fog(false);
+
+  s.truck->set_active(false);
+  frame();
+  const FrameStats bare = presenter().stats();
+  const std::vector<Vec3> line{{0, 0, -1500}, {0, 0, 200}};
+  engine::GameObject& road = engine().create_object("Road");
+  auto asphalt = engine::Material::create("Asphalt");
+  asphalt->set_colour({0.2f, 0.2f, 0.22f, 1.0f});
+  road.add_component<engine::RoadRenderer>(line, 10.0f).set_shared_materials({asphalt, asphalt, asphalt});
+  const Pixels p = frame();
+  const std::int64_t drawn = presenter().stats().triangles - bare.triangles;
+  const auto whole = static_cast<std::int64_t>(build_road(line, RoadShape{10.0f, false}).triangle_count());
+  EXPECT_GT(drawn, 0);
+  EXPECT_LT(drawn, whole / 3) << "the road behind the camera is left out";
+  const auto dark = [](const glm::vec3& c) { return luminance(c) < 0.25f; };
+  EXPECT_GT(count_pixels(p, {kWidth / 3, kHeight / 2, 2 * kWidth / 3, kHeight}, dark), kWidth * kHeight / 20)
+      << "the road ahead is drawn";
 }
 
 // At high quality the edges of a white box turned against a black background are smoothed: its outline has

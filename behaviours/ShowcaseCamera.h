@@ -1,0 +1,61 @@
+#pragma once
+// Keeps a showcase (the menu's truck on its turntable) whole and in view in the part of the screen that the
+// open screen's panels and buttons leave free. The camera keeps the direction it was given and slides along
+// and across it, so each camera keeps its own angle on the showcase at any window shape and with or without
+// banners.
+
+#include <optional>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Handle.h"
+#include "platform/math/MathUtil.h"
+#include "platform/ui/UiRect.h"
+
+namespace behaviours {
+
+class ShowcaseCamera : public engine::Behaviour {
+ public:
+  // A free part of the screen: insets from the edges of the canvas's safe area, in canvas pixels (a canvas
+  // is 1080 pixels high and as wide as the window's shape makes it).
+  struct Area {
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+  };
+  // While `screen` shows, the showcase is framed in the first of `areas`, or in a later one that shows it at
+  // least a quarter larger.
+  struct Layout {
+    engine::Handle<engine::GameObject> screen;
+    std::vector<Area> areas;
+  };
+
+  // The showcase: an upright cylinder around everything that turns on the turntable (world).
+  engine::math::Vec3 base{0.0f};
+  float radius = 1.0f;
+  float height = 1.0f;
+  // The first whose screen shows applies; with none showing the camera stays where it is.
+  std::vector<Layout> layouts;
+  // Seconds in which the camera covers about two thirds of the way to a new framing.
+  float settle_time = 0.2f;
+
+  // Where the camera frames the showcase in `area` of a window `window` pixels large with that safe area,
+  // and how large it shows it (window pixels per metre).
+  struct Framing {
+    engine::math::Vec3 position{0.0f};
+    float scale = 0.0f;
+  };
+  Framing frame_in(const Area& area, const engine::math::Vec2& window, const engine::CanvasRect& safe) const;
+  // The framing for the screen showing now, if any does.
+  std::optional<engine::math::Vec3> wanted_position() const;
+
+  void on_enable() override;
+  void on_frame() override;
+
+ private:
+  bool framing_ = false;  // the camera framed the showcase last frame
+};
+
+}  // namespace behaviours

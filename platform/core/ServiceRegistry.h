@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "platform/core/EngineSystem.h"
+
+namespace engine {
+
+class Engine;
+
+// The engine's services, one of each type, made on first use and kept in the order they were made. Each
+// hook reaches them in that order; one made during a hook hears that hook too.
+class ServiceRegistry {
+ public:
+  ServiceRegistry() = default;
+  ServiceRegistry(const ServiceRegistry&) = delete;
+  ServiceRegistry& operator=(const ServiceRegistry&) = delete;
+  ~ServiceRegistry() { clear(); }
+
+  template <class T>
+  T& get(Engine& engine) {
+    if (T* found = find<T>()) return *found;
+    auto created = std::make_unique<T>(engine);
+    T& ref = *created;
+    services_.emplace_back(std::type_index(typeid(T)), std::move(created));
+    return ref;
+  }
+  template <class T>
+  T* find() const {
+    for (const auto& [type, s] : services_)
+      if (type == std::type_index(typeid(T))) return static_cast<T*>(s.get());
+    return nullptr;
+  }
+
+  void frame_begin();
+  void fixed_step(float dt);
+  void frame_end();
+  // Newest first: an older service may still be used while a newer one goes.
+  void clear();
+
+ private:
+  std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> services_;
+};
+
+}  // namespace engine
