@@ -49,10 +49,12 @@ ShowcaseCamera::Framing ShowcaseCamera::frame_in(const Area& area, const Vec2& w
   const Vec3 right = turn * engine::math::kRight, up = turn * engine::math::kUp,
              forward = turn * engine::math::kForward;
   const Vec3 middle = base + Vec3(0.0f, height * 0.5f, 0.0f);
+  // A polygon around the rim (its sides touch the circle), so that the sweep lies inside it at every turn.
+  const float around = radius / std::cos(glm::pi<float>() / kRimPoints);
   std::array<Vec3, 2 * kRimPoints> rim{};
   for (int i = 0; i < kRimPoints; ++i) {
     const float a = glm::two_pi<float>() * static_cast<float>(i) / kRimPoints;
-    const Vec3 p = base + radius * Vec3(std::cos(a), 0.0f, std::sin(a));
+    const Vec3 p = base + around * Vec3(std::cos(a), 0.0f, std::sin(a));
     rim[static_cast<std::size_t>(2 * i)] = p;
     rim[static_cast<std::size_t>(2 * i + 1)] = p + Vec3(0.0f, height, 0.0f);
   }
