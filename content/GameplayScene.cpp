@@ -405,7 +405,8 @@ void build_on_foot_components(engine::Engine& e, Game_Manager& gm, DrivingContro
 
 GameObject& panel_frame(GameObject& canvas, const std::string& name, const std::string& title,
                         const Vec4& colour) {
-  GameObject& panel = ui_panel(canvas, name, kWholeScreen, Vec4(0.0f, 0.0f, 0.0f, 0.97f));
+  // Opaque: the HUD under it does not show through, not even faintly.
+  GameObject& panel = ui_panel(canvas, name, kWholeScreen, Vec4(0.0f, 0.0f, 0.0f, 1.0f));
   GameObject& frame = ui_panel(panel, "Frame", {{900.0f, 640.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}}, colour);
   ui_label(frame, "Title", title, {{860.0f, 120.0f}, {0.5f, 0.0f}, {0.0f, 30.0f}}, 64.0f);
   return panel;

@@ -48,7 +48,7 @@ inline Place bottom_right(Vec2 offset, Vec2 size) { return {{1.0f, 1.0f}, offset
 // The palette the screens share.
 namespace colour {
 inline constexpr Vec4 kBackdrop{0.05f, 0.07f, 0.10f, 1.0f};
-inline constexpr Vec4 kShade{0.0f, 0.0f, 0.0f, 0.97f};  // hides what is under it: no text shows through
+inline constexpr Vec4 kShade{0.0f, 0.0f, 0.0f, 1.0f};  // hides what is under it: no text shows through
 inline constexpr Vec4 kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 inline constexpr Vec4 kPanel{0.10f, 0.13f, 0.18f, 0.95f};
 // The same, opaque: for a backdrop standing over another screen's text or icons in the same place.

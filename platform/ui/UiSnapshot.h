@@ -44,7 +44,7 @@ class UiSnapshot {
     bool hidden = false;
   };
 
-  static constexpr float kHidingOpacity = 0.95f;
+  static constexpr float kHidingOpacity = 0.99f;
 
   // `full_screen_ad`: the name of a full-screen ad drawn over everything, if one is up.
   static UiSnapshot take(Engine& engine, const std::optional<std::string>& full_screen_ad = std::nullopt);

@@ -410,8 +410,9 @@ TEST_F(ConsoleScene, LayoutSaysWhatIsDrawnOverAnElementWhetherOrNotItTakesThePoi
   };
   const Case cases[] = {
       {"a shade that dims", {{screen, {}, 0.5f}}, false, 0.5f, false},
-      {"a shade that hides", {{screen, {}, 0.97f}}, false, 0.97f, true},
-      {"two shades that hide together", {{screen, {}, 0.8f}, {screen, {}, 0.8f}}, false, 0.96f, true},
+      {"a shade that hides", {{screen, {}, 1.0f}}, false, 1.0f, true},
+      {"a shade that leaves a trace", {{screen, {}, 0.97f}}, false, 0.97f, false},
+      {"two shades that hide together", {{screen, {}, 0.95f}, {screen, {}, 0.9f}}, false, 0.995f, true},
       {"a card over a part of its caption", {{{10.0f, 100.0f}, {-95.0f, 0.0f}, 1.0f}}, false, 1.0f, false},
       {"a card of its own over it", {{{200.0f, 100.0f}, {}, 1.0f}}, true, 0.0f, false},
   };

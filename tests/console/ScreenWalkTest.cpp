@@ -109,7 +109,7 @@ class ScreenWalk : public ::testing::TestWithParam<Window> {
       const bool interactive = e["interactive"];
       const bool reads = !e["text"].get<std::string>().empty();
       if (!interactive && !reads) continue;  // backdrops and decorations may lie under the banners
-      if (e["covered"] == true && !interactive) continue;  // hidden behind a panel on purpose
+      if (e["hidden"] == true && !interactive) continue;  // hidden behind a panel on purpose
       ++checked;
       const Rect r(e["rect"]);
       const std::string where =
@@ -157,13 +157,11 @@ class ScreenWalk : public ::testing::TestWithParam<Window> {
   static void check_no_control_over_text(const std::string& screen, const Json& layout) {
     const Rect window(Json::array({0.0f, 0.0f, layout["window"][0], layout["window"][1]}));
     const Json& elements = layout["elements"];
-    // Texts under a screen-wide panel are hidden as a whole (see check_nothing_shows_through).
-    std::size_t first_shown = 0;
-    for (std::size_t i = 0; i < elements.size(); ++i)
-      if (Rect(elements[i]["rect"]).encloses(window)) first_shown = i + 1;
-    for (std::size_t i = first_shown; i < elements.size(); ++i) {
+    for (std::size_t i = 0; i < elements.size(); ++i) {
       const Json& text = elements[i];
-      if (text["interactive"] == true || text["text"].get<std::string>().empty()) continue;
+      // A text hidden as a whole is no matter here (see check_nothing_shows_through).
+      if (text["interactive"] == true || text["text"].get<std::string>().empty() || text["hidden"] == true)
+        continue;
       const std::string path = text["path"];
       for (std::size_t j = i + 1; j < elements.size(); ++j) {
         const Json& control = elements[j];
