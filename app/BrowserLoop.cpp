@@ -1,9 +1,10 @@
 #include "app/BrowserLoop.h"
 
 #include <emscripten/emscripten.h>
-#include <emscripten/stack.h>
 
 #include <exception>
+#include <memory>
+#include <ostream>
 #include <string>
 
 #include "app/UiBindings.h"
@@ -20,15 +21,33 @@ namespace haulroute {
 namespace {
 
 BrowserLoop* g_loop = nullptr;
+// The page's loop, alive from main's start-up to the page's end.
+std::unique_ptr<BrowserLoop> g_page;
 
 }  // namespace
 
-BrowserLoop::BrowserLoop(presenter::Presenter& presenter) : presenter_(presenter) {
+int BrowserLoop::start_in_page(std::unique_ptr<GameApp> app, std::unique_ptr<presenter::Presenter> presenter,
+                               std::ostream& errors) {
+  GameApp& game = *app;
+  g_page = std::make_unique<BrowserLoop>(std::move(app), std::move(presenter), errors);
+  if (!game.start(*g_page, errors)) {
+    g_page.reset();
+    return 2;
+  }
+  return g_page->run(game.engine());
+}
+
+BrowserLoop::BrowserLoop(std::unique_ptr<GameApp> app, std::unique_ptr<presenter::Presenter> presenter,
+                         std::ostream& errors)
+    : presenter_(std::move(presenter)), app_(std::move(app)), errors_(errors) {
   register_ui_bindings(bindings_);
 }
 
 BrowserLoop::~BrowserLoop() {
   if (g_loop == this) g_loop = nullptr;
+  // The console and the engine go before the presenter attached to it.
+  console_.reset();
+  app_.reset();
 }
 
 BrowserLoop* BrowserLoop::current() { return g_loop; }
@@ -36,7 +55,7 @@ BrowserLoop* BrowserLoop::current() { return g_loop; }
 void BrowserLoop::attach(engine::Engine& engine) {
   engine_ = &engine;
   g_loop = this;
-  presenter_.attach(engine);
+  presenter_->attach(engine);
   // The page is a phone's screen as often as not: fingers, tilt and the on-screen controls.
   engine.service<engine::InputState>().set_mobile_platform(
       EM_ASM_INT({ return (navigator.maxTouchPoints || 0) > 0 ? 1 : 0; }) != 0);
@@ -44,14 +63,9 @@ void BrowserLoop::attach(engine::Engine& engine) {
 
 int BrowserLoop::run(engine::Engine&) {
   last_ms_ = emscripten_get_now();
-  // The engine, the store and this loop live in the stack frames above this call. Setting the main loop
-  // below hands control back to the browser by unwinding those frames without destroying anything, but
-  // the exception wrappers on the way reset the stack pointer to main's depth, so the browser's later calls
-  // into the program would reuse that memory. The page's start-up code (web/page.js) puts the stack pointer
-  // back to this depth as soon as main has given up control, before any frame or event runs.
-  EM_ASM({ Module.hrStackDepth = $0; }, emscripten_stack_get_current());
-  // 0 frames per second: the browser's animation frames.
-  emscripten_set_main_loop_arg(&BrowserLoop::frame_callback, this, 0, 1);
+  // 0 frames per second: the browser's animation frames. Nothing of the game lives on the stack that
+  // returns to the browser now.
+  emscripten_set_main_loop_arg(&BrowserLoop::frame_callback, this, 0, 0);
   return 0;
 }
 
@@ -61,7 +75,7 @@ void BrowserLoop::frame() {
   if (stopped_ || !engine_) return;
   engine::Engine& engine = *engine_;
   try {
-    presenter_.poll_events(engine);
+    presenter_->poll_events(engine);
     tilt_keys();
     const double now = emscripten_get_now();
     // The engine clamps a long gap (a tab in the background) to its longest frame.
@@ -71,7 +85,7 @@ void BrowserLoop::frame() {
       stop();
       return;
     }
-    presenter_.render(engine);
+    presenter_->render(engine);
     // The page times when each scene is first on screen.
     if (engine.active_scene_index() != drawn_scene_) {
       drawn_scene_ = engine.active_scene_index();
@@ -97,20 +111,23 @@ void BrowserLoop::stop() {
   if (stopped_) return;
   stopped_ = true;
   emscripten_cancel_main_loop();
-  // The engine's quit hooks have written the store.
+  // The engine's quit hooks have written the store; the rest of the run's end (the logs) follows.
+  console_.reset();
+  engine_ = nullptr;
+  if (app_) app_->finish(0, errors_);
   EM_ASM({
     if (Module.hrGameEnded) Module.hrGameEnded();
   });
 }
 
 std::string BrowserLoop::command(std::string_view line) {
-  if (!engine_) return R"({"ok":false,"error":"the game is not running yet"})";
+  if (!engine_) return R"({"ok":false,"error":"the game is not running"})";
   // Built on first use, so a player's page keeps no console log: `log` reports lines from here on.
   if (!console_) {
     console_ = std::make_unique<Console>(*engine_, bindings_);
     console_->set_screenshot_writer([this](const std::filesystem::path& file, std::string* error) {
-      presenter_.render(*engine_);
-      return presenter_.screenshot(file, error);
+      presenter_->render(*engine_);
+      return presenter_->screenshot(file, error);
     });
   }
   const auto reply = console_->execute(line);
@@ -138,7 +155,7 @@ void BrowserLoop::tilt_keys() {
 void BrowserLoop::page_hidden() {
   if (!engine_ || stopped_) return;
   // The focus loss SDL queued pauses the app now, which writes the store; without one, write it here.
-  presenter_.poll_events(*engine_);
+  presenter_->poll_events(*engine_);
   if (!engine_->app_paused() && engine::PreferenceStore::has_current())
     engine::PreferenceStore::current().flush();
 }

@@ -14,6 +14,7 @@
 // Module.hrSceneDrawn(index, name) after the first frame of each scene is drawn, and Module.hrGameEnded()
 // when the game quits.
 
+#include <iosfwd>
 #include <memory>
 #include <set>
 #include <string>
@@ -34,12 +35,18 @@ class BrowserLoop : public AppLoop {
   // Tilts smaller than this (degrees either way) steer straight.
   static constexpr float kTiltDeadZone = 8.0f;
 
-  explicit BrowserLoop(presenter::Presenter& presenter);
+  // Starts `app` in the page and hands its frames to the browser, then returns (main returns with it; the
+  // browser calls each frame from then on). The loop, the app and the presenter live on in the page until
+  // the game quits, when the app finishes its run. Returns 0, or the app's exit code when it cannot start.
+  static int start_in_page(std::unique_ptr<GameApp> app, std::unique_ptr<presenter::Presenter> presenter,
+                           std::ostream& errors);
+
+  BrowserLoop(std::unique_ptr<GameApp> app, std::unique_ptr<presenter::Presenter> presenter,
+              std::ostream& errors);
   ~BrowserLoop() override;
 
   void attach(engine::Engine& engine) override;
-  // Hands the frames to the browser. Does not return while the page lives: the browser calls frame() at
-  // each animation frame, the loop's objects stay where they are.
+  // Hands the frames to the browser and returns at once: the browser calls frame() at each animation frame.
   int run(engine::Engine& engine) override;
 
   std::string command(std::string_view line);
@@ -55,7 +62,10 @@ class BrowserLoop : public AppLoop {
   void tilt_keys();
   void stop();
 
-  presenter::Presenter& presenter_;
+  // The presenter outlives the app's engine, as it does in the desktop's window.
+  std::unique_ptr<presenter::Presenter> presenter_;
+  std::unique_ptr<GameApp> app_;
+  std::ostream& errors_;
   engine::Engine* engine_ = nullptr;
   MethodBindings bindings_;
   std::unique_ptr<Console> console_;

@@ -149,31 +149,66 @@ engine::EngineConfig engine_config(const AppOptions& options) {
 GameApp::GameApp(AppOptions options, SceneRegistration register_scenes)
     : options_(std::move(options)), register_scenes_(std::move(register_scenes)) {}
 
+// What one run keeps between its start and its finish.
+struct GameApp::Running {
+  // The engine by value in a class nobody derives from, so that it can be made and destroyed at chosen
+  // moments.
+  struct EngineSlot final {
+    explicit EngineSlot(const engine::EngineConfig& config) : engine(config) {}
+    engine::Engine engine;
+  };
+
+  std::filesystem::path folder;
+  std::shared_ptr<engine::FileLogSink> file_log;
+  std::shared_ptr<engine::LogSink> errors_only;
+  bool was_console = true;
+  // The store outlives the engine (declared first, so destroyed last): behaviours may still write to it
+  // while they are destroyed.
+  std::optional<engine::PreferenceStore> prefs;
+  std::optional<EngineSlot> engine;
+
+  ~Running() {
+    engine.reset();
+    if (prefs) engine::PreferenceStore::set_current(nullptr);
+  }
+};
+
+GameApp::~GameApp() = default;
+
 int GameApp::run(AppLoop& loop, std::ostream& errors) {
+  if (!start(loop, errors)) return 2;
+  return finish(loop.run(engine()), errors);
+}
+
+engine::Engine& GameApp::engine() { return running_->engine->engine; }
+
+bool GameApp::start(AppLoop& loop, std::ostream& errors) {
   std::filesystem::path folder;
   try {
     if (!options_.data_dir.empty()) engine::DataFolder::set_current(options_.data_dir);
     folder = engine::DataFolder::ensure_current();
   } catch (const std::exception& e) {
     errors << "haulroute: cannot use the data folder: " << e.what() << '\n';
-    return 2;
+    return false;
   }
+  running_ = std::make_unique<Running>();
+  Running& r = *running_;
+  r.folder = folder;
 
-  auto file_log = std::make_shared<engine::FileLogSink>(folder / kLogFileName);
-  if (file_log->is_open())
-    engine::Log::add_sink(file_log);
+  r.file_log = std::make_shared<engine::FileLogSink>(folder / kLogFileName);
+  if (r.file_log->is_open())
+    engine::Log::add_sink(r.file_log);
   else
-    errors << "error: cannot write " << (folder / kLogFileName).string() << ": " << file_log->error()
+    errors << "error: cannot write " << (folder / kLogFileName).string() << ": " << r.file_log->error()
            << "; logging to standard error only\n";
   // The autopilot's table stays readable, and the terminal behind the window quiet: their debug lines go to
   // the log file only.
-  std::shared_ptr<engine::LogSink> errors_only;
-  const bool was_console = engine::Log::console_enabled();
+  r.was_console = engine::Log::console_enabled();
   const bool quiet_console = options_.autoplay || recorded_ || options_.mode() == AppOptions::Mode::Window;
-  if (quiet_console && file_log->is_open()) {
-    errors_only = std::make_shared<ErrorsOnStandardError>();
+  if (quiet_console && r.file_log->is_open()) {
+    r.errors_only = std::make_shared<ErrorsOnStandardError>();
     engine::Log::set_console_enabled(false);
-    engine::Log::add_sink(errors_only);
+    engine::Log::add_sink(r.errors_only);
   }
 
   // A replay's engine steps as the recorded run's did; its own mode only decides what is shown.
@@ -187,68 +222,73 @@ int GameApp::run(AppLoop& loop, std::ostream& errors) {
   if (!recorded_)
     for (const char* name : kDurableFiles) starting_files[name] = bytes_of(folder / name);
 
-  int exit_code = 0;
-  {
-    // The store outlives the engine: behaviours may still write to it while they are destroyed.
-    engine::PreferenceStore prefs(folder / kPrefsFileName);
-    engine::PreferenceStore::set_current(&prefs);
-    {
-      engine::Engine engine(engine_config(as_recorded));
-      engine::PreferenceStore::flush_on_engine_events(engine);
-      auto& platform = engine.service<engine::PlatformServices>();
-      if (options_.ram_mb) platform.set_device_memory_mb(*options_.ram_mb);
-      std::optional<int> stored_quality;
-      if (prefs.has_key(engine::GraphicsQuality::kStoreKey)) {
-        stored_quality = prefs.get_int(engine::GraphicsQuality::kStoreKey);
-        if (*stored_quality < 0 || *stored_quality > 2)
-          engine::Log::error(fmt::format("prefs: \"{}\" is {}, not 0 (low), 1 (medium) or 2 (high); ignored",
-                                         engine::GraphicsQuality::kStoreKey, *stored_quality));
-      }
-      engine.service<engine::GraphicsQuality>().set_quality(
-          engine::GraphicsQuality::choose(options_.quality, stored_quality, platform.device_memory_mb()));
-      // Nobody is at the screen of a fixed-step run or a replay: links are checked and recorded, no browser
-      // is started.
-      if (options_.fixed_step() || recorded_) platform.set_dry_run(true);
-      engine.service<engine::InputState>().set_screen_size(kHeadlessWidth, kHeadlessHeight);
-      engine.service<engine::UiScreen>().set_size({kHeadlessWidth, kHeadlessHeight});
-      // Every run but a replay keeps its own (for --record, `record stop`, the window's bug report). The
-      // autopilot's run has no console and no window: it keeps one only when --record asks for the file.
-      const bool replay_wanted = !options_.autoplay || !options_.record.empty();
-      if (!recorded_ && replay_wanted) {
-        engine::ReplayHeader h = replay_header(folder, engine);
-        h.files = starting_files;
-        engine.service<engine::ReplayRecorder>().start(std::move(h));
-      }
+  r.prefs.emplace(folder / kPrefsFileName);
+  engine::PreferenceStore& prefs = *r.prefs;
+  engine::PreferenceStore::set_current(&prefs);
+  r.engine.emplace(engine_config(as_recorded));
+  engine::Engine& engine = r.engine->engine;
+  engine::PreferenceStore::flush_on_engine_events(engine);
+  auto& platform = engine.service<engine::PlatformServices>();
+  if (options_.ram_mb) platform.set_device_memory_mb(*options_.ram_mb);
+  std::optional<int> stored_quality;
+  if (prefs.has_key(engine::GraphicsQuality::kStoreKey)) {
+    stored_quality = prefs.get_int(engine::GraphicsQuality::kStoreKey);
+    if (*stored_quality < 0 || *stored_quality > 2)
+      engine::Log::error(fmt::format("prefs: \"{}\" is {}, not 0 (low), 1 (medium) or 2 (high); ignored",
+                                     engine::GraphicsQuality::kStoreKey, *stored_quality));
+  }
+  engine.service<engine::GraphicsQuality>().set_quality(
+      engine::GraphicsQuality::choose(options_.quality, stored_quality, platform.device_memory_mb()));
+  // Nobody is at the screen of a fixed-step run or a replay: links are checked and recorded, no browser
+  // is started.
+  if (options_.fixed_step() || recorded_) platform.set_dry_run(true);
+  engine.service<engine::InputState>().set_screen_size(kHeadlessWidth, kHeadlessHeight);
+  engine.service<engine::UiScreen>().set_size({kHeadlessWidth, kHeadlessHeight});
+  // Every run but a replay keeps its own (for --record, `record stop`, the window's bug report). The
+  // autopilot's run has no console and no window: it keeps one only when --record asks for the file.
+  const bool replay_wanted = !options_.autoplay || !options_.record.empty();
+  if (!recorded_ && replay_wanted) {
+    engine::ReplayHeader h = replay_header(folder, engine);
+    h.files = starting_files;
+    engine.service<engine::ReplayRecorder>().start(std::move(h));
+  }
 
-      loop.attach(engine);
-      if (register_scenes_) register_scenes_(engine, options_);
-      if (engine.scenes().by_index(0))
-        engine.load_scene_now(0);
-      else
-        engine::Log::error("this build has no scenes; the world is empty");
+  loop.attach(engine);
+  if (register_scenes_) register_scenes_(engine, options_);
+  if (engine.scenes().by_index(0))
+    engine.load_scene_now(0);
+  else
+    engine::Log::error("this build has no scenes; the world is empty");
+  return true;
+}
 
-      exit_code = loop.run(engine);
-      if (!options_.record.empty() && !recorded_) {
-        const engine::ReplayFile replay = engine.service<engine::ReplayRecorder>().replay();
-        try {
-          engine::TextFile::write(std::filesystem::absolute(options_.record), replay.file_bytes());
-        } catch (const std::exception& e) {
-          errors << "haulroute: cannot write the replay " << options_.record << ": " << e.what() << '\n';
-          if (exit_code == 0) exit_code = 2;
-        }
-      }
-      // The end of the loop is the app quitting (if the game has not quit already): the quit hooks flush
-      // the store.
-      if (!engine.quit_requested()) engine.quit();
+int GameApp::finish(int exit_code, std::ostream& errors) {
+  if (!running_) return exit_code;
+  Running& r = *running_;
+  engine::Engine& engine = r.engine->engine;
+  if (!options_.record.empty() && !recorded_) {
+    const engine::ReplayFile replay = engine.service<engine::ReplayRecorder>().replay();
+    try {
+      engine::TextFile::write(std::filesystem::absolute(options_.record), replay.file_bytes());
+    } catch (const std::exception& e) {
+      errors << "haulroute: cannot write the replay " << options_.record << ": " << e.what() << '\n';
+      if (exit_code == 0) exit_code = 2;
     }
-    prefs.flush();
-    engine::PreferenceStore::set_current(nullptr);
   }
-  engine::Log::remove_sink(file_log);
-  if (errors_only) {
-    engine::Log::remove_sink(errors_only);
-    engine::Log::set_console_enabled(was_console);
+  // The end of the loop is the app quitting (if the game has not quit already): the quit hooks flush
+  // the store.
+  if (!engine.quit_requested()) engine.quit();
+  r.engine.reset();
+  r.prefs->flush();
+  engine::PreferenceStore::set_current(nullptr);
+  r.prefs.reset();
+
+  engine::Log::remove_sink(r.file_log);
+  if (r.errors_only) {
+    engine::Log::remove_sink(r.errors_only);
+    engine::Log::set_console_enabled(r.was_console);
   }
+  running_.reset();
   return exit_code;
 }
 

@@ -58,9 +58,21 @@ class GameApp {
   // device), in the data folder the options name (a scratch folder holding the recorded starting files).
   void set_replay(const engine::ReplayHeader& recorded) { recorded_ = recorded; }
 
+  ~GameApp();
+  GameApp(const GameApp&) = delete;
+  GameApp& operator=(const GameApp&) = delete;
+
   // Runs `loop` on a fresh engine, writing problems with the set-up to `errors`. Returns the loop's exit
   // code, or 2 when the data folder cannot be used.
   int run(AppLoop& loop, std::ostream& errors);
+
+  // The same run in two halves, for a loop that hands each frame back to its caller (a browser page's):
+  // start() is everything up to the loop's run() (false, the reason on `errors`, when the data folder
+  // cannot be used: exit code 2); finish() everything after it, given the loop's exit code, and returns the
+  // run's. Between them the data folder's logs, the store and the engine stay alive in this object.
+  bool start(AppLoop& loop, std::ostream& errors);
+  engine::Engine& engine();
+  int finish(int exit_code, std::ostream& errors);
 
   const AppOptions& options() const { return options_; }
 
@@ -72,6 +84,8 @@ class GameApp {
   AppOptions options_;
   SceneRegistration register_scenes_;
   std::optional<engine::ReplayHeader> recorded_;
+  struct Running;
+  std::unique_ptr<Running> running_;
 };
 
 engine::EngineConfig engine_config(const AppOptions& options);

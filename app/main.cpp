@@ -74,14 +74,29 @@ int run_window(haulroute::GameApp& app, const AppOptions& options) {
                  "--autoplay)\n";
     return 2;
   }
-#ifdef __EMSCRIPTEN__
-  // In a browser page the window is the page's canvas and the frames are the browser's.
-  haulroute::BrowserLoop loop(*presenter);
-#else
   haulroute::WindowLoop loop(*presenter, std::cout);
-#endif
   return app.run(loop, std::cerr);
 }
+
+#ifdef __EMSCRIPTEN__
+// In a browser page the window is the page's canvas and the frames are the browser's: main starts the game
+// and returns, and what the frames use lives on in the page.
+int run_in_page(const AppOptions& options) {
+  presenter::WindowOptions window;
+  window.width = options.width;
+  window.height = options.height;
+  window.fullscreen = options.fullscreen;
+  window.sound = !options.mute;
+  std::string error;
+  auto presenter = presenter::Presenter::create_window(window, &error);
+  if (!presenter) {
+    std::cerr << "haulroute: cannot draw in this page: " << error << '\n';
+    return 2;
+  }
+  return haulroute::BrowserLoop::start_in_page(
+      std::make_unique<haulroute::GameApp>(options, register_game_scenes), std::move(presenter), std::cerr);
+}
+#endif
 
 // The console's script: a file, or standard input for "-". Empty, with the reason on standard error, when
 // it cannot be read.
@@ -226,6 +241,9 @@ int main(int argc, char** argv) {
   if (!parsed.options) return parsed.exit_code;
   const AppOptions& options = *parsed.options;
 
+#ifdef __EMSCRIPTEN__
+  if (options.mode() == AppOptions::Mode::Window) return run_in_page(options);
+#endif
   if (!options.replay.empty()) return run_replay(options);
   haulroute::GameApp app(options, register_game_scenes);
   if (options.mode() == AppOptions::Mode::Window) return run_window(app, options);

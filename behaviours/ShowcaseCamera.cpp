@@ -26,10 +26,20 @@ constexpr float kBetterBy = 1.25f;
 
 }  // namespace
 
+Vec2 ShowcaseCamera::extent() const {
+  Vec2 out{0.0f};
+  for (const Piece& piece : pieces)
+    if (piece.object && piece.object->active_in_hierarchy())
+      out = glm::max(out, Vec2(piece.radius, piece.height));
+  return out.x > 0.0f ? out : Vec2(radius, height);
+}
+
 ShowcaseCamera::Framing ShowcaseCamera::frame_in(const Area& area, const Vec2& window,
                                                  const engine::CanvasRect& safe) const {
   Framing out{object().position(), 0.0f};
-  if (window.x < 1.0f || window.y < 1.0f || radius <= 0.0f) return out;
+  const Vec2 size = extent();
+  const float sweep_radius = size.x, sweep_height = size.y;
+  if (window.x < 1.0f || window.y < 1.0f || sweep_radius <= 0.0f) return out;
   const auto camera = object().get_component<engine::Camera>();
   const float fov = camera ? camera->field_of_view() : 60.0f;
   const float near_clip = camera ? camera->near_clip() : 0.3f;
@@ -48,20 +58,20 @@ ShowcaseCamera::Framing ShowcaseCamera::frame_in(const Area& area, const Vec2& w
   const engine::math::Quat turn = object().rotation();
   const Vec3 right = turn * engine::math::kRight, up = turn * engine::math::kUp,
              forward = turn * engine::math::kForward;
-  const Vec3 middle = base + Vec3(0.0f, height * 0.5f, 0.0f);
+  const Vec3 middle = base + Vec3(0.0f, sweep_height * 0.5f, 0.0f);
   // A polygon around the rim (its sides touch the circle), so that the sweep lies inside it at every turn.
-  const float around = radius / std::cos(glm::pi<float>() / kRimPoints);
+  const float around = sweep_radius / std::cos(glm::pi<float>() / kRimPoints);
   std::array<Vec3, 2 * kRimPoints> rim{};
   for (int i = 0; i < kRimPoints; ++i) {
     const float a = glm::two_pi<float>() * static_cast<float>(i) / kRimPoints;
     const Vec3 p = base + around * Vec3(std::cos(a), 0.0f, std::sin(a));
     rim[static_cast<std::size_t>(2 * i)] = p;
-    rim[static_cast<std::size_t>(2 * i + 1)] = p + Vec3(0.0f, height, 0.0f);
+    rim[static_cast<std::size_t>(2 * i + 1)] = p + Vec3(0.0f, sweep_height, 0.0f);
   }
 
   // The camera stands `distance` back from the showcase's middle along its view, shifted so that the middle
   // falls at `at` in the view; both are refined until the showcase's outline fills the area.
-  float distance = 4.0f * (radius + height);
+  float distance = 4.0f * (sweep_radius + sweep_height);
   Vec2 at = goal_centre;
   const auto place = [&] {
     return middle - forward * distance - right * (at.x * distance * tan_h) - up * (at.y * distance * tan_v);

@@ -32,10 +32,18 @@ class ShowcaseCamera : public engine::Behaviour {
     std::vector<Area> areas;
   };
 
-  // The showcase: an upright cylinder around everything that turns on the turntable (world).
+  // The showcase: an upright cylinder on `base` (world) around everything that turns on the turntable.
   engine::math::Vec3 base{0.0f};
   float radius = 1.0f;
   float height = 1.0f;
+  // What may stand on the turntable, each with the cylinder it sweeps: while any shows, the cylinder is the
+  // largest of those showing, so a short truck is shown larger than the longest one would be.
+  struct Piece {
+    engine::Handle<engine::GameObject> object;
+    float radius = 1.0f;
+    float height = 1.0f;
+  };
+  std::vector<Piece> pieces;
   // The first whose screen shows applies; with none showing the camera stays where it is.
   std::vector<Layout> layouts;
   // Seconds in which the camera covers about two thirds of the way to a new framing.
@@ -48,6 +56,8 @@ class ShowcaseCamera : public engine::Behaviour {
     float scale = 0.0f;
   };
   Framing frame_in(const Area& area, const engine::math::Vec2& window, const engine::CanvasRect& safe) const;
+  // The cylinder framed now: radius and height.
+  engine::math::Vec2 extent() const;
   // The framing for the screen showing now, if any does.
   std::optional<engine::math::Vec3> wanted_position() const;
 

@@ -30,9 +30,11 @@ endforeach()
 
 # The project's C++20 coroutines through the toolchain's experimental header (web/include/coroutine, on
 # purpose, so its deprecation notice is off), and C++ exceptions (the game reports storage and level errors
-# with them). Warnings are errors here as in the desktop builds when CI is set.
-add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions -sDISABLE_EXCEPTION_CATCHING=0)
+# with them) as WebAssembly's own: they cost nothing until one is thrown, where the JavaScript kind goes
+# out to JavaScript and back around every call that may throw. Warnings are errors here as in the desktop
+# builds when CI is set.
+add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
+add_link_options(-fwasm-exceptions)
 include_directories(SYSTEM "${HR_ROOT}/web/include")
 
 function(hr_web_interface name)

@@ -104,9 +104,11 @@ struct MenuParts {
   ProfileManager& profile;
   AudioManager_BG& sound_settings;
   Main_Menu_SEASONS* seasons = nullptr;
-  // Around everything that turns on the turntable: its radius and height above the turntable's top.
+  // Around everything that turns on the turntable: its radius and height above the turntable's top; and
+  // around each truck with its trailer.
   float showcase_radius = 1.0f;
   float showcase_height = 1.0f;
+  std::vector<behaviours::ShowcaseCamera::Piece> showcase_pieces{};
 
   Handle<engine::AudioSource> click{};
   Handle<engine::AudioSource> music{};
@@ -324,6 +326,7 @@ void build_showroom(MenuParts& m) {
     auto materials = box.shared_materials();
     materials.at(0) = s.container_tex;
     box.set_shared_materials(materials);
+    m.showcase_pieces.push_back({truck, footprint(i).radius, footprint(i).height});
     truck.add_component<VehicleProperty>().Price = entry.price;
     truck.set_active(static_cast<std::int32_t>(i) == on_show);
     menu.Vehicles.push_back(truck);
@@ -361,6 +364,7 @@ void frame_showcase(MenuParts& m) {
     framing.base = m.showroom.position() + Vec3(0.0f, kTurntableTop, 0.0f);
     framing.radius = m.showcase_radius;
     framing.height = m.showcase_height;
+    framing.pieces = m.showcase_pieces;
     framing.layouts = layouts;
   }
 }
@@ -784,11 +788,11 @@ void build_shop(MenuParts& m) {
   // The garage camera keeps the car on show between the arrows, under the title and over the buttons.
   auto& framing = camera.add_component<behaviours::ShowcaseCamera>();
   framing.base = garage.position();
-  for (const CarBody body : bodies) {
-    const PartModelRef model = car_parts(body, true);
+  for (std::size_t i = 0; i < shop.carList.size(); ++i) {
+    const PartModelRef model = car_parts(bodies[i % bodies.size()], true);
     const Vec3 reach = glm::max(-model->min_corner(), model->max_corner());
-    framing.radius = std::max(framing.radius, glm::length(glm::vec2(reach.x, reach.z)));
-    framing.height = std::max(framing.height, model->max_corner().y);
+    framing.pieces.push_back(
+        {shop.carList[i], glm::length(glm::vec2(reach.x, reach.z)), model->max_corner().y});
   }
   framing.layouts = {{canvas, {behaviours::ShowcaseCamera::Area{780.0f, 170.0f, 240.0f, 244.0f}}}};
 

@@ -4,6 +4,10 @@ target_sources(haulroute PRIVATE "${HR_ROOT}/app/BrowserLoop.cpp")
 # EM_ASM's JavaScript names its arguments $0, $1...
 set_source_files_properties("${HR_ROOT}/app/BrowserLoop.cpp" PROPERTIES
                             COMPILE_OPTIONS "-Wno-dollar-in-identifier-extension;-Wno-gnu-zero-variadic-macro-arguments")
+# The toolchain's compiler (clang 14) crashes splitting one of the ads manager's coroutines at -O2 and above
+# when exceptions are WebAssembly's; that file is no hot path.
+set_source_files_properties("${HR_ROOT}/ads/AdmobManager.cpp" DIRECTORY "${HR_ROOT}/ads" PROPERTIES
+                            COMPILE_OPTIONS "-Os")
 set_target_properties(haulroute PROPERTIES SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
 
 # The font at the path the desktop build reads it from; the levels where content/ looks in the browser.

@@ -1,6 +1,6 @@
 // The page's side of the program, put in front of its JavaScript: the data folder in the browser's storage,
-// the stack hand-over of the main loop, sound unlocked by the first touch, tilt from the device's
-// orientation, and the automation console as window.haulroute.console(line).
+// sound unlocked by the first touch, tilt from the device's orientation, and the automation console as
+// window.haulroute.console(line).
 
 (function () {
   const DATA = '/data';
@@ -88,10 +88,6 @@
 
   // ---------------------------------------------------------------- after main
   Module.postRun = [].concat(Module.postRun || [], function () {
-    // main handed its frames to the browser by unwinding its stack without destroying anything (see
-    // app/BrowserLoop.cpp); every later call into the program starts below the frames it left.
-    if (Module.hrStackDepth) stackRestore(Module.hrStackDepth);
-
     api.console = (line) => {
       const answer = Module.ccall('hr_console', 'string', ['string'], [String(line)]);
       return answer ? JSON.parse(answer) : null;

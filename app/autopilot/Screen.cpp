@@ -31,7 +31,9 @@ engine::math::Vec2 Screen::middle_of(const engine::GameObject& object) const {
 
 bool Screen::reachable(const engine::GameObject& control) const {
   if (!control.active_in_hierarchy() || !control.get_component<engine::UiRect>()) return false;
-  const engine::UiHit hit = engine_->service<engine::UiInput>().hit_test(middle_of(control));
+  const auto& canvases =
+      canvases_.get(*engine_, [this] { return engine_->find_components<engine::Canvas>(true); });
+  const engine::UiHit hit = engine::UiInput::hit_test(middle_of(control), canvases);
   // The control itself, or a child of it drawn on top (its label), takes the touch for it.
   return hit.handler && hit.handler.get() == &control;
 }

@@ -12,6 +12,7 @@
 
 namespace engine {
 class Button;
+class Canvas;
 class Engine;
 class EventTrigger;
 class GameObject;
@@ -54,6 +55,8 @@ class Screen {
   engine::math::Vec2 middle_of(const engine::GameObject& object) const;
   engine::Engine* engine_;
   mutable KeptList<engine::Button> buttons_;
+  // Every canvas, shown or not: which of them take the touch is worked out at each hit test.
+  mutable KeptList<engine::Canvas> canvases_;
 };
 
 }  // namespace haulroute

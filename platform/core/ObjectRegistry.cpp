@@ -2,12 +2,6 @@
 
 namespace engine {
 
-ObjectRegistry& ObjectRegistry::instance() {
-  // Deliberately leaked: handles in static fields may be checked during static destruction.
-  static ObjectRegistry* registry = new ObjectRegistry();
-  return *registry;
-}
-
 ObjectId ObjectRegistry::add(Object* object) {
   std::uint32_t index;
   if (!free_.empty()) {

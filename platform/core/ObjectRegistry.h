@@ -14,7 +14,12 @@ class Object;
 // at process exit.
 class ObjectRegistry {
  public:
-  static ObjectRegistry& instance();
+  // Asked on every handle's use, so it is kept inline. Deliberately leaked: handles in static fields may be
+  // checked during static destruction.
+  static ObjectRegistry& instance() {
+    static ObjectRegistry* registry = new ObjectRegistry();
+    return *registry;
+  }
 
   ObjectId add(Object* object);
   void remove(ObjectId id);

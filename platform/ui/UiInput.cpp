@@ -7,19 +7,33 @@
 
 namespace engine {
 
+std::vector<Handle<Canvas>> UiInput::topmost_first(std::vector<Handle<Canvas>> canvases) {
+  std::reverse(canvases.begin(), canvases.end());
+  std::stable_sort(canvases.begin(), canvases.end(), [](const Handle<Canvas>& a, const Handle<Canvas>& b) {
+    return a->sort_order() > b->sort_order();
+  });
+  return canvases;
+}
+
 std::vector<Handle<Canvas>> UiInput::canvases(bool with_switched_off) const {
   std::vector<Handle<Canvas>> out;
   for (auto& canvas : engine_->find_components<Canvas>(with_switched_off))
     if (with_switched_off || canvas->enabled()) out.push_back(canvas);
-  std::reverse(out.begin(), out.end());
-  std::stable_sort(out.begin(), out.end(), [](const Handle<Canvas>& a, const Handle<Canvas>& b) {
-    return a->sort_order() > b->sort_order();
-  });
-  return out;
+  return topmost_first(std::move(out));
 }
 
 UiHit UiInput::hit_test(const math::Vec2& point) const {
   for (auto& canvas : canvases())
+    if (UiHit hit = canvas->hit_test(point)) return hit;
+  return {};
+}
+
+UiHit UiInput::hit_test(const math::Vec2& point, const std::vector<Handle<Canvas>>& found) {
+  std::vector<Handle<Canvas>> taking;
+  for (const auto& canvas : found)
+    if (canvas && !canvas->destroy_requested() && canvas->object().active_in_hierarchy() && canvas->enabled())
+      taking.push_back(canvas);
+  for (auto& canvas : topmost_first(std::move(taking)))
     if (UiHit hit = canvas->hit_test(point)) return hit;
   return {};
 }

@@ -24,12 +24,16 @@ class UiInput : public EngineSystem {
   std::vector<Handle<Canvas>> canvases(bool with_switched_off = false) const;
 
   UiHit hit_test(const math::Vec2& point) const;
+  // The same among `found`, every canvas of the scene as find_components<Canvas>(true) gives them, for a
+  // caller that keeps that list between frames.
+  static UiHit hit_test(const math::Vec2& point, const std::vector<Handle<Canvas>>& found);
   UiHit press(const math::Vec2& point);
   void drag(const math::Vec2& point);
   bool release(const math::Vec2& point);
   bool click_at(const math::Vec2& point);
 
  private:
+  static std::vector<Handle<Canvas>> topmost_first(std::vector<Handle<Canvas>> canvases);
   void report(const char* kind, const math::Vec2& point) const;
 
   Engine* engine_;

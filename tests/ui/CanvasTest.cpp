@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Button.h"
@@ -176,4 +178,44 @@ TEST(UiInput, RoutesToTheTopmostCanvas) {
   profile.set_enabled(false);
   EXPECT_TRUE(input.click_at({100.0f, 100.0f}));
   EXPECT_THAT(s.journal, ElementsAre("Avatar", "Menu", "Menu", "Menu"));
+}
+
+// A caller that keeps the scene's canvases between frames hit-tests them as the scene-wide search would:
+// sort orders, a canvas switched off and an object hidden after the list was made all count.
+TEST(UiInput, HitTestAmongKeptCanvasesAgreesWithTheSceneWideOne) {
+  UiScene s;
+  add_button(s.element("Menu", {0.0f, 0.0f}, {1920.0f, 1080.0f}), s.journal);
+  GameObject& profile_object = s.h.engine().create_object("Profile");
+  profile_object.add_component<Canvas>();
+  add_button(s.element(profile_object, "Avatar", {0.0f, 0.0f}, {500.0f, 500.0f}), s.journal);
+  GameObject& dialog_object = s.h.engine().create_object("Dialog");
+  Canvas& dialog = dialog_object.add_component<Canvas>();
+  add_button(s.element(dialog_object, "Ok", {300.0f, 300.0f}, {400.0f, 200.0f}), s.journal);
+  const UiInput& input = s.h.engine().service<UiInput>();
+  const std::vector<Handle<Canvas>> kept = s.h.engine().find_components<Canvas>(true);
+
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"as made", [] {}},
+      {"menu on top", [&] { s.canvas().set_sort_order(2); }},
+      {"dialog above it", [&] { dialog.set_sort_order(3); }},
+      {"dialog switched off", [&] { dialog.set_enabled(false); }},
+      {"profile hidden", [&] { profile_object.set_active(false); }},
+      {"all back at one order",
+       [&] {
+         s.canvas().set_sort_order(0);
+         dialog.set_sort_order(0);
+         dialog.set_enabled(true);
+         profile_object.set_active(true);
+       }},
+  };
+  for (const auto& [name, change] : steps) {
+    change();
+    for (const math::Vec2 point : {math::Vec2{100.0f, 100.0f}, math::Vec2{400.0f, 400.0f},
+                                   math::Vec2{600.0f, 450.0f}, math::Vec2{1500.0f, 900.0f}}) {
+      const UiHit scene = input.hit_test(point);
+      const UiHit among = UiInput::hit_test(point, kept);
+      EXPECT_EQ(among.canvas, scene.canvas) << name << " at " << point.x << "," << point.y;
+      EXPECT_EQ(among.handler, scene.handler) << name << " at " << point.x << "," << point.y;
+    }
+  }
 }

@@ -32,6 +32,8 @@ async function nativeFrameMs() {
   };
   try {
     for (const line of [steps.toMenu, ...steps.intoLevel]) await ask(line);
+    for (let i = 0; i < steps.warmUpRounds; i++) await ask(`frames ${steps.frames}`);
+    for (const line of steps.again) await ask(line);
     const times = [];
     for (let i = 0; i < steps.rounds; i++) {
       const start = process.hrtime.bigint();
