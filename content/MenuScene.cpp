@@ -75,7 +75,7 @@ constexpr int kAlertCanvasOrder = 50;
 constexpr std::size_t kPaintedTrucks = 3;
 // The truck models' road level below their origin.
 constexpr float kTruckGround = -0.45f;
-// The turntable's top above the ground, and its rim beyond the longest truck and trailer on it.
+// The turntable's top above the ground, and its deck's rim beyond the truck and trailer on it.
 constexpr float kTurntableTop = 0.15f;
 constexpr float kTurntableRim = 0.6f;
 // The showroom's trucks tow the container trailer; its body takes the weather's trailer texture.
@@ -104,8 +104,8 @@ struct MenuParts {
   ProfileManager& profile;
   AudioManager_BG& sound_settings;
   Main_Menu_SEASONS* seasons = nullptr;
-  // Around everything that turns on the turntable: its radius and height above the turntable's top; and
-  // around each truck with its trailer.
+  // Around everything that turns on the turntable (the largest truck, its trailer and its deck): its radius
+  // and height above the turntable's top; and around each truck with its own.
   float showcase_radius = 1.0f;
   float showcase_height = 1.0f;
   std::vector<behaviours::ShowcaseCamera::Piece> showcase_pieces{};
@@ -219,10 +219,11 @@ void build_scenery(MenuParts& m) {
        flat_material("Menu depot", {0.55f, 0.50f, 0.46f, 1.0f}));
   GameObject& trees = root.create_child("Trees");
   const auto leaves = flat_material("Menu trees", {0.16f, 0.36f, 0.18f, 1.0f});
-  // Behind the turntable as both cameras see it, and farther than either stands on any screen shape.
-  const std::array<Vec3, 6> tree_spots{Vec3{-36.0f, 0.0f, -26.0f}, Vec3{-44.0f, 0.0f, -4.0f},
-                                       Vec3{12.0f, 0.0f, -44.0f},  Vec3{34.0f, 0.0f, -34.0f},
-                                       Vec3{-14.0f, 0.0f, -48.0f}, Vec3{48.0f, 0.0f, -14.0f}};
+  // Behind the turntable as both cameras see it (they look towards -x and -z), and farther off than either
+  // stands on any screen shape.
+  const std::array<Vec3, 6> tree_spots{Vec3{-58.0f, 0.0f, -44.0f}, Vec3{-70.0f, 0.0f, -16.0f},
+                                       Vec3{-30.0f, 0.0f, -66.0f}, Vec3{-4.0f, 0.0f, -72.0f},
+                                       Vec3{-46.0f, 0.0f, -60.0f}, Vec3{-66.0f, 0.0f, -32.0f}};
   for (std::size_t i = 0; i < tree_spots.size(); ++i)
     prop(trees, "Tree" + std::to_string(i + 1), "tree", {3.0f, 8.0f, 3.0f}, tree_spots[i], leaves);
 
@@ -284,7 +285,7 @@ void build_showroom(MenuParts& m) {
   // buttons repaint and what the level is played with agree.
   const std::int32_t on_show = stored >= 0 && stored < static_cast<std::int32_t>(trucks.size()) ? stored : 0;
 
-  // Each truck with its trailer stands centred on the turntable, which is as large as the longest of them.
+  // Each truck with its trailer stands centred on the turntable, on a deck a little larger than it.
   struct Footprint {
     float shift = 0.0f;  // the truck's origin along its length from the turntable's middle
     float radius = 0.0f;
@@ -298,7 +299,7 @@ void build_showroom(MenuParts& m) {
     const Vec3 hi = glm::max(body->max_corner(), trailer->max_corner() + hitch);
     Footprint f;
     f.shift = -(lo.z + hi.z) * 0.5f;
-    f.radius = glm::length(glm::vec2(std::max(-lo.x, hi.x), (hi.z - lo.z) * 0.5f));
+    f.radius = glm::length(glm::vec2(std::max(-lo.x, hi.x), (hi.z - lo.z) * 0.5f)) + kTurntableRim;
     f.height = hi.y - kTruckGround;
     return f;
   };
@@ -307,10 +308,8 @@ void build_showroom(MenuParts& m) {
     m.showcase_height = std::max(m.showcase_height, footprint(i).height);
   }
   GameObject& turntable = root.create_child("Turntable");
-  const float across = 2.0f * (m.showcase_radius + kTurntableRim);
-  turntable.add_component<engine::Renderer>("cylinder", Vec3{across, 2.0f * kTurntableTop, across})
-      .set_shared_material(flat_material("Turntable", {0.25f, 0.27f, 0.30f, 1.0f}));
   turntable.add_component<Rotate>(12.0f);
+  const auto deck = flat_material("Turntable", {0.25f, 0.27f, 0.30f, 1.0f});
 
   play::Palette palette;
   for (std::size_t i = 0; i < trucks.size(); ++i) {
@@ -326,6 +325,10 @@ void build_showroom(MenuParts& m) {
     auto materials = box.shared_materials();
     materials.at(0) = s.container_tex;
     box.set_shared_materials(materials);
+    // Its deck turns with it, centred on the turntable's axis.
+    const float across = 2.0f * footprint(i).radius;
+    prop(truck, "Deck", "cylinder", {across, 2.0f * kTurntableTop, across},
+         {0.0f, kTruckGround - kTurntableTop, -footprint(i).shift}, deck);
     m.showcase_pieces.push_back({truck, footprint(i).radius, footprint(i).height});
     truck.add_component<VehicleProperty>().Price = entry.price;
     truck.set_active(static_cast<std::int32_t>(i) == on_show);
