@@ -16,6 +16,11 @@ constexpr float kShoulder = 1.6f;
 constexpr float kKerb = 0.3f;
 constexpr float kKerbHeight = 0.14f;
 constexpr float kPavement = 2.4f;
+// A straight run's pieces: at most this long, their ends' directions within a quarter of a degree, and the
+// samples left out within a centimetre of them.
+constexpr float kLongestPiece = 40.0f;
+constexpr float kStraightCosine = 0.99999f;
+constexpr float kStraightTolerance = 0.01f;
 
 glm::vec3 flat(glm::vec3 v) {
   v.y = 0.0f;
@@ -135,12 +140,42 @@ MeshData build_road(std::span<const glm::vec3> points, const RoadShape& shape) {
     return out;
   };
 
-  std::vector<glm::vec3> to_right = right, to_left(n);
-  for (std::size_t i = 0; i < n; ++i) to_left[i] = -right[i];
+  // The surfaces that run unbroken along the road (asphalt, kerbs, pavements, shoulders, edge lines) need no
+  // piece boundary where the road runs straight: they keep the samples where it bends and one every
+  // kLongestPiece metres. The dashes keep every sample.
+  std::vector<std::size_t> kept{0};
+  for (std::size_t i = 1; i + 1 < n; ++i) {
+    const std::size_t last = kept.back();
+    const glm::vec3 chord = centre[i + 1] - centre[last];
+    bool straight =
+        along[i + 1] - along[last] <= kLongestPiece && glm::dot(right[last], right[i + 1]) >= kStraightCosine;
+    // Every sample left out lies on the piece from the last one kept to the next.
+    for (std::size_t j = last + 1; straight && j <= i; ++j) {
+      const float t =
+          std::clamp(glm::dot(centre[j] - centre[last], chord) / glm::dot(chord, chord), 0.0f, 1.0f);
+      straight = glm::distance(centre[j], centre[last] + chord * t) <= kStraightTolerance;
+    }
+    if (!straight) kept.push_back(i);
+  }
+  kept.push_back(n - 1);
+  const std::size_t m = kept.size();
+  std::vector<float> long_along(m);
+  std::vector<glm::vec3> to_right(m), to_left(m);
+  for (std::size_t k = 0; k < m; ++k) {
+    long_along[k] = along[kept[k]];
+    to_right[k] = right[kept[k]];
+    to_left[k] = -right[kept[k]];
+  }
+  const auto long_rail = [&](float offset, float height) {
+    std::vector<glm::vec3> out(m);
+    for (std::size_t k = 0; k < m; ++k)
+      out[k] = centre[kept[k]] + right[kept[k]] * offset + glm::vec3(0.0f, height, 0.0f);
+    return out;
+  };
 
   RoadWriter w(mesh);
   const glm::vec4 white(1.0f);
-  w.strip(0, rail(-half, kRoadHeight), rail(half, kRoadHeight), along, shape.width, white);
+  w.strip(0, long_rail(-half, kRoadHeight), long_rail(half, kRoadHeight), long_along, shape.width, white);
 
   if (shape.kerbs) {
     const float top = kRoadHeight + kKerbHeight;
@@ -150,24 +185,26 @@ MeshData build_road(std::span<const glm::vec3> points, const RoadShape& shape) {
       // The kerb's face towards the road, its top, the pavement, and the pavement's outer face.
       const auto& towards_road = side > 0.0f ? to_left : to_right;
       const auto& away = side > 0.0f ? to_right : to_left;
-      w.strip(1, rail(inner, kRoadHeight - 0.01f), rail(inner, top), along, 4.0f, glm::vec4(0.85f),
-              &towards_road);
-      w.strip(1, rail(inner, top), rail(kerb, top), along, 4.0f, glm::vec4(0.9f));
-      w.strip(1, rail(kerb, top - 0.005f), rail(outer, top - 0.005f), along, 4.0f, glm::vec4(0.75f));
-      w.strip(1, rail(outer, top - 0.005f), rail(outer, 0.0f), along, 4.0f, glm::vec4(0.7f), &away);
+      w.strip(1, long_rail(inner, kRoadHeight - 0.01f), long_rail(inner, top), long_along, 4.0f,
+              glm::vec4(0.85f), &towards_road);
+      w.strip(1, long_rail(inner, top), long_rail(kerb, top), long_along, 4.0f, glm::vec4(0.9f));
+      w.strip(1, long_rail(kerb, top - 0.005f), long_rail(outer, top - 0.005f), long_along, 4.0f,
+              glm::vec4(0.75f));
+      w.strip(1, long_rail(outer, top - 0.005f), long_rail(outer, 0.0f), long_along, 4.0f, glm::vec4(0.7f),
+              &away);
     }
   } else {
     for (float side : {-1.0f, 1.0f})
-      w.strip(1, rail(side * half, kRoadHeight - 0.005f), rail(side * (half + kShoulder), 0.02f), along, 4.0f,
-              glm::vec4(1.0f));
+      w.strip(1, long_rail(side * half, kRoadHeight - 0.005f), long_rail(side * (half + kShoulder), 0.02f),
+              long_along, 4.0f, glm::vec4(1.0f));
   }
 
   // Edge lines a little inside the edges, and a dashed centre line on two-lane roads.
   const float edge = half - std::min(0.4f, half * 0.1f);
   for (float side : {-1.0f, 1.0f}) {
     const float a = side * (edge - kEdgeLineWidth * 0.5f), b = side * (edge + kEdgeLineWidth * 0.5f);
-    w.strip(2, rail(std::min(a, b), kMarkingHeight), rail(std::max(a, b), kMarkingHeight), along, 1.0f,
-            white);
+    w.strip(2, long_rail(std::min(a, b), kMarkingHeight), long_rail(std::max(a, b), kMarkingHeight),
+            long_along, 1.0f, white);
   }
   if (shape.width >= 8.0f) {
     // Dashes fall on whole curve samples (2 m apart), on during the first third of each period.

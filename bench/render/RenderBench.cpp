@@ -6,7 +6,8 @@
 // frame's median time at most twice the low one's. Each figure is printed beside its budget; the times are
 // medians of the frames drawn.
 //
-// HR_RENDER_BENCH_SHOT=PREFIX saves each benchmarked frame as PREFIX-level-N.png.
+// HR_RENDER_BENCH_SHOT=PREFIX saves each level's frame at both qualities as PREFIX-level-N-low.png and
+// PREFIX-level-N-high.png.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -61,7 +62,12 @@ void RenderGameplayFrame(benchmark::State& state) {
     }
   }
   if (const char* shot = std::getenv("HR_RENDER_BENCH_SHOT"); shot && *shot)
-    presenter->screenshot(fmt::format("{}-level-{}.png", shot, level));
+    for (engine::RenderQuality q : {engine::RenderQuality::Low, engine::RenderQuality::High}) {
+      quality.set_quality(q);
+      presenter->render(h.engine());
+      presenter->screenshot(
+          fmt::format("{}-level-{}-{}.png", shot, level, q == engine::RenderQuality::Low ? "low" : "high"));
+    }
   const auto median_ms = [](std::vector<double>& times) {
     if (times.empty()) return 0.0;
     auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);

@@ -70,9 +70,39 @@ TEST(RoadMesh, TheCentreLineIsDashedOnlyOnTwoLaneRoads) {
   const auto marking_triangles = [&](float width) {
     return build_road(straight, RoadShape{width, false}).slots[2].count / 3;
   };
-  // Two edge lines of 45 pieces each; a dashed centre line on a third of the pieces.
-  EXPECT_EQ(marking_triangles(6.0f), 2u * 45u * 2u);
-  EXPECT_EQ(marking_triangles(12.0f), 2u * 45u * 2u + 15u * 2u);
+  // The wide road adds a dashed centre line: a 3 m dash every 9 m, 15 dashes of two triangles each.
+  EXPECT_EQ(marking_triangles(12.0f) - marking_triangles(6.0f), 15u * 2u);
+}
+
+// Straight runs are drawn in long pieces, and a bend keeps every sample it needs: points just inside the
+// edges of the finely sampled curve all lie on the asphalt.
+TEST(RoadMesh, StraightRunsAreLongPiecesAndBendsKeepTheirShape) {
+  const MeshData straight = build_road(std::vector<glm::vec3>{{0, 0, 0}, {0, 0, 90}}, RoadShape{12.0f, true});
+  EXPECT_LE(straight.slots[0].count / 3, 3u * 2u) << "90 m of asphalt in pieces of at most 40 m";
+
+  const float half = 6.0f;
+  const MeshData bend = build_road(kBend, RoadShape{2.0f * half, true});
+  const auto on_asphalt = [&](const glm::vec3& p) {
+    const MeshData::SlotRange& r = bend.slots[0];
+    for (std::uint32_t i = r.first; i < r.first + r.count; i += 3) {
+      const glm::vec3 a = bend.vertices[bend.indices[i]].position,
+                      b = bend.vertices[bend.indices[i + 1]].position,
+                      c = bend.vertices[bend.indices[i + 2]].position;
+      const auto side = [&](const glm::vec3& u, const glm::vec3& v) {
+        return (v.x - u.x) * (p.z - u.z) - (v.z - u.z) * (p.x - u.x);
+      };
+      const float s0 = side(a, b), s1 = side(b, c), s2 = side(c, a);
+      if ((s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0)) return true;
+    }
+    return false;
+  };
+  const std::vector<glm::vec3> curve = road_curve(kBend, 2.0f);
+  for (std::size_t i = 1; i + 1 < curve.size(); ++i) {
+    const glm::vec3 along = glm::normalize(curve[i + 1] - curve[i - 1]);
+    const glm::vec3 right(along.z, 0.0f, -along.x);
+    for (float offset : {-(half - 0.1f), 0.0f, half - 0.1f})
+      EXPECT_TRUE(on_asphalt(curve[i] + right * offset)) << "sample " << i << ", " << offset << " m across";
+  }
 }
 
 }  // namespace
