@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -25,13 +24,13 @@ class ServiceRegistry {
     if (T* found = find<T>()) return *found;
     auto created = std::make_unique<T>(engine);
     T& ref = *created;
-    services_.emplace_back(std::type_index(typeid(T)), std::move(created));
+    services_.emplace_back(&kKey<T>, std::move(created));
     return ref;
   }
   template <class T>
   T* find() const {
     for (const auto& [type, s] : services_)
-      if (type == std::type_index(typeid(T))) return static_cast<T*>(s.get());
+      if (type == &kKey<T>) return static_cast<T*>(s.get());
     return nullptr;
   }
 
@@ -42,7 +41,12 @@ class ServiceRegistry {
   void clear();
 
  private:
-  std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> services_;
+  // One address per service type: finding a service compares pointers, where comparing type_info may
+  // compare the types' names character by character on every miss.
+  template <class T>
+  static constexpr char kKey = 0;
+
+  std::vector<std::pair<const void*, std::unique_ptr<EngineSystem>>> services_;
 };
 
 }  // namespace engine
