@@ -358,8 +358,10 @@ void build_showroom(MenuParts& m) {
 // spare around the panels, and count the buttons as tall as a thumb's target makes them.
 void frame_showcase(MenuParts& m) {
   using Area = behaviours::ShowcaseCamera::Area;
+  // The testers' AD TESTS button stands under the points bar when it shows.
+  const float right_top = m.options.ad_debug_mode ? 334.0f : 170.0f;
   const std::vector<behaviours::ShowcaseCamera::Layout> layouts{
-      {m.main_panel, {Area{1064.0f, 170.0f, 60.0f, 264.0f}, Area{60.0f, 512.0f, 60.0f, 264.0f}}},
+      {m.main_panel, {Area{1064.0f, right_top, 60.0f, 264.0f}, Area{60.0f, 512.0f, 60.0f, 264.0f}}},
       {m.truck_selection, {Area{250.0f, 270.0f, 250.0f, 340.0f}}},
   };
   for (const Object& camera : {m.seasons->CAMERA1, m.seasons->CAMERA2}) {
