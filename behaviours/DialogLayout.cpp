@@ -1,7 +1,6 @@
 #include "behaviours/DialogLayout.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/core/GameObject.h"
 
@@ -22,27 +21,18 @@ void place(engine::UiRect& rect, Vec2 size, Vec2 offset) {
 
 }  // namespace
 
-void DialogLayout::on_enable() {
-  fitted_width_ = -1.0f;
-  lay_out();
-}
-
-void DialogLayout::on_after_frame() { lay_out(); }
-
 void DialogLayout::lay_out() {
-  if (!canvas || !card || !message) return;
+  engine::UiRect* panel = object().get_component<engine::UiRect>().get();
+  if (!panel || !card || !message) return;
   engine::UiRect* box = message->object().get_component<engine::UiRect>().get();
   if (!box) return;
-  const float canvas_width = canvas->size().x;
+  const float panel_width = panel->canvas_rect().width();
   const float inner =
-      std::max(std::min(canvas_width * message_share, canvas_width - 2.0f * (edge + margin)), 0.0f);
-  // The wrapped height depends on the width: measured again only when the width changes (the window was
-  // resized while the dialog is up) or the dialog sized the box otherwise (a new message).
-  if (canvas_width != fitted_width_ || std::abs(box->width() - inner) > 0.5f) {
-    box->set_size({inner, box->height()});
-    box->set_size({inner, message->preferred_height()});
-    fitted_width_ = canvas_width;
-  }
+      std::max(std::min(panel_width * message_share, panel_width - 2.0f * (edge + margin)), 0.0f);
+  // The wrapped height follows the width (the window was resized while the dialog is up) and the text; the
+  // label keeps its lines until either changes, so this costs nothing on a frame where neither did.
+  box->set_size({inner, box->height()});
+  box->set_size({inner, message->preferred_height()});
   const float message_height = box->height();
 
   std::vector<engine::UiRect*> row;
@@ -64,12 +54,7 @@ void DialogLayout::lay_out() {
   place(*card, {inner + 2.0f * margin, height}, {0.0f, 0.0f});
 
   const float top = -height * 0.5f + margin, bottom = height * 0.5f - margin;
-  if (titled) {
-    place(*title_box, {inner, title_height}, {0.0f, top + title_height * 0.5f});
-    if (title)
-      if (auto text = title->object().get_component<engine::UiRect>())
-        place(*text, {inner, title_height}, {});
-  }
+  if (titled) place(*title_box, {inner, title_height}, {0.0f, top + title_height * 0.5f});
   // The buttons stand at the bottom, centred as a row; the message is in the middle of what is left.
   float x = -row_width * 0.5f;
   for (engine::UiRect* button : row) {

@@ -358,8 +358,10 @@ void build_showroom(MenuParts& m) {
 // spare around the panels, and count the buttons as tall as a thumb's target makes them.
 void frame_showcase(MenuParts& m) {
   using Area = behaviours::ShowcaseCamera::Area;
+  // The testers' AD TESTS button stands under the points bar when it shows.
+  const float right_top = m.options.ad_debug_mode ? 334.0f : 170.0f;
   const std::vector<behaviours::ShowcaseCamera::Layout> layouts{
-      {m.main_panel, {Area{1064.0f, 170.0f, 60.0f, 264.0f}, Area{60.0f, 512.0f, 60.0f, 264.0f}}},
+      {m.main_panel, {Area{1064.0f, right_top, 60.0f, 264.0f}, Area{60.0f, 512.0f, 60.0f, 264.0f}}},
       {m.truck_selection, {Area{250.0f, 270.0f, 250.0f, 340.0f}}},
   };
   for (const Object& camera : {m.seasons->CAMERA1, m.seasons->CAMERA2}) {
@@ -848,7 +850,7 @@ void build_alert(MenuParts& m) {
   // sizes the message's to its wrapped text), so they read whatever the card or the screen shows.
   GameObject& title_box = ui::element(panel, "TitleBox", ui::centre({1200.0f, 90.0f}, {0.0f, -230.0f}));
   solid_backdrop(title_box);
-  auto& title = ui::label(title_box, "Title", "", ui::centre({1200.0f, 90.0f}), ui::kHeadingFont, c::kButton);
+  auto& title = ui::label(title_box, "Title", "", ui::full_screen(), ui::kHeadingFont, c::kButton);
   auto& message =
       ui::label(panel, "Dialogue", "", ui::centre({1536.0f, 200.0f}, {0.0f, -40.0f}), ui::kBodyFont);
   message.set_alignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Top);
@@ -868,10 +870,8 @@ void build_alert(MenuParts& m) {
   // The card, the title, the message and the buttons that each alert shows, centred and lined up at any
   // screen shape.
   auto& layout = panel.add_component<behaviours::DialogLayout>();
-  layout.canvas = canvas.get_component<engine::Canvas>();
   layout.card = card.object().get_component<engine::UiRect>();
   layout.title_box = alert.titleBoxRect;
-  layout.title = title;
   layout.message = message;
   layout.message_share = 1.0f - static_cast<float>(alert.paddingPercentageHorizontal) / 100.0f;
   for (const auto& button : {alert.yesButton, alert.noButton, alert.okayButton})

@@ -409,7 +409,7 @@ void PhysicsWorld::register_collider(Collider& collider) {
   collider.record_ = record.get();
   collider.world_ = this;
   colliders_.push_back(std::move(record));
-  records_of_.clear();
+  forget_records();
   collider.object().watch_transform();
   dirty_ = true;
 }
@@ -420,7 +420,7 @@ void PhysicsWorld::unregister_collider(Collider& collider) {
   unplace(*record);
   end_contacts(*record);
   collider.record_ = nullptr;
-  records_of_.clear();
+  forget_records();
   colliders_.erase(
       std::find_if(colliders_.begin(), colliders_.end(), [&](const auto& r) { return r.get() == record; }));
   dirty_ = true;
@@ -699,6 +699,11 @@ void PhysicsWorld::sync() {
   if (dirty_) rebuild();
   push_poses();
   sync_actions();
+}
+
+void PhysicsWorld::forget_records() {
+  // Clearing walks every bucket even when nothing is kept; a scene load registers thousands of colliders.
+  if (!records_of_.empty()) records_of_ = {};
 }
 
 template <class F>

@@ -115,6 +115,7 @@ class PhysicsWorld : public EngineSystem {
   void check_structure();
   template <class F>
   void for_each_record(const GameObject& object, F&& visit);
+  void forget_records();
   void rebuild();
   void push_poses();
   void sync_actions();

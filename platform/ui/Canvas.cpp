@@ -71,6 +71,11 @@ void Canvas::set_size(const math::Vec2& size) {
   if (attached()) rect();
 }
 
+void Canvas::set_follows_screen(bool follows) {
+  follows_screen_ = follows;
+  if (attached()) rect();
+}
+
 UiRect& Canvas::rect() {
   auto existing = object().get_component<UiRect>();
   UiRect& r = existing ? *existing : object().add_component<UiRect>();

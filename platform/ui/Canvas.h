@@ -31,9 +31,10 @@ struct UiHit {
   explicit operator bool() const { return static_cast<bool>(target); }
 };
 
-// The root of a UI tree. Its object's UiRect spans the canvas (it is added when missing and follows the
-// canvas size). The elements are drawn parent first, then the children in index order, so later siblings
-// are on top; a Canvas further down the tree starts a tree of its own.
+// The root of a UI tree. Its object's UiRect spans the canvas (it is added when missing and keeps the canvas
+// size: the reference size, or the screen's shape for one that follows the screen, after every resize). The
+// elements are drawn parent first, then the children in index order, so later siblings are on top; a Canvas
+// further down the tree starts a tree of its own.
 //
 // Pointer input in canvas coordinates: press() holds the control under the point; release() lets go and,
 // over the same control, clicks it (a button's click, a toggle's flip, the trigger's pointer-click entries).
@@ -50,7 +51,7 @@ class Canvas : public Behaviour {
   // Follows the screen (UiScreen): the canvas keeps its reference height and takes the window's shape, so it
   // is scaled the same in both directions, and it lays its content out in the screen's safe area.
   bool follows_screen() const { return follows_screen_; }
-  void set_follows_screen(bool follows) { follows_screen_ = follows; }
+  void set_follows_screen(bool follows);
   // The safe area in canvas pixels; the whole canvas unless it follows the screen.
   CanvasRect safe_area() const;
   // The layout of the canvas object itself: the whole canvas, its content in the safe area.
@@ -59,7 +60,7 @@ class Canvas : public Behaviour {
   int sort_order() const { return sort_order_; }
   void set_sort_order(int order) { sort_order_ = order; }
 
-  // The canvas object's UiRect, added if missing.
+  // The canvas object's UiRect, added if missing, sized to the canvas.
   UiRect& rect();
 
   // Empty when the canvas is not enabled and active, or nothing that takes input is under the point.

@@ -76,13 +76,13 @@ void Text::set_overflow(TextStyle::Overflow overflow) {
 
 float Text::box_width() const {
   if (attached())
-    if (auto rect = object().get_component<UiRect>()) return rect->width();
+    if (auto rect = object().get_component<UiRect>()) return rect->laid_out_size().x;
   return TextLayout::kUnbounded;
 }
 
 float Text::box_height() const {
   if (attached())
-    if (auto rect = object().get_component<UiRect>()) return rect->height();
+    if (auto rect = object().get_component<UiRect>()) return rect->laid_out_size().y;
   return TextLayout::kUnbounded;
 }
 

@@ -14,8 +14,8 @@ enum class HorizontalAlign { Left, Center, Right };
 enum class VerticalAlign { Top, Middle, Bottom };
 
 // A text label. It lays its text out with the default font in its object's UiRect: wrapped at the rect's
-// width when word wrap is on, cut at the rect's height when the overflow mode truncates. A label whose object
-// has no UiRect has an unbounded box.
+// width when word wrap is on, cut at the rect's height when the overflow mode truncates. A rect that fills
+// its parent gives the parent's rectangle. A label whose object has no UiRect has an unbounded box.
 class Text : public Behaviour {
  public:
   // UTF-8.
@@ -46,7 +46,7 @@ class Text : public Behaviour {
 
   const TextStyle& style() const { return style_; }
 
-  // The label's box: its UiRect's size, or unbounded without one.
+  // The label's box: the size its UiRect is laid out at, or unbounded without one.
   float box_width() const;
   float box_height() const;
 

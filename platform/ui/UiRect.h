@@ -80,6 +80,9 @@ class UiRect : public Component {
   // Spans the parent's whole rectangle whatever its own size, anchor and position (a backdrop).
   bool fills_parent() const { return fills_parent_; }
   void set_fills_parent(bool fills) { fills_parent_ = fills; }
+  // The size the element is laid out at: its own, or for one that fills its parent the parent's as laid out
+  // now (what a label in it wraps and aligns in).
+  math::Vec2 laid_out_size() const { return fills_parent_ ? canvas_rect().size : size_; }
 
   // This element's rectangle when its parent's rectangle is `parent`, anchors only (no safe area).
   CanvasRect rect_in(const CanvasRect& parent) const;

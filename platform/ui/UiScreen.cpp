@@ -37,6 +37,9 @@ void UiScreen::set_size(const math::Vec2& pixels) {
   if (auto* log = engine_->find_service<PlayerInputLog>(); log && log->listening())
     log->report({"ui", {pixels.x, pixels.y}});
   size_ = pixels;
+  // The canvases that follow the screen took its new shape; their own rectangles go with them, hidden or not.
+  for (const auto& canvas : engine_->find_components<Canvas>(true))
+    if (canvas->follows_screen()) canvas->rect();
   refresh();
 }
 

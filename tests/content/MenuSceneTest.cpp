@@ -419,6 +419,13 @@ TEST(MenuSceneTest, AlertsLineUpOnTheirCardAtEveryScreenShape) {
         EXPECT_NEAR(title.min.x, message.min.x, 0.5f);
         EXPECT_NEAR(title.width(), message.width(), 0.5f);
         EXPECT_LT(title.max().y, message.min.y);
+        const engine::Text& label =
+            *run.at("/AlertCanvas/Panel/TitleBox/Title").get_component<engine::Text>();
+        const engine::TextLayoutResult& lines = label.layout();
+        ASSERT_EQ(lines.lines.size(), 1u);
+        EXPECT_NEAR(title.min.x + label.line_offset(lines, 0).x + lines.lines[0].width * 0.5f,
+                    title.center().x, 0.5f)
+            << "the title's text in the middle of its box";
       } else {
         EXPECT_NEAR(message.center().y, card.center().y, 0.5f) << "alone on the card, in its middle";
       }

@@ -16,6 +16,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/UiScreen.h"
 #include "tests/ui/UiScene.h"
 
 using namespace engine;
@@ -113,6 +114,49 @@ TEST(UiText, AlignmentPlacesLinesInTheBox) {
     EXPECT_FLOAT_EQ(at.y, c.expected.y);
   }
   EXPECT_THROW(label.line_offset(result, 1), std::out_of_range);
+}
+
+// A label that fills its parent lays its text out in the parent's rectangle, not at the size it was made
+// with: it wraps at the parent's width, centres in it, and follows the parent when that changes size, down
+// to a canvas whose window was resized.
+TEST(UiText, ALabelThatFillsItsParentLaysOutInTheParentsRectangle) {
+  UiScene s;
+  s.canvas().set_follows_screen(true);
+  GameObject& backdrop = s.element("Backdrop", {0.0f, 0.0f}, {10.0f, 10.0f});
+  backdrop.get_component<UiRect>()->set_fills_parent(true);
+  GameObject& box = s.element(backdrop, "Box", {0.0f, 0.0f}, {400.0f, 120.0f});
+  GameObject& stretched = box.create_child("Label");
+  stretched.add_component<UiRect>().set_fills_parent(true);  // its own size stays at 100 x 100
+  Text& label = stretched.add_component<Text>();
+  label.set_font_size(20.0f);
+  label.set_word_wrap(true);
+  label.set_alignment(HorizontalAlign::Center, VerticalAlign::Middle);
+  label.set_text(kLongMessage);
+  const Font& font = Font::default_font();
+  const auto lines_at = [&](float width) {
+    return TextLayout::layout(font, kLongMessage, label.style(), width).lines.size();
+  };
+
+  EXPECT_FLOAT_EQ(label.box_width(), 400.0f);
+  EXPECT_FLOAT_EQ(label.box_height(), 120.0f);
+  EXPECT_EQ(label.layout().lines.size(), lines_at(400.0f));
+  label.set_text("Go");
+  const TextLayoutResult& one = label.layout();
+  ASSERT_EQ(one.lines.size(), 1u);
+  const math::Vec2 at = label.line_offset(one, 0);
+  EXPECT_FLOAT_EQ(at.x, (400.0f - one.lines[0].width) / 2);
+  EXPECT_FLOAT_EQ(at.y, (120.0f - one.lines[0].height) / 2);
+
+  // The parent grows; then the label fills the backdrop itself, which fills a canvas the window reshaped.
+  box.get_component<UiRect>()->set_size({700.0f, 80.0f});
+  EXPECT_FLOAT_EQ(label.box_width(), 700.0f);
+  label.set_text(kLongMessage);
+  EXPECT_EQ(label.layout().lines.size(), lines_at(700.0f));
+  stretched.set_parent(&backdrop);
+  s.h.engine().service<UiScreen>().set_size({1024.0f, 768.0f});
+  EXPECT_FLOAT_EQ(label.box_width(), 1440.0f);
+  EXPECT_FLOAT_EQ(label.box_height(), 1080.0f);
+  EXPECT_EQ(label.layout().lines.size(), lines_at(1440.0f));
 }
 
 TEST(UiButton, ClickReachesListenersOnlyWhenInteractableActiveAndEnabled) {

@@ -33,12 +33,15 @@ async function nativeFrameMs() {
   try {
     for (const line of [steps.toMenu, ...steps.intoLevel]) await ask(line);
     for (let i = 0; i < steps.warmUpRounds; i++) await ask(`frames ${steps.frames}`);
-    for (const line of steps.again) await ask(line);
     const times = [];
-    for (let i = 0; i < steps.rounds; i++) {
-      const start = process.hrtime.bigint();
-      await ask(`frames ${steps.frames}`);
-      times.push(Number(process.hrtime.bigint() - start) / 1e6 / steps.frames);
+    for (let set = 0; set < steps.sets; set++) {
+      await new Promise((done) => setTimeout(done, 500));
+      for (const line of steps.again) await ask(line);
+      for (let i = 0; i < steps.rounds; i++) {
+        const start = process.hrtime.bigint();
+        await ask(`frames ${steps.frames}`);
+        times.push(Number(process.hrtime.bigint() - start) / 1e6 / steps.frames);
+      }
     }
     return Math.min(...times);
   } finally {
@@ -67,7 +70,13 @@ for (const { name, figure, unit, budget, ok, note } of report.rows) {
   console.log(`${name.padEnd(44)} ${String(figure).padStart(8)} ${unit.padEnd(3)} ` +
               `${budget ? `budget ${budget}` : ''}`.padEnd(16) + ` ${verdict.padEnd(4)}  ${note}`);
 }
-if (report.roundsMs) console.log(`  (the browser's rounds, ms a frame: ${report.roundsMs.map((t) => t.toFixed(3)).join(' ')})`);
+if (report.roundsMs) {
+  const sets = [];
+  for (let i = 0; i < report.roundsMs.length; i += steps.rounds)
+    sets.push(Math.min(...report.roundsMs.slice(i, i + steps.rounds)).toFixed(3));
+  console.log(`  (the browser's fastest round of each set, ms a frame: ${sets.join(' ')}; ` +
+              `native: ${nativeMs.toFixed(4)})`);
+}
 if (report.error) {
   console.log(`the budget page stopped: ${report.error}`);
   process.exit(1);
