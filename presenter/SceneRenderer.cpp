@@ -1075,7 +1075,8 @@ void SceneRenderer::draw_shadow_map(engine::Engine& engine, FrameScene& scene, F
   // The picture's own framebuffer, bound again at the end.
   GLint previous = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-  const int size = quality_ == engine::RenderQuality::High ? 2048 : 1024;
+  // About 6 cm a texel at high, which the compare filter softens into the same edges as a finer map.
+  const int size = quality_ == engine::RenderQuality::High ? 1536 : 1024;
   if (size != shadow_size_) {
     glBindTexture(GL_TEXTURE_2D, shadow_texture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Button.h"
@@ -99,24 +100,26 @@ TEST_F(CoveredScreen, TheCanvasTakesTheWindowsShapeAtItsReferenceHeight) {
 // The canvas object's own rectangle is what a behaviour holding it reads for the canvas's width: it is the
 // canvas's size from the moment the canvas follows the screen, and after every resize, hidden or not.
 TEST_F(CoveredScreen, TheCanvasOwnRectangleKeepsTheCanvasSize) {
-  const auto own = [](GameObject& canvas) { return canvas.get_component<UiRect>()->size(); };
+  // As pairs, which a failure prints as numbers.
+  const auto pair = [](math::Vec2 v) { return std::pair{v.x, v.y}; };
+  const auto own = [&](GameObject& canvas) { return pair(canvas.get_component<UiRect>()->size()); };
   screen().set_size({1024.0f, 768.0f});
   GameObject& late = s.h.engine().create_object("Late");
   Canvas& made = late.add_component<Canvas>();
-  EXPECT_EQ(own(late), (math::Vec2{1920.0f, 1080.0f})) << "the reference size until it follows the screen";
+  EXPECT_EQ(own(late), (std::pair{1920.0f, 1080.0f})) << "the reference size until it follows the screen";
   made.set_follows_screen(true);
-  EXPECT_EQ(own(late), (math::Vec2{1440.0f, 1080.0f})) << "made while the window was 4:3";
+  EXPECT_EQ(own(late), (std::pair{1440.0f, 1080.0f})) << "made while the window was 4:3";
   late.set_active(false);
   for (const math::Vec2 window : {math::Vec2{2560.0f, 1080.0f}, math::Vec2{960.0f, 540.0f}}) {
     screen().set_size(window);
-    EXPECT_EQ(own(s.canvas_object), s.canvas().size()) << window.x << "x" << window.y;
-    EXPECT_EQ(own(late), made.size()) << "hidden, at " << window.x << "x" << window.y;
+    EXPECT_EQ(own(s.canvas_object), pair(s.canvas().size())) << window.x << "x" << window.y;
+    EXPECT_EQ(own(late), pair(made.size())) << "hidden, at " << window.x << "x" << window.y;
   }
-  EXPECT_EQ(own(late), (math::Vec2{1920.0f, 1080.0f}));
+  EXPECT_EQ(own(late), (std::pair{1920.0f, 1080.0f}));
   made.set_follows_screen(false);
   made.set_size({800.0f, 600.0f});
   screen().set_size({1024.0f, 768.0f});
-  EXPECT_EQ(own(late), (math::Vec2{800.0f, 600.0f})) << "a canvas that does not follow keeps its own size";
+  EXPECT_EQ(own(late), (std::pair{800.0f, 600.0f})) << "a canvas that does not follow keeps its own size";
 }
 
 TEST_F(CoveredScreen, AnElementTallerThanTheSafeAreaIsReportedOnceAndStillPlaced) {
