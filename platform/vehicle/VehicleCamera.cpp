@@ -49,9 +49,13 @@ void VehicleCamera::on_after_frame() { follow(); }
 
 void VehicleCamera::follow() {
   Handle<GameObject> followed = target;
+  // The car whose steering leads the look ahead: the player vehicle itself when that is what is followed.
+  Handle<CarController> car;
   if (!followed) {
-    if (Handle<CarController> vehicle = engine().service<VehicleRegistry>().player_vehicle())
+    if (Handle<CarController> vehicle = engine().service<VehicleRegistry>().player_vehicle()) {
       followed = vehicle->game_object();
+      car = vehicle;
+    }
   }
   GameObject* t = followed.get();
   if (!t) return;
@@ -72,7 +76,8 @@ void VehicleCamera::follow() {
     math::Vec3 velocity = (t->position() - last_position_) / dt;
     velocity.y = 0.0f;
     math::Vec3 wanted = velocity * look_ahead;
-    if (const auto car = t->get_component<CarController>()) {
+    if (!car) car = t->get_component<CarController>();
+    if (car) {
       // Positive angles steer right: from +z towards +x.
       const float turn = glm::radians(car->steer_angle());
       const float c = std::cos(turn), s = std::sin(turn);
