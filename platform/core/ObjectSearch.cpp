@@ -3,25 +3,11 @@
 namespace engine {
 
 Handle<GameObject> ObjectSearch::named(std::string_view name) const {
-  Handle<GameObject> found;
-  auto match = [&](GameObject& o) {
-    if (o.name() != name) return false;
-    found = Handle<GameObject>(&o);
-    return true;
-  };
-  visit_active(roots(), match);
-  return found;
+  return first_active([name](const GameObject& o) { return o.name() == name; });
 }
 
 Handle<GameObject> ObjectSearch::tagged(std::string_view tag) const {
-  Handle<GameObject> found;
-  auto match = [&](GameObject& o) {
-    if (o.tag() != tag) return false;
-    found = Handle<GameObject>(&o);
-    return true;
-  };
-  visit_active(roots(), match);
-  return found;
+  return first_active([tag](const GameObject& o) { return o.tag() == tag; });
 }
 
 std::vector<Handle<GameObject>> ObjectSearch::all_tagged(std::string_view tag) const {

@@ -42,6 +42,18 @@ class ObjectSearch {
 
  private:
   const std::vector<GameObject*>& roots() const { return graph_.roots(); }
+  // The first active object, in search order, that `wanted` accepts.
+  template <class Wanted>
+  Handle<GameObject> first_active(Wanted wanted) const {
+    Handle<GameObject> found;
+    auto match = [&](GameObject& o) {
+      if (!wanted(o)) return false;
+      found = Handle<GameObject>(&o);
+      return true;
+    };
+    visit_active(roots(), match);
+    return found;
+  }
   // Visits the active objects in order until `visit` returns true; returns whether it did.
   template <class F>
   static bool visit_active(const std::vector<GameObject*>& objects, F& visit) {
