@@ -42,14 +42,17 @@ class PartModel {
   const std::string& name() const { return name_; }
   const std::vector<ModelPart>& parts() const { return parts_; }
   // Bounds of the parts' boxes (turned parts count with their turned corners), in the model's frame.
-  math::Vec3 min_corner() const;
-  math::Vec3 max_corner() const;
+  // Worked out once when the model is made: the parts never change.
+  const math::Vec3& min_corner() const { return min_corner_; }
+  const math::Vec3& max_corner() const { return max_corner_; }
   // The highest slot any part uses, plus one.
   int slot_count() const;
 
  private:
   std::string name_;
   std::vector<ModelPart> parts_;
+  math::Vec3 min_corner_{0.0f};
+  math::Vec3 max_corner_{0.0f};
 };
 
 // Collects parts in a frame that can be moved and turned, for models whose pieces are placed relative to
