@@ -9,7 +9,19 @@
 namespace engine {
 
 PartModel::PartModel(std::string name, std::vector<ModelPart> parts)
-    : name_(std::move(name)), parts_(std::move(parts)) {
+    : name_(std::move(name)), parts_(std::move(parts)) {}
+
+const math::Vec3& PartModel::min_corner() const {
+  std::call_once(bounds_found_, [this] { find_bounds(); });
+  return min_corner_;
+}
+
+const math::Vec3& PartModel::max_corner() const {
+  std::call_once(bounds_found_, [this] { find_bounds(); });
+  return max_corner_;
+}
+
+void PartModel::find_bounds() const {
   if (parts_.empty()) return;
   math::Vec3 lo(std::numeric_limits<float>::max());
   math::Vec3 hi(std::numeric_limits<float>::lowest());
