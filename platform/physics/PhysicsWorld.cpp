@@ -12,6 +12,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConstantForce.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/StaticColliderGrid.h"
 
 namespace engine {
 
@@ -75,6 +76,7 @@ struct ColliderRecord {
   math::Vec3 shape_scale{0.0f};
   bool needs_rebuild = true;
   bool shape_error_reported = false;
+  int ray_slot = -1;                        // a static one's place in the rays' grid
   std::vector<const GameObject*> ancestry;  // its object and every ancestor when it was placed
   Pose pose;  // last pose given to Bullet: world pose of its own object, or the pose in its body's frame
 };
@@ -170,10 +172,26 @@ class RayQuery : public btBroadphaseRayCallback {
   }
 
   bool process(const btBroadphaseProxy* proxy) override {
-    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (accepts(object)) test(object, object->getCollisionShape(), object->getWorldTransform(), -1);
+    consider(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     return true;
   }
+
+  void consider(const btCollisionObject* object) {
+    if (accepts(object)) test(object, object->getCollisionShape(), object->getWorldTransform(), -1);
+  }
+
+  // Whether the broadphase culls this object's bounds away from the ray, exactly as its tree walk does.
+  bool culled(const btCollisionObject* object) const {
+    const auto* proxy = static_cast<const btDbvtProxy*>(object->getBroadphaseHandle());
+    if (!proxy || !proxy->leaf) return true;
+    btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+    btScalar tmin = 1.0f;
+    return !btRayAabb2(from_, m_rayDirectionInverse, m_signs, bounds, tmin, 0.0f, m_lambda_max);
+  }
+
+  // Whether the nearest hit could depend on the order the objects were offered in: two colliders met at
+  // exactly the same distance, or a shape whose test keeps only strictly nearer hits.
+  bool order_matters() const { return tied_ || opaque_; }
 
   bool hit() const { return object_ != nullptr; }
   const btCollisionObject* object() const { return object_; }
@@ -211,6 +229,7 @@ class RayQuery : public btBroadphaseRayCallback {
       default:
         break;
     }
+    opaque_ = true;
     btCollisionWorld::ClosestRayResultCallback result(from_, to_);
     result.m_closestHitFraction = fraction_;
     btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from_),
@@ -250,7 +269,7 @@ class RayQuery : public btBroadphaseRayCallback {
       leave = std::min(leave, far_t);
       if (enter > leave) return;
     }
-    if (axis < 0 || enter >= fraction_) return;
+    if (axis < 0 || !nearer(enter)) return;
     btVector3 n(0, 0, 0);
     n[axis] = side;
     take(object, child, enter, t.getBasis() * n);
@@ -266,11 +285,18 @@ class RayQuery : public btBroadphaseRayCallback {
     const float discriminant = b * b - a * c;
     if (discriminant < 0.0f) return;
     const float hit = (-b - std::sqrt(discriminant)) / a;
-    if (hit < 0.0f || hit >= fraction_) return;
+    if (hit < 0.0f || !nearer(hit)) return;
     take(object, child, hit, (m + d * hit).normalized());
   }
 
+  // Only a strictly nearer hit replaces the one found; one at the same distance is noted as a tie.
+  bool nearer(float fraction) {
+    if (fraction == fraction_ && object_) tied_ = true;
+    return fraction < fraction_;
+  }
+
   void take(const btCollisionObject* object, int child, float fraction, const btVector3& normal) {
+    tied_ = false;
     object_ = object;
     child_ = child;
     fraction_ = fraction;
@@ -285,6 +311,8 @@ class RayQuery : public btBroadphaseRayCallback {
   int child_ = -1;
   float fraction_ = 1.0f;
   btVector3 normal_{0, 0, 0};
+  bool tied_ = false;
+  bool opaque_ = false;
 };
 
 // The collider's world pose: its object's rotation, at its shape centre.
@@ -355,7 +383,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        configuration_.get())),
-      pair_filter_(std::make_unique<PairFilter>()) {
+      pair_filter_(std::make_unique<PairFilter>()),
+      ray_grid_(std::make_unique<StaticColliderGrid>()) {
   world_->setGravity(engine::to_bullet(gravity_));
   // Static objects only change when we move them (and then we update their bounds ourselves).
   world_->setForceUpdateAllAabbs(false);
@@ -562,12 +591,14 @@ void PhysicsWorld::remove_from_bullet(BodyRecord& record) {
   }
   world_->removeRigidBody(record.body->bullet_body());
   record.in_bullet = false;
+  ray_movers_stale_ = true;
 }
 
 void PhysicsWorld::unplace(ColliderRecord& record) {
   switch (record.placement) {
     case Placement::Static:
     case Placement::Trigger:
+      ray_grid_remove(record);
       world_->removeRigidBody(record.own.get());
       record.own.reset();
       break;
@@ -629,6 +660,7 @@ void PhysicsWorld::place(ColliderRecord& record) {
   own.setWorldTransform(to_bullet(record.pose));
   own.setInterpolationWorldTransform(own.getWorldTransform());
   world_->addRigidBody(&own, group, mask_for(group));
+  ray_grid_add(record);
   record.placement = collider.is_trigger() ? Placement::Trigger : Placement::Static;
 }
 
@@ -685,6 +717,7 @@ void PhysicsWorld::rebuild_body(BodyRecord& record) {
   bt.setUserPointer(&record);
   const int group = record.kinematic ? kKinematicGroup : kDynamicGroup;
   world_->addRigidBody(&bt, group, mask_for(group));
+  ray_movers_stale_ = true;
   record.in_bullet = true;
   record.needs_rebuild = false;
   record.depth = depth_of(body.object());
@@ -828,6 +861,11 @@ void PhysicsWorld::push_poses() {
       record.own->setWorldTransform(to_bullet(p));
       if (!record.body) record.own->setInterpolationWorldTransform(record.own->getWorldTransform());
       world_->updateSingleAabb(record.own.get());
+      if (!record.body) {
+        // It stands somewhere else now.
+        ray_grid_remove(record);
+        ray_grid_add(record);
+      }
     });
   }
 }
@@ -1037,8 +1075,16 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const math::Vec3& origin, const 
   if (dirty_ && !stepping_) rebuild();
   const btVector3 from = engine::to_bullet(origin);
   const btVector3 to = engine::to_bullet(origin + direction / length * max_distance);
+  if (ray_grid_stale_ || ray_movers_stale_ || ray_grid_->worn()) refresh_ray_sets();
   RayQuery query(from, to, include_triggers, ignore);
-  broadphase_->rayTest(from, to, query);
+  ray_grid_->visit_ray(from, to, [&](const btCollisionObject* object) { query.consider(object); });
+  for (const btCollisionObject* object : ray_movers_)
+    if (!query.culled(object)) query.consider(object);
+  if (query.order_matters()) {
+    // The broadphase's own walk decides between equal hits, as it always has.
+    query = RayQuery(from, to, include_triggers, ignore);
+    broadphase_->rayTest(from, to, query);
+  }
   if (!query.hit()) return std::nullopt;
   RaycastHit hit;
   hit.point = from_bullet(query.point());
@@ -1049,6 +1095,44 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const math::Vec3& origin, const 
     hit.object = c->collider->game_object();
   }
   return hit;
+}
+
+void PhysicsWorld::ray_grid_add(ColliderRecord& record) {
+  if (record.body) {
+    ray_movers_stale_ = true;
+    return;
+  }
+  if (!ray_grid_stale_) record.ray_slot = ray_grid_->add(record.own.get());
+}
+
+void PhysicsWorld::ray_grid_remove(ColliderRecord& record) {
+  if (record.body) {
+    ray_movers_stale_ = true;
+    return;
+  }
+  if (!ray_grid_stale_) ray_grid_->remove(record.ray_slot);
+  record.ray_slot = -1;
+}
+
+void PhysicsWorld::refresh_ray_sets() {
+  if (ray_grid_stale_ || ray_grid_->worn()) {
+    std::vector<const btCollisionObject*> statics;
+    for (const auto& c : colliders_) {
+      if (!c->own || c->body) continue;
+      c->ray_slot = static_cast<int>(statics.size());
+      statics.push_back(c->own.get());
+    }
+    ray_grid_->build(statics);
+    ray_grid_stale_ = false;
+  }
+  if (ray_movers_stale_) {
+    ray_movers_.clear();
+    for (const auto& c : colliders_)
+      if (c->own && c->body) ray_movers_.push_back(c->own.get());
+    for (const auto& b : bodies_)
+      if (b->in_bullet) ray_movers_.push_back(b->body->bullet_body());
+    ray_movers_stale_ = false;
+  }
 }
 
 namespace {

@@ -26,6 +26,7 @@ class ConstantForce;
 class Engine;
 class GameObject;
 class RigidBody;
+class StaticColliderGrid;
 struct BodyRecord;
 struct ColliderRecord;
 
@@ -133,6 +134,11 @@ class PhysicsWorld : public EngineSystem {
   void end_contacts(ColliderRecord& record);
   ColliderRecord* collider_at(const btCollisionObject* object, int child_index) const;
 
+  // --- queries ---
+  void ray_grid_add(ColliderRecord& record);
+  void ray_grid_remove(ColliderRecord& record);
+  void refresh_ray_sets();
+
   Engine& engine_;
   std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -152,6 +158,13 @@ class PhysicsWorld : public EngineSystem {
   // collider registers or leaves.
   std::unordered_map<const GameObject*, std::vector<ColliderRecord*>> records_of_;
   std::uint64_t seen_hierarchy_version_ = 0;
+  // What rays test: static colliders and static triggers by where they stand (kept up to date as they are
+  // placed, removed and moved), everything that moves with a body (bodies, their triggers) one by one,
+  // listed again before the next ray whenever one of them enters or leaves Bullet's world.
+  std::unique_ptr<StaticColliderGrid> ray_grid_;
+  std::vector<const btCollisionObject*> ray_movers_;
+  bool ray_grid_stale_ = true;
+  bool ray_movers_stale_ = true;
   math::Vec3 gravity_{0.0f, -9.81f, 0.0f};
   std::uint64_t next_order_ = 1;
   std::uint64_t next_generation_ = 1;

@@ -9,10 +9,8 @@
 namespace engine {
 
 namespace {
-std::uint64_t next_creation_order() {
-  static std::atomic<std::uint64_t> counter{0};
-  return counter.fetch_add(1);
-}
+std::atomic<std::uint64_t> cameras_made{0};
+std::uint64_t next_creation_order() { return cameras_made.fetch_add(1); }
 
 bool before_in_drawing_order(const Handle<Camera>& a, const Handle<Camera>& b) {
   if (a->depth() != b->depth()) return a->depth() < b->depth();
@@ -21,6 +19,8 @@ bool before_in_drawing_order(const Handle<Camera>& a, const Handle<Camera>& b) {
 }  // namespace
 
 Camera::Camera() : creation_order_(next_creation_order()) {}
+
+std::uint64_t Camera::made_so_far() { return cameras_made.load(); }
 
 std::vector<Handle<Camera>> Camera::drawing_order(Engine& engine) {
   return drawing_order(engine.find_components<Camera>());

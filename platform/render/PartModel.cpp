@@ -11,7 +11,18 @@ namespace engine {
 PartModel::PartModel(std::string name, std::vector<ModelPart> parts)
     : name_(std::move(name)), parts_(std::move(parts)) {}
 
+const math::Vec3& PartModel::min_corner() const {
+  std::call_once(bounds_found_, [this] { find_bounds(); });
+  return min_corner_;
+}
+
+const math::Vec3& PartModel::max_corner() const {
+  std::call_once(bounds_found_, [this] { find_bounds(); });
+  return max_corner_;
+}
+
 void PartModel::find_bounds() const {
+  if (parts_.empty()) return;
   math::Vec3 lo(std::numeric_limits<float>::max());
   math::Vec3 hi(std::numeric_limits<float>::lowest());
   for (const ModelPart& p : parts_)
@@ -22,8 +33,8 @@ void PartModel::find_bounds() const {
       lo = glm::min(lo, at);
       hi = glm::max(hi, at);
     }
-  bounds_ = parts_.empty() ? Bounds{} : Bounds{lo, hi};
-  bounds_known_ = true;
+  min_corner_ = lo;
+  max_corner_ = hi;
 }
 
 int PartModel::slot_count() const {

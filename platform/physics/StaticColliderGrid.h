@@ -1,0 +1,134 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "platform/physics/BulletBridge.h"
+
+namespace engine {
+
+// The static colliders of a world sorted into columns of a flat grid over the ground plane, so that a ray
+// only meets the colliders near its path instead of walking the broadphase tree through every long road
+// and wide slab the scene has. A box goes only into the columns its turned footprint covers; colliders far
+// wider than the grid's area (the ground) are kept aside and offered to every ray.
+//
+// build() sorts a whole set in; objects added later wait in a short list that every ray tests, and a removed
+// one leaves its slot empty, until building again is worth it. An object that moves or changes shape is
+// removed and added again. Every footprint is padded, so an object whose shape a ray touches is always
+// offered to it.
+class StaticColliderGrid {
+ public:
+  // How far outside a cell a ray still looks into it, against rounding.
+  static constexpr float kRayPad = 0.05f;
+
+  void clear();
+  // Object i takes slot i.
+  void build(const std::vector<const btCollisionObject*>& objects);
+  // Its slot, for remove().
+  int add(const btCollisionObject* object);
+  void remove(int slot);
+  // Enough added or removed since build() that the rays would be quicker after building again.
+  bool worn() const;
+
+  std::size_t size() const { return entries_.size() - removed_; }
+
+  // Calls visit(object) once for each object whose padded bounds the segment from..to may touch.
+  template <class F>
+  void visit_ray(const btVector3& from, const btVector3& to, F&& visit);
+
+ private:
+  struct Entry {
+    const btCollisionObject* object = nullptr;
+    btVector3 min;  // padded world bounds
+    btVector3 max;
+  };
+
+  Entry entry_of(const btCollisionObject* object) const;
+  bool segment_meets(const btVector3& from, const btVector3& delta, const Entry& entry) const;
+  bool footprint_meets_cell(const btCollisionObject& object, const btVector3& half, int i, int k) const;
+  std::uint32_t next_stamp();
+
+  std::vector<Entry> entries_;
+  std::vector<std::uint32_t> stamps_;  // per entry: the query that last offered it
+  std::vector<std::uint32_t> wide_;    // entries offered to every ray
+  std::vector<std::uint32_t> added_;   // entries added since build(), offered to every ray
+  std::size_t removed_ = 0;
+  std::vector<std::uint32_t> cell_start_;  // cells_ x * depth_ + 1 offsets into cell_items_
+  std::vector<std::uint32_t> cell_items_;  // entry indices, cell by cell
+  float origin_x_ = 0.0f;
+  float origin_z_ = 0.0f;
+  float cell_ = 1.0f;
+  int columns_ = 0;  // cells along x
+  int rows_ = 0;     // cells along z
+  std::uint32_t stamp_ = 0;
+};
+
+template <class F>
+void StaticColliderGrid::visit_ray(const btVector3& from, const btVector3& to, F&& visit) {
+  const std::uint32_t stamp = next_stamp();
+  const btVector3 delta = to - from;
+  auto offer = [&](std::uint32_t index) {
+    if (stamps_[index] == stamp) return;
+    stamps_[index] = stamp;
+    const Entry& e = entries_[index];
+    if (e.object && segment_meets(from, delta, e)) visit(e.object);
+  };
+  for (std::uint32_t index : wide_) offer(index);
+  for (std::uint32_t index : added_) offer(index);
+  if (columns_ == 0) return;
+  const float inv = 1.0f / cell_;
+  const auto cell_of = [&](float v, float origin, int count) {
+    const float c = std::floor((v - origin) * inv);
+    if (!(c >= 0.0f)) return 0;  // also NaN
+    return c >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(c);
+  };
+  const float x_low = std::min(from.x(), to.x());
+  const float x_high = std::max(from.x(), to.x());
+  const float z_low = std::min(from.z(), to.z());
+  const float z_high = std::max(from.z(), to.z());
+  const float far_x = origin_x_ + cell_ * static_cast<float>(columns_);
+  const float far_z = origin_z_ + cell_ * static_cast<float>(rows_);
+  if (x_high < origin_x_ || x_low > far_x || z_high < origin_z_ || z_low > far_z) return;
+  const int i0 = cell_of(x_low, origin_x_, columns_);
+  const int i1 = cell_of(x_high, origin_x_, columns_);
+  const int k0 = cell_of(z_low, origin_z_, rows_);
+  const int k1 = cell_of(z_high, origin_z_, rows_);
+  const auto visit_cell = [&](int i, int k) {
+    const std::size_t cell = static_cast<std::size_t>(k) * static_cast<std::size_t>(columns_) + i;
+    for (std::uint32_t at = cell_start_[cell]; at < cell_start_[cell + 1]; ++at) offer(cell_items_[at]);
+  };
+  if (i0 == i1 || k0 == k1) {
+    for (int k = k0; k <= k1; ++k)
+      for (int i = i0; i <= i1; ++i) visit_cell(i, k);
+    return;
+  }
+  // Step along the axis the segment runs along most; in each column (or row) only the cells between where
+  // the segment enters and leaves it, widened by the pad.
+  const bool along_x = std::abs(delta.x()) >= std::abs(delta.z());
+  const float start_major = along_x ? from.x() : from.z();
+  const float start_minor = along_x ? from.z() : from.x();
+  const float d_major = along_x ? delta.x() : delta.z();
+  const float d_minor = along_x ? delta.z() : delta.x();
+  const float low_major = along_x ? x_low : z_low;
+  const float high_major = along_x ? x_high : z_high;
+  const float origin_major = along_x ? origin_x_ : origin_z_;
+  const float origin_minor = along_x ? origin_z_ : origin_x_;
+  const int first = along_x ? i0 : k0;
+  const int last = along_x ? i1 : k1;
+  const int minor_count = along_x ? rows_ : columns_;
+  for (int m = first; m <= last; ++m) {
+    const float a = m == first ? low_major : origin_major + cell_ * static_cast<float>(m) - kRayPad;
+    const float b = m == last ? high_major : origin_major + cell_ * static_cast<float>(m + 1) + kRayPad;
+    const float ta = std::clamp((a - start_major) / d_major, 0.0f, 1.0f);
+    const float tb = std::clamp((b - start_major) / d_major, 0.0f, 1.0f);
+    const float ma = start_minor + ta * d_minor;
+    const float mb = start_minor + tb * d_minor;
+    const int n0 = cell_of(std::min(ma, mb) - kRayPad, origin_minor, minor_count);
+    const int n1 = cell_of(std::max(ma, mb) + kRayPad, origin_minor, minor_count);
+    for (int n = n0; n <= n1; ++n) along_x ? visit_cell(m, n) : visit_cell(n, m);
+  }
+}
+
+}  // namespace engine
