@@ -1,6 +1,7 @@
 #include "content/CutSceneBuilder.h"
 
 #include <cmath>
+#include <map>
 
 #include "behaviours/CutScene.h"
 #include "content/PropModels.h"
@@ -16,6 +17,29 @@ namespace content::play {
 
 namespace math = engine::math;
 using behaviours::CutScene;
+
+namespace {
+
+// Depot sheds along the left of the road, their doors towards it. The model depends on the road's length
+// alone, so each length's is made once and shared by every later load (a model never changes once made).
+SceneryModelRef depot_sheds(float length) {
+  static std::map<float, SceneryModelRef> made;
+  SceneryModelRef& model = made[length];
+  if (model) return model;
+  std::vector<BuildingLook> sheds;
+  for (int i = 0; i < 4; ++i) {
+    Block shed;
+    shed.at = {-22.0f, length * 0.25f * static_cast<float>(i)};
+    shed.size = Vec3(14.0f, 8.0f, 18.0f);
+    shed.colour = Vec3(engine::palette::kBuildingPastels[static_cast<std::size_t>(i) % 6]) * 0.85f;
+    shed.roof = i % 2 == 0 ? Block::Roof::Flat : Block::Roof::Gabled;
+    sheds.push_back({shed, 90.0f});
+  }
+  model = buildings_parts(sheds, false);
+  return model;
+}
+
+}  // namespace
 
 GameObject& cut_scene(GameObject& parent, const std::string& name, const CutSceneLayout& layout,
                       Palette& palette) {
@@ -90,17 +114,7 @@ GameObject& cut_scene(GameObject& parent, const std::string& name, const CutScen
             palette.get("Logs", Vec3(0.45f, 0.3f, 0.15f)));
   }
   if (layout.depot) {
-    // Depot sheds along the left of the road, their doors towards it.
-    std::vector<BuildingLook> sheds;
-    for (int i = 0; i < 4; ++i) {
-      Block shed;
-      shed.at = {-22.0f, length * 0.25f * static_cast<float>(i)};
-      shed.size = Vec3(14.0f, 8.0f, 18.0f);
-      shed.colour = Vec3(engine::palette::kBuildingPastels[static_cast<std::size_t>(i) % 6]) * 0.85f;
-      shed.roof = i % 2 == 0 ? Block::Roof::Flat : Block::Roof::Gabled;
-      sheds.push_back({shed, 90.0f});
-    }
-    scenery_model(set, "Sheds", buildings_parts(sheds, false), palette, false);
+    scenery_model(set, "Sheds", depot_sheds(length), palette, false);
   }
 
   auto& motion = root.add_component<engine::Animator>();

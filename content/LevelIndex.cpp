@@ -13,15 +13,29 @@ using nlohmann::json;
 
 constexpr int kFormat = 1;
 
-json point_json(const GroundPoint& p) { return json::array({p.x, p.z}); }
+// A float as the shortest decimal that reads back as the same float: "91.8" rather than the
+// "91.80000305175781" of its double, so the index is shorter and quicker to read.
+json number_json(float value) {
+  const std::string text = fmt::format("{}", value);
+  double shortest = 0.0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), shortest);
+  if (error != std::errc() || end != text.data() + text.size() || static_cast<float>(shortest) != value)
+    return value;  // not finite, or a float the short form would not give back
+  return shortest;
+}
+
+json point_json(const GroundPoint& p) { return json::array({number_json(p.x), number_json(p.z)}); }
 json points_json(const std::vector<GroundPoint>& points) {
   json out = json::array();
   for (const GroundPoint& p : points) out.push_back(point_json(p));
   return out;
 }
-json pose_json(const Pose& p) { return {{"at", point_json(p.at)}, {"yaw", p.yaw}}; }
+json pose_json(const Pose& p) { return {{"at", point_json(p.at)}, {"yaw", number_json(p.yaw)}}; }
 json area_json(const Area& a) {
-  return {{"at", point_json(a.at)}, {"yaw", a.yaw}, {"width", a.width}, {"length", a.length}};
+  return {{"at", point_json(a.at)},
+          {"yaw", number_json(a.yaw)},
+          {"width", number_json(a.width)},
+          {"length", number_json(a.length)}};
 }
 
 // The readers throw on anything out of shape (nlohmann's own type errors included); parse() turns that into

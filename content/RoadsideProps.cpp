@@ -58,11 +58,43 @@ class Walk {
   std::vector<float> lengths_;
 };
 
-// Distance from `p` to the nearest building's wall (a building counts as the circle round its footprint).
-float building_distance(const Level& level, const GroundPoint& p) {
+// Each building counts as the circle round its footprint: its centre and radius, worked out once for all the
+// points a level's props are tried at.
+struct BuildingCircle {
+  GroundPoint at;
+  float radius = 0.0f;
+};
+
+std::vector<BuildingCircle> building_circles(const Level& level) {
+  std::vector<BuildingCircle> out;
+  out.reserve(level.buildings.size());
+  for (const Block& b : level.buildings) out.push_back({b.at, std::hypot(b.size.x, b.size.z) * 0.5f});
+  return out;
+}
+
+// Distance from `p` to the nearest building's wall.
+float building_distance(const std::vector<BuildingCircle>& buildings, const GroundPoint& p) {
   float best = std::numeric_limits<float>::max();
-  for (const Block& b : level.buildings)
-    best = std::min(best, std::hypot(p.x - b.at.x, p.z - b.at.z) - std::hypot(b.size.x, b.size.z) * 0.5f);
+  for (const BuildingCircle& b : buildings)
+    best = std::min(best, std::hypot(p.x - b.at.x, p.z - b.at.z) - b.radius);
+  return best;
+}
+
+// The roads as drawn (see drawn_road), each worked out once.
+std::vector<std::vector<GroundPoint>> drawn_roads(const Level& level);
+
+float clearance_from(const Level& level, const std::vector<std::vector<GroundPoint>>& lines,
+                     const GroundPoint& p) {
+  float best = std::numeric_limits<float>::max();
+  for (std::size_t r = 0; r < level.roads.size(); ++r) {
+    const std::vector<GroundPoint>& line = lines[r];
+    if (line.size() < 2) continue;
+    const float width = level.roads[r].width;
+    best = std::min(best, line_distance(line, p) - width * 0.5f);
+    // The paved yard past an end, or the junction pad on it, reaches about one and a half widths round it.
+    for (const GroundPoint* end : {&line.front(), &line.back()})
+      best = std::min(best, std::hypot(p.x - end->x, p.z - end->z) - width * 2.4f);
+  }
   return best;
 }
 
@@ -90,25 +122,28 @@ std::vector<GroundPoint> drawn_road(const Level& level, std::size_t road) {
   return points;
 }
 
+namespace {
+
+std::vector<std::vector<GroundPoint>> drawn_roads(const Level& level) {
+  std::vector<std::vector<GroundPoint>> lines;
+  lines.reserve(level.roads.size());
+  for (std::size_t r = 0; r < level.roads.size(); ++r) lines.push_back(drawn_road(level, r));
+  return lines;
+}
+
+}  // namespace
+
 float clearance_from_roads(const Level& level, const GroundPoint& p) {
-  float best = std::numeric_limits<float>::max();
-  for (std::size_t r = 0; r < level.roads.size(); ++r) {
-    const std::vector<GroundPoint> line = drawn_road(level, r);
-    if (line.size() < 2) continue;
-    const float width = level.roads[r].width;
-    best = std::min(best, line_distance(line, p) - width * 0.5f);
-    // The paved yard past an end, or the junction pad on it, reaches about one and a half widths round it.
-    for (const GroundPoint* end : {&line.front(), &line.back()})
-      best = std::min(best, std::hypot(p.x - end->x, p.z - end->z) - width * 2.4f);
-  }
-  return best;
+  return clearance_from(level, drawn_roads(level), p);
 }
 
 std::vector<Prop> roadside_props(const Level& level) {
   std::vector<Prop> out;
+  const std::vector<std::vector<GroundPoint>> lines = drawn_roads(level);
+  const std::vector<BuildingCircle> buildings = building_circles(level);
   const auto free_at = [&](const GroundPoint& p, float margin) {
-    if (clearance_from_roads(level, p) < margin) return false;
-    if (building_distance(level, p) < 1.0f) return false;
+    if (clearance_from(level, lines, p) < margin) return false;
+    if (building_distance(buildings, p) < 1.0f) return false;
     for (const Tree& t : level.trees)
       if (std::hypot(p.x - t.at.x, p.z - t.at.z) < 1.5f) return false;
     for (const GroundPoint& c : level.checkpoints)
@@ -124,7 +159,7 @@ std::vector<Prop> roadside_props(const Level& level) {
 
   const bool open_country = level.ground == "grass" || level.ground == "dirt";
   for (std::size_t r = 0; r < level.roads.size(); ++r) {
-    const std::vector<GroundPoint> line = drawn_road(level, r);
+    const std::vector<GroundPoint>& line = lines[r];
     if (line.size() < 2) continue;
     const Walk walk(line);
     const float half = level.roads[r].width * 0.5f;
@@ -132,7 +167,7 @@ std::vector<Prop> roadside_props(const Level& level) {
     bool lamp_right = true;
     for (float d = 0.0f; d <= walk.length(); d += 2.0f) {
       const Pose here = walk.at(d);
-      const bool built_up = building_distance(level, here.at) < 30.0f;
+      const bool built_up = building_distance(buildings, here.at) < 30.0f;
 
       // Lamps every 30 m where the road runs past buildings, on alternate sides, their arms over the road.
       if (built_up && d >= next_lamp) {

@@ -134,10 +134,12 @@ struct Presenter::Impl {
     glBindRenderbuffer(GL_RENDERBUFFER, msaa_colour);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, msaa_depth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
+    // Depth alone: nothing drawn multisampled uses a stencil, and a depth buffer without one is cleared
+    // whole instead of around the stencil bits.
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, msaa_framebuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_colour);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaa_depth);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaa_depth);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!complete || glGetError() != GL_NO_ERROR) {
@@ -306,6 +308,9 @@ void Presenter::render(engine::Engine& engine) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, p.msaa_framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, p.framebuffer);
     glBlitFramebuffer(0, 0, p.width, p.height, 0, 0, p.width, p.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // The samples are not needed after the resolve: a tiled GPU need not write them back to memory.
+    const GLenum samples_done[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
+    glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 2, samples_done);
     glBindFramebuffer(GL_FRAMEBUFFER, p.framebuffer);
   }
   UiRenderer::View view;

@@ -243,7 +243,6 @@ struct SceneRenderer::FrameScene {
 
 SceneRenderer::SceneRenderer()
     : lit_(std::make_unique<GlProgram>("lit", shaders::kLitVertex, shaders::kLitFragment)),
-      sky_(std::make_unique<GlProgram>("sky", shaders::kSkyVertex, shaders::kSkyFragment)),
       flat_(std::make_unique<GlProgram>("stream", shaders::kStreamVertex, shaders::kStreamFragment)),
       fill_(std::make_unique<GlProgram>("fill", shaders::kSkyVertex, shaders::kFillFragment)),
       default_material_(engine::Material::create("Default")),
@@ -264,6 +263,13 @@ SceneRenderer::SceneRenderer()
              p.uniform("u_shadow_matrix"),
              p.uniform("u_shadow"),
              p.uniform("u_mask")};
+  int kind = 0;
+  for (const char* defines :
+       {"#define SKY_SUN\n", "#define SKY_SUN\n#define SKY_STARS\n", "#define SKY_STARS\n"}) {
+    std::string source = shaders::kSkyFragment;
+    source.insert(source.find('\n') + 1, defines);  // after the version line
+    skies_[kind++] = std::make_unique<GlProgram>("sky", shaders::kSkyVertex, source);
+  }
   shadow_ = std::make_unique<GlProgram>("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
   // A depth texture from the start (one texel until shadows are drawn), so the shadow sampler always has one.
   glGenTextures(1, &shadow_texture_);
@@ -749,29 +755,34 @@ void SceneRenderer::bind_material(const engine::Material* material) {
   glBindTexture(GL_TEXTURE_2D, textures_.get(m.main_texture()));
 }
 
+const GlProgram& SceneRenderer::sky_for(float night) const {
+  return *skies_[night <= 0.0f ? 0 : night >= 1.0f ? 2 : 1];
+}
+
 void SceneRenderer::draw_sky(const engine::Camera& camera, const glm::mat4& view_projection,
                              const FrameScene& scene, FrameStats& stats) {
   const engine::Material& sky = *scene.skybox;
   // A sky texture tints the gradient with its colour (content names sky textures by the look they want).
   const glm::vec3 tint = glm::vec3(sky.colour()) * glm::vec3(sky.main_texture().colour());
   const float exposure = sky.has_float("_Exposure") ? std::max(sky.get_float("_Exposure"), 0.0f) : 1.0f;
-  sky_->use();
-  glUniformMatrix4fv(sky_->uniform("u_inverse_view_projection"), 1, GL_FALSE,
+  const GlProgram& program = sky_for(scene.night);
+  program.use();
+  glUniformMatrix4fv(program.uniform("u_inverse_view_projection"), 1, GL_FALSE,
                      glm::value_ptr(glm::inverse(view_projection)));
-  glUniform3fv(sky_->uniform("u_camera"), 1, glm::value_ptr(camera.object().position()));
+  glUniform3fv(program.uniform("u_camera"), 1, glm::value_ptr(camera.object().position()));
   const glm::vec3 zenith = glm::vec3(0.22f, 0.42f, 0.78f) * tint;
   const glm::vec3 horizon = glm::vec3(0.72f, 0.8f, 0.9f) * tint;
   const glm::vec3 ground = glm::vec3(0.34f, 0.32f, 0.3f) * tint;
-  glUniform3fv(sky_->uniform("u_zenith"), 1, glm::value_ptr(zenith));
-  glUniform3fv(sky_->uniform("u_horizon"), 1, glm::value_ptr(horizon));
-  glUniform3fv(sky_->uniform("u_ground"), 1, glm::value_ptr(ground));
+  glUniform3fv(program.uniform("u_zenith"), 1, glm::value_ptr(zenith));
+  glUniform3fv(program.uniform("u_horizon"), 1, glm::value_ptr(horizon));
+  glUniform3fv(program.uniform("u_ground"), 1, glm::value_ptr(ground));
   const glm::vec3 hills = glm::vec3(0.3f, 0.42f, 0.32f) * tint;
-  glUniform3fv(sky_->uniform("u_hills"), 1, glm::value_ptr(hills));
-  glUniform3fv(sky_->uniform("u_sun_direction"), 1, glm::value_ptr(glm::normalize(scene.sun_direction)));
-  glUniform3fv(sky_->uniform("u_sun_colour"), 1, glm::value_ptr(scene.sun_colour));
-  glUniform4fv(sky_->uniform("u_fog"), 1, glm::value_ptr(scene.fog));
-  glUniform1f(sky_->uniform("u_exposure"), exposure);
-  glUniform1f(sky_->uniform("u_night"), scene.night);
+  glUniform3fv(program.uniform("u_hills"), 1, glm::value_ptr(hills));
+  glUniform3fv(program.uniform("u_sun_direction"), 1, glm::value_ptr(glm::normalize(scene.sun_direction)));
+  glUniform3fv(program.uniform("u_sun_colour"), 1, glm::value_ptr(scene.sun_colour));
+  glUniform4fv(program.uniform("u_fog"), 1, glm::value_ptr(scene.fog));
+  glUniform1f(program.uniform("u_exposure"), exposure);
+  glUniform1f(program.uniform("u_night"), scene.night);
   // Drawn after the opaque scene at the far plane, so only the pixels nothing covers pay for the sky.
   glDepthMask(GL_FALSE);
   glEnable(GL_DEPTH_TEST);

@@ -115,7 +115,9 @@ class SceneRenderer {
 
   std::unique_ptr<GlProgram> lit_;
   LitUniforms lit_at_{};
-  std::unique_ptr<GlProgram> sky_;
+  // The sky's programs: by day (the sun), at dusk (the sun and the stars), at night (the stars).
+  std::unique_ptr<GlProgram> skies_[3];
+  const GlProgram& sky_for(float night) const;
   std::unique_ptr<GlProgram> flat_;  // lines and particles
   std::unique_ptr<GlProgram> fill_;  // a full-screen constant colour
   std::map<std::string, std::unique_ptr<GpuMesh>> meshes_;

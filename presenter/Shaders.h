@@ -80,6 +80,13 @@ void main() {
     vec3 to_eye = normalize(u_camera - v_world);
     vec3 light = u_ambient;
     vec3 shine = vec3(0.0);
+    // The shadow map is sampled once, for the first light (the sun) alone, outside the loop: in the loop a
+    // software rasteriser pays for the lookup at every light, whatever the branch around it.
+    float sun_shadow = 1.0;
+    if (u_shadow.x > 0.5) {
+      vec3 l = -u_light_position[0].xyz;
+      if (dot(n, l) > 0.0) sun_shadow = mix(0.25, 1.0, sunlit(n, l));
+    }
     for (int i = 0; i < 6; ++i) {
       if (i >= u_light_count) break;
       vec3 l;
@@ -98,7 +105,7 @@ void main() {
         }
       }
       float nl = max(dot(n, l), 0.0);
-      if (i == 0 && u_shadow.x > 0.5 && nl > 0.0) reach *= mix(0.25, 1.0, sunlit(n, l));
+      if (i == 0) reach *= sun_shadow;
       light += u_light_colour[i].rgb * nl * reach;
       if (nl > 0.0) {
         vec3 h = normalize(l + to_eye);
@@ -117,20 +124,28 @@ void main() {
 
 // The sky behind everything: a gradient from the ground colour through the horizon to the zenith, hills along
 // the horizon and a sun disc towards the main light, all scaled by the exposure.
+//
+// The view ray is made in the vertex shader: the far plane's point under a pixel, less the eye, is linear
+// across the screen before it is divided by its w (which is the same for every pixel of the far plane), so
+// the interpolated v_ray points the way the pixel looks.
 inline constexpr const char* kSkyVertex = R"(#version 300 es
-out vec2 v_ndc;
+uniform mat4 u_inverse_view_projection;
+uniform vec3 u_camera;
+out vec3 v_ray;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  v_ndc = p;
+  vec4 far_point = u_inverse_view_projection * vec4(p, 1.0, 1.0);
+  v_ray = far_point.xyz - u_camera * far_point.w;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
+// Built with SKY_SUN where there is daylight (u_night below 1) and with SKY_STARS where there is night
+// (u_night above 0): a program leaves out what its sky has none of, since a software rasteriser runs both
+// sides of every branch.
 inline constexpr const char* kSkyFragment = R"(#version 300 es
 precision highp float;
-in vec2 v_ndc;
-uniform mat4 u_inverse_view_projection;
-uniform vec3 u_camera;
+in vec3 v_ray;
 uniform vec3 u_zenith;
 uniform vec3 u_horizon;
 uniform vec3 u_ground;
@@ -142,23 +157,35 @@ uniform float u_exposure;
 uniform float u_night;  // 0 by day, 1 at night: stars, and a moon in place of the sun
 out vec4 o_colour;
 float star_hash(vec3 p) { return fract(sin(dot(p, vec3(12.9898, 78.233, 37.719))) * 43758.5453); }
+vec2 turn(vec2 a, vec2 b) { return vec2(a.x * b.x - a.y * b.y, a.x * b.y + a.y * b.x); }
+// sin(k * azimuth + phase) from e = (cos, sin) of k * azimuth.
+float wave(vec2 e, float phase) { return e.y * cos(phase) + e.x * sin(phase); }
 void main() {
-  vec4 far_point = u_inverse_view_projection * vec4(v_ndc, 1.0, 1.0);
-  vec3 ray = normalize(far_point.xyz / far_point.w - u_camera);
+  vec3 ray = normalize(v_ray);
   float up = ray.y;
   vec3 colour = up >= 0.0 ? mix(u_horizon, u_zenith, pow(up, 0.6)) : mix(u_horizon, u_ground, min(-up * 6.0, 1.0));
   float sun = max(dot(ray, u_sun_direction), 0.0);
-  if (u_night > 0.0) {
-    vec3 cell = floor(ray * 220.0);
-    float star = step(0.9975, star_hash(cell)) * smoothstep(0.04, 0.2, up);
-    colour += vec3(0.9, 0.92, 1.0) * star * u_night * (0.5 + 0.5 * star_hash(cell + 7.0));
-    colour += vec3(0.85, 0.9, 1.0) * (smoothstep(0.9994, 0.9996, sun) * 1.6 + pow(sun, 40.0) * 0.12) * u_night;
-  }
+#ifdef SKY_STARS
+  vec3 cell = floor(ray * 220.0);
+  float star = step(0.9975, star_hash(cell)) * smoothstep(0.04, 0.2, up);
+  colour += vec3(0.9, 0.92, 1.0) * star * u_night * (0.5 + 0.5 * star_hash(cell + 7.0));
+  colour += vec3(0.85, 0.9, 1.0) * (smoothstep(0.9994, 0.9996, sun) * 1.6 + pow(sun, 40.0) * 0.12) * u_night;
+#endif
+#ifdef SKY_SUN
   colour += u_sun_colour * (pow(sun, 900.0) * 4.0 + pow(sun, 12.0) * 0.25) * (1.0 - u_night);
-  // Two rows of hills along the horizon, the far row paler, so the land never ends at an edge.
-  float az = atan(ray.x, ray.z);
-  float near_hills = 0.03 + 0.022 * sin(az * 3.0 + 1.3) + 0.012 * sin(az * 7.0 + 0.4) + 0.005 * sin(az * 19.0);
-  float far_hills = 0.05 + 0.02 * sin(az * 2.0 + 4.0) + 0.012 * sin(az * 5.0 + 2.2) + 0.004 * sin(az * 23.0);
+#endif
+  // Two rows of hills along the horizon, the far row paler, so the land never ends at an edge. Their waves
+  // are sines of multiples of the azimuth, atan(ray.x, ray.z), turned out of its cosine and sine by complex
+  // products.
+  vec2 e1 = ray.zx / max(length(ray.xz), 1e-6);
+  vec2 e2 = turn(e1, e1);
+  vec2 e3 = turn(e2, e1);
+  vec2 e5 = turn(e3, e2);
+  vec2 e7 = turn(e5, e2);
+  vec2 e19 = turn(turn(e7, e7), e5);
+  vec2 e23 = turn(e19, turn(e2, e2));
+  float near_hills = 0.03 + 0.022 * wave(e3, 1.3) + 0.012 * wave(e7, 0.4) + 0.005 * e19.y;
+  float far_hills = 0.05 + 0.02 * wave(e2, 4.0) + 0.012 * wave(e5, 2.2) + 0.004 * e23.y;
   vec3 hill = u_hills;
   if (up < far_hills) colour = mix(colour, mix(hill, u_horizon, 0.55), smoothstep(far_hills, far_hills - 0.002, up));
   if (up < near_hills) colour = mix(colour, mix(hill, u_horizon, 0.25 + 6.0 * max(near_hills - up, 0.0)),

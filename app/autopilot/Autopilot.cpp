@@ -9,10 +9,10 @@
 #include <ostream>
 #include <set>
 
-#include "app/autopilot/KeptList.h"
 #include "app/autopilot/LevelPilot.h"
 #include "app/autopilot/MenuNavigator.h"
 #include "app/autopilot/Screen.h"
+#include "app/autopilot/ShownCamera.h"
 #include "frontend/Main_Menu.h"
 #include "gameplay/GP_Manager.h"
 #include "gameplay/Game_Manager.h"
@@ -71,34 +71,10 @@ std::string level_list_text(const std::vector<int>& levels) {
   return text;
 }
 
-// The cameras on objects active in the hierarchy, in the engine's object order, as the engine's own
-// find_components gives them; inactive branches are passed over whole, as nothing under them is active.
-std::vector<engine::Handle<engine::Camera>> active_cameras(const engine::Engine& engine) {
-  std::vector<engine::Handle<engine::Camera>> out;
-  std::vector<engine::GameObject*> stack;
-  for (engine::GameObject* root : engine.roots())
-    engine::GameObject::visit_subtree(
-        *root,
-        [&](engine::GameObject& o) {
-          if (!o.active_in_hierarchy()) return false;
-          for (auto& camera : o.get_components<engine::Camera>()) out.push_back(camera);
-          return true;
-        },
-        stack);
-  return out;
-}
-
-// Whether the camera the player looks through (the last full-screen one drawn) sits inside a solid
-// collider, within its near plane's reach. `cameras`: the scene's cameras on active objects.
-bool camera_inside_collider(engine::Engine& engine,
-                            const std::vector<engine::Handle<engine::Camera>>& cameras) {
+// Whether the camera the player looks through sits inside a solid collider, within its near plane's reach.
+bool camera_inside_collider(engine::Engine& engine, const engine::Camera* shown) {
   auto* physics = engine.find_service<engine::PhysicsWorld>();
   if (!physics) return false;
-  const engine::Camera* shown = nullptr;
-  for (const engine::Handle<engine::Camera>& camera : engine::Camera::drawing_order(cameras)) {
-    const engine::ViewportRect& v = camera->viewport();
-    if (v.width >= 0.99f && v.height >= 0.99f) shown = camera.get();
-  }
   return shown && physics->overlaps_solid(shown->object().position(), std::max(shown->near_clip(), 0.05f));
 }
 
@@ -146,7 +122,7 @@ class Autopilot {
   AutoplayOptions options_;
   std::ostream& out_;
   Screen screen_;
-  KeptList<engine::Camera> cameras_;
+  ShownCamera shown_camera_;
   double ad_on_screen_for_ = 0.0;
   int playing_ = -1;  // the level being played
   // Levels that failed: the game is deterministic, so playing one again to unlock a later level fails the
@@ -224,8 +200,7 @@ LevelOutcome Autopilot::play(int level) {
     // The game seconds the coming frame will last.
     pilot.tick(real_dt() * engine_.clock().scale);
     frame();
-    const auto& cameras = cameras_.get(engine_, [this] { return active_cameras(engine_); });
-    if (camera_inside_collider(engine_, cameras)) ++outcome.camera_inside_frames;
+    if (camera_inside_collider(engine_, shown_camera_.get(engine_))) ++outcome.camera_inside_frames;
     real += real_dt();
     if (options_.verbose && std::fmod(real, 5.0) < real_dt()) log(pilot.describe());
   }

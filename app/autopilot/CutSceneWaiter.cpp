@@ -12,11 +12,14 @@ namespace haulroute {
 
 namespace {
 
-bool shown(const engine::Handle<engine::GameObject>& o) { return o && o->active_in_hierarchy(); }
+bool shown(const engine::Handle<engine::GameObject>& o) {
+  const engine::GameObject* object = o.get();
+  return object && object->active_in_hierarchy();
+}
 
 }  // namespace
 
-std::string CutSceneWaiter::reason(engine::Engine& engine) {
+std::string_view CutSceneWaiter::reason(engine::Engine& engine) {
   Game_Manager* gm = Game_Manager::_Instance.get();
   if (!gm || !gm->started()) return "the level is being set up";
   if (GP_Manager* gp = GP_Manager::_Instance.get()) {

@@ -3,7 +3,7 @@
 // has the screen, the vehicle is held by a scene (a character talking to the driver), or the level is over.
 // While it says so the bot keeps its hands off the controls.
 
-#include <string>
+#include <string_view>
 
 namespace engine {
 class Engine;
@@ -13,17 +13,18 @@ namespace haulroute {
 
 class CutSceneWaiter {
  public:
-  // Why the player cannot drive or walk now; empty when they can.
-  static std::string reason(engine::Engine& engine);
+  // Why the player cannot drive or walk now; empty when they can. The texts are the bot's own constants, so
+  // asking every frame allocates nothing.
+  static std::string_view reason(engine::Engine& engine);
 
   // Counts the game seconds spent waiting, for the log.
   void tick(engine::Engine& engine, float dt);
   double waited_seconds() const { return waited_; }
-  const std::string& last_reason() const { return last_; }
+  std::string_view last_reason() const { return last_; }
 
  private:
   double waited_ = 0.0;
-  std::string last_;
+  std::string_view last_;
 };
 
 }  // namespace haulroute

@@ -77,7 +77,7 @@ const char* LevelPilot::phase_name(Phase phase) {
 
 std::string LevelPilot::describe() const {
   std::string line = fmt::format("{} at {:.1f} s", phase_name(phase_), engine_->clock().time);
-  if (phase_ == Phase::Waiting) line += ": " + waiter_.last_reason();
+  if (phase_ == Phase::Waiting) line += fmt::format(": {}", waiter_.last_reason());
   if (vehicle_) {
     const Vec3 at = vehicle_->object().position();
     line += fmt::format(
@@ -90,7 +90,7 @@ std::string LevelPilot::describe() const {
   return line;
 }
 
-void LevelPilot::set_phase(Phase phase, const std::string& why) {
+void LevelPilot::set_phase(Phase phase, std::string_view why) {
   if (phase == phase_) return;
   if (verbose_)
     engine::Log::debug(fmt::format("autopilot: {} -> {}{}{} at {:.1f} s{}", phase_name(phase_),
@@ -142,8 +142,13 @@ void LevelPilot::tick(float dt) {
 }
 
 void LevelPilot::walk() {
-  auto walker = engine_->find_component<engine::FootController>();
-  if (!walker) return;
+  const auto& walkers = walkers_.get(*engine_, [this] {
+    std::vector<engine::Handle<engine::FootController>> found;
+    if (auto walker = engine_->find_component<engine::FootController>()) found.push_back(walker);
+    return found;
+  });
+  if (walkers.empty()) return;
+  engine::FootController* walker = walkers.front().get();
   // What the character walks to is the excavator standing in the yard: the nearest thing it can climb into.
   auto target = nearest(tagged(excavators_, kExcavatorTag), walker->object().position());
   if (!target) {

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/autopilot/CarSwap.h"
@@ -19,6 +20,7 @@
 namespace engine {
 class CarController;
 class Engine;
+class FootController;
 }  // namespace engine
 
 namespace haulroute {
@@ -52,7 +54,7 @@ class LevelPilot {
   double hazard_seconds() const { return hazard_seconds_; }
 
  private:
-  void set_phase(Phase phase, const std::string& why = {});
+  void set_phase(Phase phase, std::string_view why = {});
   void walk();
   void drive(float dt);
   void saw(float dt);
@@ -83,6 +85,7 @@ class LevelPilot {
   std::vector<engine::Handle<engine::GameObject>> trees_done_;
   KeptList<engine::GameObject> trees_;
   KeptList<engine::GameObject> excavators_;
+  KeptList<engine::FootController> walkers_;  // the first one on an active object
   int tree_stops_ = 0;
   int stops_reached_ = 0;  // the game's count of tree stops reached, as last seen
   float last_kmh_ = 0.0f;

@@ -90,6 +90,19 @@ void RouteDriver::rebuild_lengths() {
   cumulative_.assign(points_.size(), 0.0f);
   for (std::size_t i = 1; i < points_.size(); ++i)
     cumulative_[i] = cumulative_[i - 1] + ground_distance(points_[i - 1], points_[i]);
+  // Each inner point's corner: the radius of the arc that fits between the two segments' middles, or none
+  // where the route runs (nearly) straight on.
+  corner_radius_.assign(points_.size(), 0.0f);
+  for (std::size_t i = 1; i + 1 < points_.size(); ++i) {
+    const Vec3 in = flat(points_[i] - points_[i - 1]);
+    const Vec3 out = flat(points_[i + 1] - points_[i]);
+    const float a = glm::length(in), b = glm::length(out);
+    if (a < 1e-3f || b < 1e-3f) continue;
+    const float cos_turn = std::clamp(glm::dot(in, out) / (a * b), -1.0f, 1.0f);
+    const float turn = std::acos(cos_turn);
+    if (turn < 0.02f) continue;
+    corner_radius_[i] = 0.5f * std::min(a, b) / std::tan(0.5f * turn);
+  }
 }
 
 float RouteDriver::remaining() const { return std::max(0.0f, total_length() - progress_); }
@@ -176,15 +189,10 @@ float RouteDriver::corner_limit(float speed) const {
   for (int i = segment_ + 1; i + 1 < static_cast<int>(points_.size()); ++i) {
     const float ahead = cumulative_[i] - progress_;
     if (ahead > horizon) break;
-    const Vec3 in = flat(points_[i] - points_[i - 1]);
-    const Vec3 out = flat(points_[i + 1] - points_[i]);
-    const float a = glm::length(in), b = glm::length(out);
-    if (a < 1e-3f || b < 1e-3f) continue;
-    const float cos_turn = std::clamp(glm::dot(in, out) / (a * b), -1.0f, 1.0f);
-    const float turn = std::acos(cos_turn);
-    if (turn < 0.02f) continue;
+    // No corner here.
+    if (corner_radius_[static_cast<std::size_t>(i)] == 0.0f) continue;
     // A corner cut as the arc that fits between the two segments' middles.
-    const float radius = std::max(tuning_.min_corner_radius, 0.5f * std::min(a, b) / std::tan(0.5f * turn));
+    const float radius = std::max(tuning_.min_corner_radius, corner_radius_[static_cast<std::size_t>(i)]);
     const float corner = std::sqrt(tuning_.lateral_accel * radius);
     const float allowed = std::sqrt(corner * corner + 2.0f * tuning_.braking_decel * std::max(0.0f, ahead));
     limit = std::min(limit, allowed);

@@ -101,6 +101,8 @@ class RouteDriver {
   DriverTuning tuning_;
   std::vector<engine::math::Vec3> points_;
   std::vector<float> cumulative_;  // route distance at each point
+  // The arc radius of each inner point's corner, worked out with the route; 0 where there is no corner.
+  std::vector<float> corner_radius_;
   bool localised_ = false;
   int segment_ = 0;
   float progress_ = 0.0f;

@@ -97,7 +97,8 @@ std::string Screen::label_of(const engine::GameObject& object) {
 }
 
 bool Screen::shown(const engine::Handle<engine::GameObject>& object) {
-  return object && object->active_in_hierarchy();
+  const engine::GameObject* o = object.get();
+  return o && o->active_in_hierarchy();
 }
 
 }  // namespace haulroute

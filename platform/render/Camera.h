@@ -69,6 +69,9 @@ class Camera : public Behaviour {
   }
 
   std::uint64_t creation_order() const { return creation_order_; }
+  // How many cameras the process has made: a list of cameras found before is whole while this stays the
+  // same and none of its handles reads empty.
+  static std::uint64_t made_so_far();
 
  private:
   float field_of_view_ = 60.0f;

@@ -11,26 +11,30 @@ namespace engine {
 PartModel::PartModel(std::string name, std::vector<ModelPart> parts)
     : name_(std::move(name)), parts_(std::move(parts)) {}
 
-math::Vec3 PartModel::min_corner() const {
-  math::Vec3 lo(std::numeric_limits<float>::max());
-  for (const ModelPart& p : parts_)
-    for (int i = 0; i < 8; ++i) {
-      const math::Vec3 corner((i & 1 ? 0.5f : -0.5f) * p.size.x, (i & 2 ? 0.5f : -0.5f) * p.size.y,
-                              (i & 4 ? 0.5f : -0.5f) * p.size.z);
-      lo = glm::min(lo, p.centre + p.rotation * corner);
-    }
-  return parts_.empty() ? math::Vec3(0.0f) : lo;
+const math::Vec3& PartModel::min_corner() const {
+  std::call_once(bounds_found_, [this] { find_bounds(); });
+  return min_corner_;
 }
 
-math::Vec3 PartModel::max_corner() const {
+const math::Vec3& PartModel::max_corner() const {
+  std::call_once(bounds_found_, [this] { find_bounds(); });
+  return max_corner_;
+}
+
+void PartModel::find_bounds() const {
+  if (parts_.empty()) return;
+  math::Vec3 lo(std::numeric_limits<float>::max());
   math::Vec3 hi(std::numeric_limits<float>::lowest());
   for (const ModelPart& p : parts_)
     for (int i = 0; i < 8; ++i) {
       const math::Vec3 corner((i & 1 ? 0.5f : -0.5f) * p.size.x, (i & 2 ? 0.5f : -0.5f) * p.size.y,
                               (i & 4 ? 0.5f : -0.5f) * p.size.z);
-      hi = glm::max(hi, p.centre + p.rotation * corner);
+      const math::Vec3 at = p.centre + p.rotation * corner;
+      lo = glm::min(lo, at);
+      hi = glm::max(hi, at);
     }
-  return parts_.empty() ? math::Vec3(0.0f) : hi;
+  min_corner_ = lo;
+  max_corner_ = hi;
 }
 
 int PartModel::slot_count() const {

@@ -8,6 +8,7 @@
 // as long as anything holds the model.
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -42,14 +43,20 @@ class PartModel {
   const std::string& name() const { return name_; }
   const std::vector<ModelPart>& parts() const { return parts_; }
   // Bounds of the parts' boxes (turned parts count with their turned corners), in the model's frame.
-  math::Vec3 min_corner() const;
-  math::Vec3 max_corner() const;
+  // Worked out at the first ask and kept: the parts never change.
+  const math::Vec3& min_corner() const;
+  const math::Vec3& max_corner() const;
   // The highest slot any part uses, plus one.
   int slot_count() const;
 
  private:
   std::string name_;
   std::vector<ModelPart> parts_;
+  void find_bounds() const;
+
+  mutable std::once_flag bounds_found_;
+  mutable math::Vec3 min_corner_{0.0f};
+  mutable math::Vec3 max_corner_{0.0f};
 };
 
 // Collects parts in a frame that can be moved and turned, for models whose pieces are placed relative to

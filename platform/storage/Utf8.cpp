@@ -1,5 +1,8 @@
 #include "platform/storage/Utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace engine {
 
 std::optional<std::size_t> Utf8::find_invalid(std::string_view text) {
@@ -7,6 +10,15 @@ std::optional<std::size_t> Utf8::find_invalid(std::string_view text) {
   const std::size_t size = text.size();
   std::size_t i = 0;
   while (i < size) {
+    // Eight plain ASCII bytes at a time: the game's own files are nearly all ASCII.
+    if (size - i >= 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, bytes + i, sizeof word);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        i += 8;
+        continue;
+      }
+    }
     const unsigned char lead = bytes[i];
     if (lead < 0x80) {
       ++i;

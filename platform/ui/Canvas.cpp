@@ -11,21 +11,41 @@ namespace engine {
 
 namespace {
 
+// The first enabled component of the type that is not being destroyed; looked for without making a list, as
+// every hit test asks this of each element under the point.
 template <class T>
 Handle<T> enabled_component(const GameObject& object) {
-  for (auto& h : object.get_components<T>())
-    if (h->enabled()) return h;
+  const int count = object.component_count();
+  for (int i = 0; i < count; ++i) {
+    Component& c = object.component(i);
+    if (c.destroy_requested()) continue;
+    if (auto* t = dynamic_cast<T*>(&c); t && t->enabled()) return Handle<T>(t);
+  }
   return {};
 }
 
 bool handles_pointer(const GameObject& object) {
-  return enabled_component<Button>(object) || enabled_component<Toggle>(object) ||
-         enabled_component<Slider>(object) || enabled_component<EventTrigger>(object);
+  const int count = object.component_count();
+  for (int i = 0; i < count; ++i) {
+    Component& c = object.component(i);
+    if (c.destroy_requested()) continue;
+    auto* b = dynamic_cast<Behaviour*>(&c);
+    if (!b || !b->enabled()) continue;
+    if (dynamic_cast<Button*>(b) || dynamic_cast<Toggle*>(b) || dynamic_cast<Slider*>(b) ||
+        dynamic_cast<EventTrigger*>(b))
+      return true;
+  }
+  return false;
 }
 
 bool takes_pointer(const GameObject& object) {
-  for (auto& image : object.get_components<Image>())
-    if (image->enabled() && image->raycast_target()) return true;
+  const int count = object.component_count();
+  for (int i = 0; i < count; ++i) {
+    Component& c = object.component(i);
+    if (c.destroy_requested()) continue;
+    if (auto* image = dynamic_cast<Image*>(&c); image && image->enabled() && image->raycast_target())
+      return true;
+  }
   return handles_pointer(object);
 }
 

@@ -10,8 +10,10 @@
 #include "app/autopilot/RouteDriver.h"
 #include "app/autopilot/SawOperator.h"
 #include "app/autopilot/Screen.h"
+#include "app/autopilot/ShownCamera.h"
 #include "gameplay/Saw_Controller.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventTrigger.h"
@@ -104,7 +106,7 @@ TEST(AutopilotScreen, TapsOnlyWhatIsShownInteractableAndNotCovered) {
   EXPECT_EQ(clicks, 1);
 }
 
-// The bot's lists of buttons, trees and cameras are kept between frames: the scene is searched again only
+// The bot's lists of buttons and trees are kept between frames: the scene is searched again only
 // when it changed, and the kept list is always the one a new search would give.
 TEST(AutopilotKeptList, SearchesAgainOnlyWhenTheSceneChangedOrAHandleDied) {
   Harness h;
@@ -149,6 +151,53 @@ TEST(AutopilotKeptList, SearchesAgainOnlyWhenTheSceneChangedOrAHandleDied) {
   GameObject& shop = ui_element(menu, "Shop", {300.0f, 100.0f}, {0.0f, 200.0f});
   auto& shop_button = shop.add_component<Button>();
   EXPECT_EQ(screen.button_named("Shop"), Handle<Button>(shop_button));
+}
+
+// The camera the player looks through is the last full-screen one drawn. The bot keeps the scene's cameras
+// between frames; a camera made, destroyed, switched, hidden, re-ordered or shrunk since must show at once,
+// or the frames counted with the camera in a collider would be counted for a camera no longer on screen.
+TEST(AutopilotShownCamera, FollowsEveryChangeToTheCamerasWithoutSearchingEachFrame) {
+  Harness h;
+  Engine& e = h.engine();
+  auto& main = e.create_object("Main").add_component<Camera>();
+  auto& map = e.create_object("Map").add_component<Camera>();
+  map.set_depth(5.0f);
+  map.set_viewport({0.7f, 0.7f, 0.3f, 0.3f});  // a corner view never counts
+  h.run_frames(1);
+
+  haulroute::ShownCamera shown;
+  EXPECT_EQ(shown.get(e), &main);
+  h.run_frames(3);
+  EXPECT_EQ(shown.get(e), &main);
+  EXPECT_EQ(shown.searches(), 1) << "nothing changed";
+
+  // A camera added to an object already in the scene leaves the scene's version as it was.
+  GameObject& chase_object = e.create_object("Chase");
+  h.run_frames(1);
+  EXPECT_EQ(shown.get(e), &main);
+  auto& chase = chase_object.add_component<Camera>();
+  EXPECT_EQ(shown.get(e), &chase) << "a camera made since, at the same depth, draws last";
+  chase.set_enabled(false);
+  EXPECT_EQ(shown.get(e), &main) << "a switched-off camera";
+  chase.set_enabled(true);
+  chase_object.set_active(false);
+  EXPECT_EQ(shown.get(e), &main) << "a camera on a hidden object";
+  chase_object.set_active(true);
+  main.set_depth(1.0f);
+  EXPECT_EQ(shown.get(e), &main) << "a higher depth draws over a later camera";
+  map.set_viewport({0.0f, 0.0f, 1.0f, 1.0f});
+  EXPECT_EQ(shown.get(e), &map) << "the corner view made full-screen";
+  e.destroy(map.object());
+  h.run_frames(1);
+  EXPECT_EQ(shown.get(e), &main) << "a destroyed camera";
+  const int searches = shown.searches();
+  h.run_frames(3);
+  EXPECT_EQ(shown.get(e), &main);
+  EXPECT_EQ(shown.searches(), searches);
+  e.destroy(main.object());
+  e.destroy(chase_object);
+  h.run_frames(1);
+  EXPECT_EQ(shown.get(e), nullptr);
 }
 
 TEST(FootWalker, WalksToPointsAheadBehindAndAside) {
