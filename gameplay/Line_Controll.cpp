@@ -19,7 +19,11 @@ engine::Sequence Line_Controll::Delay_Call() {
 
 void Line_Controll::on_frame() {
   if (!ok || !points.is_set()) return;
-  for (i = 0; i < points.Length(); ++i) lr->set_position(i, points[i]->position());
+  const int count = points.Length();
+  i = 0;
+  if (count == 0) return;
+  engine::LineRenderer& line = *lr;
+  for (; i < count; ++i) line.set_position(i, points[i]->position());
 }
 
 void Line_Controll::SetUpLine(const PointList& route) {

@@ -57,18 +57,18 @@ void DestroyQueue::flush(Host& host) {
         if (!r.object->doomed_) tops.push_back(r.object);
         mark(*r.object, host, objects);
       } else if (auto* c = static_cast<Component*>(r.target)) {
-        if (auto* b = dynamic_cast<Behaviour*>(c)) host.doomed(*b);
+        if (auto* b = ComponentCast<Behaviour>::cast(c)) host.doomed(*b);
         components.push_back(c);
       }
     }
     // Tell every behaviour while everything still exists.
     for (Component* c : components)
-      if (auto* b = dynamic_cast<Behaviour*>(c)) host.farewell(*b);
+      if (auto* b = ComponentCast<Behaviour>::cast(c)) host.farewell(*b);
     // By index: a farewell may add objects and components, never free them before the next batch.
     for (std::size_t i = 0; i < objects.size(); ++i) {
       GameObject* g = objects[i];
       for (std::size_t k = 0; k < g->components_.size(); ++k)
-        if (auto* b = dynamic_cast<Behaviour*>(g->components_[k].get())) host.farewell(*b);
+        if (auto* b = ComponentCast<Behaviour>::cast(g->components_[k].get())) host.farewell(*b);
     }
     host.batch_told();
     // Free them: handles read as empty from here on.
@@ -97,7 +97,7 @@ void DestroyQueue::mark(GameObject& top, Host& host, std::vector<GameObject*>& d
         doomed.push_back(&o);
         for (const auto& c : o.components_) {
           GameObject::flag_destroy_requested(*c);
-          if (auto* b = dynamic_cast<Behaviour*>(c.get())) host.doomed(*b);
+          if (auto* b = ComponentCast<Behaviour>::cast(c.get())) host.doomed(*b);
         }
         return true;
       },

@@ -73,7 +73,7 @@ void Engine::destroy(GameObject& object) { destroys_.request(object); }
 void Engine::destroy(Component& component) {
   // A behaviour asked to go is called no more; it hears of it at the end of the frame.
   if (destroys_.request(component))
-    if (auto* b = dynamic_cast<Behaviour*>(&component)) lifecycle_.doomed(*b);
+    if (auto* b = ComponentCast<Behaviour>::cast(&component)) lifecycle_.doomed(*b);
 }
 
 void Engine::destroy(GameObject& object, float delay_seconds) {

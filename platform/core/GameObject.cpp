@@ -145,7 +145,7 @@ void GameObject::attach(std::unique_ptr<Component> component, unsigned hooks) {
   Component& ref = *component;
   ref.object_ = this;
   components_.push_back(std::move(component));
-  if (auto* b = dynamic_cast<Behaviour*>(&ref)) graph_->behaviour_attached(*b, hooks);
+  if (auto* b = ComponentCast<Behaviour>::cast(&ref)) graph_->behaviour_attached(*b, hooks);
 }
 
 void GameObject::set_layer(int layer) {

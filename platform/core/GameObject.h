@@ -8,6 +8,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Component.h"
+#include "platform/core/ComponentCast.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Object.h"
 #include "platform/core/SceneGraph.h"
@@ -150,7 +151,7 @@ class GameObject : public Object {
   Handle<T> get_component() const {
     for (const auto& c : components_)
       if (!c->destroy_requested())
-        if (auto* t = dynamic_cast<T*>(c.get())) return Handle<T>(t);
+        if (auto* t = ComponentCast<T>::cast(c.get())) return Handle<T>(t);
     return {};
   }
   template <class T>
@@ -158,7 +159,7 @@ class GameObject : public Object {
     std::vector<Handle<T>> out;
     for (const auto& c : components_)
       if (!c->destroy_requested())
-        if (auto* t = dynamic_cast<T*>(c.get())) out.emplace_back(t);
+        if (auto* t = ComponentCast<T>::cast(c.get())) out.emplace_back(t);
     return out;
   }
   // This object first, then its descendants depth first.

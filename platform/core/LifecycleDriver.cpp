@@ -38,7 +38,7 @@ void LifecycleDriver::objects_changed(const std::vector<GameObject*>& changed) {
   // Every list first, so that they are right before any callback runs.
   for (GameObject* o : changed)
     for (int i = 0; i < o->component_count(); ++i)
-      if (auto* b = dynamic_cast<Behaviour*>(&o->component(i))) sync(*b);
+      if (auto* b = ComponentCast<Behaviour>::cast(&o->component(i))) sync(*b);
   if (held_) return;
   // Callbacks may flip objects again; each step re-checks the object's state before acting on it.
   std::vector<Handle<GameObject>> handles(changed.begin(), changed.end());
@@ -56,7 +56,7 @@ void LifecycleDriver::activate(GameObject& object) {
   Handle<GameObject> keep(object);
   for (int i = 0; keep && i < object.component_count(); ++i) {
     if (!object.active_in_hierarchy()) return;
-    if (auto* b = dynamic_cast<Behaviour*>(&object.component(i))) create_and_enable(*b);
+    if (auto* b = ComponentCast<Behaviour>::cast(&object.component(i))) create_and_enable(*b);
   }
 }
 
@@ -64,7 +64,7 @@ void LifecycleDriver::deactivate(GameObject& object) {
   Handle<GameObject> keep(object);
   for (int i = 0; keep && i < object.component_count(); ++i) {
     if (object.active_in_hierarchy()) return;
-    if (auto* b = dynamic_cast<Behaviour*>(&object.component(i))) deliver(*b, LifeEvent::Disable);
+    if (auto* b = ComponentCast<Behaviour>::cast(&object.component(i))) deliver(*b, LifeEvent::Disable);
   }
   // Leaving the active hierarchy ends the object's sequences for good.
   if (keep && !object.active_in_hierarchy()) sequences_.stop_on(object);

@@ -70,7 +70,7 @@ void SceneGraph::free(const std::vector<GameObject*>& doomed) {
     attached_while_destroying_ = false;
     for (GameObject* g : doomed)
       for (int i = 0; i < g->component_count(); ++i)
-        if (auto* b = dynamic_cast<Behaviour*>(&g->component(i)); b && !LifecycleDriver::gone(*b))
+        if (auto* b = ComponentCast<Behaviour>::cast(&g->component(i)); b && !LifecycleDriver::gone(*b))
           lifecycle_.drop(*b);
   }
   std::erase_if(objects_, [](const auto& p) { return DestroyQueue::let_go(*p); });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 #include "platform/core/Engine.h"
 
@@ -27,7 +28,23 @@ std::vector<Handle<Camera>> Camera::drawing_order(Engine& engine) {
 
 std::vector<Handle<Camera>> Camera::drawing_order(std::vector<Handle<Camera>> cameras) {
   std::erase_if(cameras, [](const Handle<Camera>& c) { return !c || !c->is_active_and_enabled(); });
-  std::stable_sort(cameras.begin(), cameras.end(), before_in_drawing_order);
+  // A scene has a handful of cameras, asked for every frame: an insertion sort orders them as the stable
+  // sort does, without the stable sort's buffer. A NaN depth orders nothing strictly, so it keeps the
+  // stable sort's answer.
+  const bool few = cameras.size() <= 16 && std::none_of(cameras.begin(), cameras.end(),
+                                                        [](const auto& c) { return std::isnan(c->depth()); });
+  if (!few) {
+    std::stable_sort(cameras.begin(), cameras.end(), before_in_drawing_order);
+    return cameras;
+  }
+  for (std::size_t i = 1; i < cameras.size(); ++i) {
+    if (!before_in_drawing_order(cameras[i], cameras[i - 1])) continue;
+    Handle<Camera> moving = std::move(cameras[i]);
+    std::size_t j = i;
+    for (; j > 0 && before_in_drawing_order(moving, cameras[j - 1]); --j)
+      cameras[j] = std::move(cameras[j - 1]);
+    cameras[j] = std::move(moving);
+  }
   return cameras;
 }
 

@@ -22,10 +22,6 @@ std::size_t LineRenderer::checked(int index) const {
   return static_cast<std::size_t>(index);
 }
 
-void LineRenderer::set_position(int index, const math::Vec3& position) {
-  positions_[checked(index)] = position;
-}
-
 math::Vec3 LineRenderer::get_position(int index) const { return positions_[checked(index)]; }
 
 }  // namespace engine

@@ -18,7 +18,13 @@ class LineRenderer : public Behaviour {
   // std::invalid_argument.
   void set_position_count(int count);
   // A bad index throws std::out_of_range naming the index, the vertex count and the object.
-  void set_position(int index, const math::Vec3& position);
+  void set_position(int index, const math::Vec3& position) {
+    // Asked for every vertex of a moving line each frame, so the good case stays inline.
+    if (index >= 0 && static_cast<std::size_t>(index) < positions_.size())
+      positions_[static_cast<std::size_t>(index)] = position;
+    else
+      positions_[checked(index)] = position;
+  }
   math::Vec3 get_position(int index) const;
   // Replaces every vertex; the count follows.
   void set_positions(std::vector<math::Vec3> positions) { positions_ = std::move(positions); }

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
@@ -40,6 +42,29 @@ TEST(RenderCamera, ActiveIsTheHighestDepthEnabledCameraOnAnActiveObjectFirstCrea
   EXPECT_EQ(Camera::active(e), &hidden);
   for (Camera* c : {&low, &second, &hidden}) c->object().set_active(false);
   EXPECT_FALSE(Camera::active(e)) << "no camera left";
+}
+
+// Cameras come in object order, not drawing order: the order must be ascending depth, ties in creation order,
+// for small scenes and for large ones alike.
+TEST(RenderCamera, DrawingOrderSortsByDepthThenCreation) {
+  const std::vector<std::vector<float>> cases = {
+      {2, 1, 2, 0}, {3, 3, 3}, {5, 4, 3, 2, 1, 0}, {1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1,
+                                                    0, 1, 0, 1, 0, 1, 0, 1, 0},  // past the few-camera path
+  };
+  for (const auto& depths : cases) {
+    Harness h;
+    std::vector<Camera*> made;
+    for (std::size_t i = 0; i < depths.size(); ++i) {
+      made.push_back(&h.engine().create_object("C" + std::to_string(i)).add_component<Camera>());
+      made.back()->set_depth(depths[i]);
+    }
+    std::vector<Camera*> expected = made;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+    std::vector<Camera*> order;
+    for (auto& c : Camera::drawing_order(h.engine())) order.push_back(c.get());
+    EXPECT_EQ(order, expected) << depths.size() << " cameras";
+  }
 }
 
 TEST(RenderCamera, ViewportIsClampedToTheScreen) {
