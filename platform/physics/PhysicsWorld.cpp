@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <tuple>
 
@@ -156,6 +157,51 @@ struct PairFilter : btOverlapFilterCallback {
   }
 };
 
+// Bullet's world, with two of its passes over every object narrowed to the objects that can take part in
+// them: static colliders never move and sleep from the moment they are added (nothing wakes a static
+// object), so only bodies and their triggers, the `movers`, get their bounds updated or their kinematic
+// state saved. The bounds are updated in the world's own order, which decides the broadphase tree.
+class MoverWorld : public btDiscreteDynamicsWorld {
+ public:
+  MoverWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+             btCollisionConfiguration* configuration, const std::vector<const btCollisionObject*>& movers)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), movers_(movers) {}
+
+  void updateAabbs() override {
+    if (m_forceUpdateAllAabbs) {
+      btDiscreteDynamicsWorld::updateAabbs();
+      return;
+    }
+    assert(active_objects() == movers_.size() && "only movers are ever active");
+    // Removing an object moves the last one into its place, so the order is looked up every time.
+    order_.assign(movers_.begin(), movers_.end());
+    std::sort(order_.begin(), order_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+      return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+    });
+    for (const btCollisionObject* object : order_)
+      if (object->isActive()) updateSingleAabb(const_cast<btCollisionObject*>(object));
+  }
+
+ protected:
+  void saveKinematicState(btScalar step) override {
+    for (const btCollisionObject* object : movers_) {
+      btRigidBody* body = btRigidBody::upcast(const_cast<btCollisionObject*>(object));
+      if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+        body->saveKinematicState(step);
+    }
+  }
+
+ private:
+  std::size_t active_objects() const {
+    std::size_t active = 0;
+    for (int i = 0; i < m_collisionObjects.size(); ++i) active += m_collisionObjects[i]->isActive() ? 1 : 0;
+    return active;
+  }
+
+  const std::vector<const btCollisionObject*>& movers_;
+  std::vector<const btCollisionObject*> order_;
+};
+
 // The nearest hit along a ray among the objects the broadphase finds, after the caller's filter. Boxes and
 // spheres are intersected exactly: Bullet's iterative ray-versus-convex test loses hits on large boxes (a
 // road kilometres long); other shapes use Bullet's test.
@@ -178,6 +224,12 @@ class RayQuery : public btBroadphaseRayCallback {
 
   void consider(const btCollisionObject* object) {
     if (accepts(object)) test(object, object->getCollisionShape(), object->getWorldTransform(), -1);
+  }
+
+  // An object that moves: only where the broadphase would have offered it.
+  void consider_moving(const btCollisionObject* object) {
+    if (accepts(object) && !culled(object))
+      test(object, object->getCollisionShape(), object->getWorldTransform(), -1);
   }
 
   // Whether the broadphase culls this object's bounds away from the ray, exactly as its tree walk does.
@@ -381,8 +433,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       configuration_.get())),
+      world_(std::make_unique<MoverWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                          configuration_.get(), movers_)),
       pair_filter_(std::make_unique<PairFilter>()),
       ray_grid_(std::make_unique<StaticColliderGrid>()) {
   world_->setGravity(engine::to_bullet(gravity_));
@@ -416,6 +468,7 @@ void PhysicsWorld::set_gravity(const math::Vec3& gravity) {
 void PhysicsWorld::fixed_step(float dt) {
   sync();
   apply_forces(dt);
+  if (movers_stale_) refresh_movers();
   stepping_ = true;
   // One internal step of exactly dt: Bullet's own accumulator never splits or skips an engine step.
   world_->stepSimulation(dt, 1, dt);
@@ -591,7 +644,7 @@ void PhysicsWorld::remove_from_bullet(BodyRecord& record) {
   }
   world_->removeRigidBody(record.body->bullet_body());
   record.in_bullet = false;
-  ray_movers_stale_ = true;
+  movers_stale_ = true;
 }
 
 void PhysicsWorld::unplace(ColliderRecord& record) {
@@ -717,7 +770,7 @@ void PhysicsWorld::rebuild_body(BodyRecord& record) {
   bt.setUserPointer(&record);
   const int group = record.kinematic ? kKinematicGroup : kDynamicGroup;
   world_->addRigidBody(&bt, group, mask_for(group));
-  ray_movers_stale_ = true;
+  movers_stale_ = true;
   record.in_bullet = true;
   record.needs_rebuild = false;
   record.depth = depth_of(body.object());
@@ -1075,11 +1128,10 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const math::Vec3& origin, const 
   if (dirty_ && !stepping_) rebuild();
   const btVector3 from = engine::to_bullet(origin);
   const btVector3 to = engine::to_bullet(origin + direction / length * max_distance);
-  if (ray_grid_stale_ || ray_movers_stale_ || ray_grid_->worn()) refresh_ray_sets();
+  if (ray_grid_stale_ || movers_stale_ || ray_grid_->worn()) refresh_ray_sets();
   RayQuery query(from, to, include_triggers, ignore);
   ray_grid_->visit_ray(from, to, [&](const btCollisionObject* object) { query.consider(object); });
-  for (const btCollisionObject* object : ray_movers_)
-    if (!query.culled(object)) query.consider(object);
+  for (const btCollisionObject* object : movers_) query.consider_moving(object);
   if (query.order_matters()) {
     // The broadphase's own walk decides between equal hits, as it always has.
     query = RayQuery(from, to, include_triggers, ignore);
@@ -1099,7 +1151,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const math::Vec3& origin, const 
 
 void PhysicsWorld::ray_grid_add(ColliderRecord& record) {
   if (record.body) {
-    ray_movers_stale_ = true;
+    movers_stale_ = true;
     return;
   }
   if (!ray_grid_stale_) record.ray_slot = ray_grid_->add(record.own.get());
@@ -1107,7 +1159,7 @@ void PhysicsWorld::ray_grid_add(ColliderRecord& record) {
 
 void PhysicsWorld::ray_grid_remove(ColliderRecord& record) {
   if (record.body) {
-    ray_movers_stale_ = true;
+    movers_stale_ = true;
     return;
   }
   if (!ray_grid_stale_) ray_grid_->remove(record.ray_slot);
@@ -1125,14 +1177,16 @@ void PhysicsWorld::refresh_ray_sets() {
     ray_grid_->build(statics);
     ray_grid_stale_ = false;
   }
-  if (ray_movers_stale_) {
-    ray_movers_.clear();
-    for (const auto& c : colliders_)
-      if (c->own && c->body) ray_movers_.push_back(c->own.get());
-    for (const auto& b : bodies_)
-      if (b->in_bullet) ray_movers_.push_back(b->body->bullet_body());
-    ray_movers_stale_ = false;
-  }
+  if (movers_stale_) refresh_movers();
+}
+
+void PhysicsWorld::refresh_movers() {
+  movers_.clear();
+  for (const auto& c : colliders_)
+    if (c->own && c->body) movers_.push_back(c->own.get());
+  for (const auto& b : bodies_)
+    if (b->in_bullet) movers_.push_back(b->body->bullet_body());
+  movers_stale_ = false;
 }
 
 namespace {

@@ -138,6 +138,7 @@ class PhysicsWorld : public EngineSystem {
   void ray_grid_add(ColliderRecord& record);
   void ray_grid_remove(ColliderRecord& record);
   void refresh_ray_sets();
+  void refresh_movers();
 
   Engine& engine_;
   std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
@@ -159,12 +160,13 @@ class PhysicsWorld : public EngineSystem {
   std::unordered_map<const GameObject*, std::vector<ColliderRecord*>> records_of_;
   std::uint64_t seen_hierarchy_version_ = 0;
   // What rays test: static colliders and static triggers by where they stand (kept up to date as they are
-  // placed, removed and moved), everything that moves with a body (bodies, their triggers) one by one,
-  // listed again before the next ray whenever one of them enters or leaves Bullet's world.
+  // placed, removed and moved), and one by one the movers: everything that moves with a body (bodies, their
+  // triggers), listed again before the next ray or step whenever one of them enters or leaves Bullet's
+  // world. Bullet's step updates the bounds of the movers only.
   std::unique_ptr<StaticColliderGrid> ray_grid_;
-  std::vector<const btCollisionObject*> ray_movers_;
+  std::vector<const btCollisionObject*> movers_;
   bool ray_grid_stale_ = true;
-  bool ray_movers_stale_ = true;
+  bool movers_stale_ = true;
   math::Vec3 gravity_{0.0f, -9.81f, 0.0f};
   std::uint64_t next_order_ = 1;
   std::uint64_t next_generation_ = 1;

@@ -29,12 +29,9 @@ void StaticColliderGrid::clear() {
   rows_ = 0;
 }
 
-std::uint32_t StaticColliderGrid::next_stamp() {
-  if (++stamp_ == 0) {
-    std::fill(stamps_.begin(), stamps_.end(), 0u);
-    stamp_ = 1;
-  }
-  return stamp_;
+void StaticColliderGrid::restamp() {
+  std::fill(stamps_.begin(), stamps_.end(), 0u);
+  stamp_ = 1;
 }
 
 void StaticColliderGrid::build(const std::vector<const btCollisionObject*>& objects) {
@@ -125,26 +122,6 @@ void StaticColliderGrid::remove(int slot) {
   entries_[slot].object = nullptr;
   ++removed_;
   added_.erase(std::remove(added_.begin(), added_.end(), static_cast<std::uint32_t>(slot)), added_.end());
-}
-
-bool StaticColliderGrid::worn() const { return added_.size() > 32 || removed_ > 64 + entries_.size() / 2; }
-
-bool StaticColliderGrid::segment_meets(const btVector3& from, const btVector3& delta, const Entry& e) const {
-  float enter = 0.0f;
-  float leave = 1.0f;
-  for (int k = 0; k < 3; ++k) {
-    if (delta[k] == 0.0f) {
-      if (from[k] < e.min[k] || from[k] > e.max[k]) return false;
-      continue;
-    }
-    float a = (e.min[k] - from[k]) / delta[k];
-    float b = (e.max[k] - from[k]) / delta[k];
-    if (a > b) std::swap(a, b);
-    enter = std::max(enter, a);
-    leave = std::min(leave, b);
-    if (enter > leave) return false;
-  }
-  return true;
 }
 
 bool StaticColliderGrid::footprint_meets_cell(const btCollisionObject& object, const btVector3& half, int i,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/physics/BulletBridge.h"
@@ -30,7 +31,7 @@ class StaticColliderGrid {
   int add(const btCollisionObject* object);
   void remove(int slot);
   // Enough added or removed since build() that the rays would be quicker after building again.
-  bool worn() const;
+  bool worn() const { return added_.size() > 32 || removed_ > 64 + entries_.size() / 2; }
 
   std::size_t size() const { return entries_.size() - removed_; }
 
@@ -45,10 +46,21 @@ class StaticColliderGrid {
     btVector3 max;
   };
 
+  // A segment with its slopes worked out once for all the bounds it is tested against.
+  struct Segment {
+    float from[3];
+    float inverse[3];  // 1 / delta, or 0 along an axis it does not move on
+    bool still[3];
+  };
+
   Entry entry_of(const btCollisionObject* object) const;
-  bool segment_meets(const btVector3& from, const btVector3& delta, const Entry& entry) const;
+  static bool segment_meets(const Segment& segment, const Entry& entry);
   bool footprint_meets_cell(const btCollisionObject& object, const btVector3& half, int i, int k) const;
-  std::uint32_t next_stamp();
+  std::uint32_t next_stamp() {
+    if (++stamp_ == 0) restamp();
+    return stamp_;
+  }
+  void restamp();
 
   std::vector<Entry> entries_;
   std::vector<std::uint32_t> stamps_;  // per entry: the query that last offered it
@@ -69,19 +81,26 @@ template <class F>
 void StaticColliderGrid::visit_ray(const btVector3& from, const btVector3& to, F&& visit) {
   const std::uint32_t stamp = next_stamp();
   const btVector3 delta = to - from;
+  Segment segment;
+  for (int k = 0; k < 3; ++k) {
+    segment.from[k] = from[k];
+    segment.still[k] = delta[k] == 0.0f;
+    segment.inverse[k] = segment.still[k] ? 0.0f : 1.0f / delta[k];
+  }
   auto offer = [&](std::uint32_t index) {
     if (stamps_[index] == stamp) return;
     stamps_[index] = stamp;
     const Entry& e = entries_[index];
-    if (e.object && segment_meets(from, delta, e)) visit(e.object);
+    if (e.object && segment_meets(segment, e)) visit(e.object);
   };
   for (std::uint32_t index : wide_) offer(index);
   for (std::uint32_t index : added_) offer(index);
   if (columns_ == 0) return;
   const float inv = 1.0f / cell_;
   const auto cell_of = [&](float v, float origin, int count) {
-    const float c = std::floor((v - origin) * inv);
+    const float c = (v - origin) * inv;
     if (!(c >= 0.0f)) return 0;  // also NaN
+    // Cutting off the fraction of a number not below zero rounds it down.
     return c >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(c);
   };
   const float x_low = std::min(from.x(), to.x());
@@ -118,17 +137,35 @@ void StaticColliderGrid::visit_ray(const btVector3& from, const btVector3& to, F
   const int first = along_x ? i0 : k0;
   const int last = along_x ? i1 : k1;
   const int minor_count = along_x ? rows_ : columns_;
+  const float per_major = 1.0f / d_major;
   for (int m = first; m <= last; ++m) {
     const float a = m == first ? low_major : origin_major + cell_ * static_cast<float>(m) - kRayPad;
     const float b = m == last ? high_major : origin_major + cell_ * static_cast<float>(m + 1) + kRayPad;
-    const float ta = std::clamp((a - start_major) / d_major, 0.0f, 1.0f);
-    const float tb = std::clamp((b - start_major) / d_major, 0.0f, 1.0f);
+    const float ta = std::clamp((a - start_major) * per_major, 0.0f, 1.0f);
+    const float tb = std::clamp((b - start_major) * per_major, 0.0f, 1.0f);
     const float ma = start_minor + ta * d_minor;
     const float mb = start_minor + tb * d_minor;
     const int n0 = cell_of(std::min(ma, mb) - kRayPad, origin_minor, minor_count);
     const int n1 = cell_of(std::max(ma, mb) + kRayPad, origin_minor, minor_count);
     for (int n = n0; n <= n1; ++n) along_x ? visit_cell(m, n) : visit_cell(n, m);
   }
+}
+
+inline bool StaticColliderGrid::segment_meets(const Segment& s, const Entry& e) {
+  float enter = 0.0f;
+  float leave = 1.0f;
+  for (int k = 0; k < 3; ++k) {
+    if (s.still[k]) {
+      if (s.from[k] < e.min[k] || s.from[k] > e.max[k]) return false;
+      continue;
+    }
+    float a = (e.min[k] - s.from[k]) * s.inverse[k];
+    float b = (e.max[k] - s.from[k]) * s.inverse[k];
+    if (a > b) std::swap(a, b);
+    enter = std::max(enter, a);
+    leave = std::min(leave, b);
+  }
+  return enter <= leave;
 }
 
 }  // namespace engine
