@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -185,6 +186,23 @@ class SceneRenderer::ViewVolume {
   float reach_ = 0.0f;  // 0: no fog
 };
 
+// A box round what a draw covers: the lamps and beams whose reach comes into it are the ones it is lit by.
+struct SceneRenderer::Bounds {
+  glm::vec3 low{std::numeric_limits<float>::max()};
+  glm::vec3 high{std::numeric_limits<float>::lowest()};
+  void add(const glm::vec3& centre, float radius) {
+    low = glm::min(low, centre - glm::vec3(radius));
+    high = glm::max(high, centre + glm::vec3(radius));
+  }
+  void add(const Bounds& other) {
+    low = glm::min(low, other.low);
+    high = glm::max(high, other.high);
+  }
+  bool reached_by(const glm::vec3& centre, float radius) const {
+    return glm::distance(glm::clamp(centre, low, high), centre) <= radius;
+  }
+};
+
 struct SceneRenderer::Draw {
   const Batch* batch = nullptr;
   std::uint32_t first = 0;  // the index range drawn, all of the batch's or a run of its chunks
@@ -193,6 +211,7 @@ struct SceneRenderer::Draw {
   GLsizei instances = 0;
   bool own_instances = false;  // from view_instance_buffer_
   bool counted = false;        // the first draw of its batch, which counts its instances
+  Bounds bounds;               // of the instances or chunks drawn
 };
 
 struct SceneRenderer::LightData {
@@ -655,7 +674,11 @@ void SceneRenderer::select(const FrameScene& scene, const ViewVolume& volume, co
                            std::vector<Draw>& draws) {
   draws.clear();
   view_instances_.clear();
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;  // first index, end
+  struct Run {
+    std::uint32_t first, end;  // indices
+    Bounds bounds;
+  };
+  std::vector<Run> runs;
   for (const Batch& b : scene.opaque) {
     if (!wanted(b)) continue;
     const std::vector<MeshChunk>& chunks = b.mesh->chunks();
@@ -669,32 +692,40 @@ void SceneRenderer::select(const FrameScene& scene, const ViewVolume& volume, co
       auto chunk = std::lower_bound(chunks.begin(), chunks.end(), b.first,
                                     [](const MeshChunk& c, std::uint32_t at) { return c.first < at; });
       for (; chunk != chunks.end() && chunk->first + chunk->count <= end; ++chunk) {
-        if (!volume.sees(glm::vec3(model * glm::vec4(chunk->centre, 1.0f)), chunk->radius * scale)) continue;
-        if (!runs.empty() && chunk->first - runs.back().second <= kRunGap)
-          runs.back().second = chunk->first + chunk->count;
-        else
-          runs.emplace_back(chunk->first, chunk->first + chunk->count);
+        const glm::vec3 centre(model * glm::vec4(chunk->centre, 1.0f));
+        const float radius = chunk->radius * scale;
+        if (!volume.sees(centre, radius)) continue;
+        if (runs.empty() || chunk->first - runs.back().end > kRunGap)
+          runs.push_back({chunk->first, chunk->first, Bounds{}});
+        runs.back().end = chunk->first + chunk->count;
+        runs.back().bounds.add(centre, radius);
       }
       while (runs.size() > kMostRuns) {
         std::size_t join = 0;
         for (std::size_t i = 1; i + 1 < runs.size(); ++i)
-          if (runs[i + 1].first - runs[i].second < runs[join + 1].first - runs[join].second) join = i;
-        runs[join].second = runs[join + 1].second;
+          if (runs[i + 1].first - runs[i].end < runs[join + 1].first - runs[join].end) join = i;
+        runs[join].end = runs[join + 1].end;
+        runs[join].bounds.add(runs[join + 1].bounds);
         runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(join) + 1);
       }
-      for (std::size_t i = 0; i < runs.size(); ++i)
-        draws.push_back(
-            {&b, runs[i].first, runs[i].second - runs[i].first, b.first_instance, 1, false, i == 0});
+      for (std::size_t i = 0; i < runs.size(); ++i) {
+        draws.push_back({&b, runs[i].first, runs[i].end - runs[i].first, b.first_instance, 1, false, i == 0,
+                         runs[i].bounds});
+      }
       continue;
     }
     std::size_t seen = 0;
+    Bounds bounds;
     for (std::size_t k = 0; k < b.instances.size(); ++k) {
       const glm::vec4& sphere = scene.spheres[b.first_instance + k];
-      if (volume.sees(glm::vec3(sphere), sphere.w)) ++seen;
+      if (!volume.sees(glm::vec3(sphere), sphere.w)) continue;
+      ++seen;
+      bounds.add(glm::vec3(sphere), sphere.w);
     }
     if (seen == 0) continue;
     if (seen == b.instances.size()) {
-      draws.push_back({&b, b.first, b.count, b.first_instance, static_cast<GLsizei>(seen), false, true});
+      draws.push_back(
+          {&b, b.first, b.count, b.first_instance, static_cast<GLsizei>(seen), false, true, bounds});
       continue;
     }
     const std::size_t first = view_instances_.size() / kInstanceFloats;
@@ -706,7 +737,7 @@ void SceneRenderer::select(const FrameScene& scene, const ViewVolume& volume, co
           static_cast<std::ptrdiff_t>((b.first_instance + k) * static_cast<std::size_t>(kInstanceFloats));
       view_instances_.insert(view_instances_.end(), at, at + kInstanceFloats);
     }
-    draws.push_back({&b, b.first, b.count, first, static_cast<GLsizei>(seen), true, true});
+    draws.push_back({&b, b.first, b.count, first, static_cast<GLsizei>(seen), true, true, bounds});
   }
   if (!view_instances_.empty()) {
     glBindBuffer(GL_ARRAY_BUFFER, view_instance_buffer_);
@@ -745,14 +776,16 @@ void SceneRenderer::point_instances(std::size_t first_instance, GLuint buffer) {
   glVertexAttribDivisor(12, 1);
 }
 
-void SceneRenderer::bind_material(const engine::Material* material) {
+bool SceneRenderer::bind_material(const engine::Material* material) {
   const engine::Material& m = material ? *material : *default_material_;
   const glm::vec2 scale = m.texture_scale(engine::Material::kMainTexture);
   const glm::vec2 offset = m.texture_offset(engine::Material::kMainTexture);
   glUniform4f(lit_at_.uv_transform, scale.x, scale.y, offset.x, offset.y);
-  glUniform1f(lit_at_.unlit, unlit(m) ? 1.0f : 0.0f);
+  const bool lit = !unlit(m);
+  glUniform1f(lit_at_.unlit, lit ? 0.0f : 1.0f);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, textures_.get(m.main_texture()));
+  return lit;
 }
 
 const GlProgram& SceneRenderer::sky_for(float night) const {
@@ -833,19 +866,40 @@ void SceneRenderer::draw_camera(engine::Engine& engine, const engine::Camera& ca
   glUniformMatrix4fv(lit_at_.shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadow_matrix_));
   glUniform2f(lit_at_.shadow, scene.sun_casts && shadow_size_ > 0 ? 1.0f : 0.0f,
               1.0f / static_cast<float>(std::max(shadow_size_, 1)));
-  const int light_count = static_cast<int>(scene.lights.size());
-  glUniform1i(lit_at_.light_count, light_count);
-  if (light_count > 0) {
-    std::vector<glm::vec4> positions, colours, spots;
-    for (const LightData& l : scene.lights) {
-      positions.push_back(l.position);
-      colours.push_back(l.colour);
-      spots.push_back(l.spot);
-    }
-    glUniform4fv(lit_at_.light_position, light_count, glm::value_ptr(positions[0]));
-    glUniform4fv(lit_at_.light_colour, light_count, glm::value_ptr(colours[0]));
-    glUniform4fv(lit_at_.light_spot, light_count, glm::value_ptr(spots[0]));
-  }
+  const ViewVolume volume(view_projection, camera.object().position(), scene.fog.a);
+  // Each draw is shaded with the lights that reach it: the directional ones and the lamps and beams whose
+  // range comes into its bounds (the shader's light loop stops at the count). The order of the scene's
+  // lights is kept, so a shadow-casting sun stays the first. Unlit draws get none.
+  std::vector<const LightData*> in_view;
+  for (const LightData& l : scene.lights)
+    if (l.position.w == 0.0f || volume.sees(glm::vec3(l.position), l.colour.a)) in_view.push_back(&l);
+  const auto reaching = [&](const Bounds& bounds) {
+    std::uint32_t lights = 0;
+    for (std::size_t i = 0; i < in_view.size(); ++i)
+      if (in_view[i]->position.w == 0.0f ||
+          bounds.reached_by(glm::vec3(in_view[i]->position), in_view[i]->colour.a))
+        lights |= 1U << i;
+    return lights;
+  };
+  std::optional<std::uint32_t> lights_set;
+  const auto set_lights = [&](std::uint32_t lights) {
+    if (lights_set == lights) return;
+    lights_set = lights;
+    glm::vec4 positions[kMaxLights], colours[kMaxLights], spots[kMaxLights];
+    int count = 0;
+    for (std::size_t i = 0; i < in_view.size(); ++i)
+      if ((lights >> i) & 1U) {
+        positions[count] = in_view[i]->position;
+        colours[count] = in_view[i]->colour;
+        spots[count] = in_view[i]->spot;
+        ++count;
+      }
+    glUniform1i(lit_at_.light_count, count);
+    if (count == 0) return;
+    glUniform4fv(lit_at_.light_position, count, glm::value_ptr(positions[0]));
+    glUniform4fv(lit_at_.light_colour, count, glm::value_ptr(colours[0]));
+    glUniform4fv(lit_at_.light_spot, count, glm::value_ptr(spots[0]));
+  };
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -853,7 +907,6 @@ void SceneRenderer::draw_camera(engine::Engine& engine, const engine::Camera& ca
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);  // the z flip of the view mirrors the winding
   glDisable(GL_BLEND);
-  const ViewVolume volume(view_projection, camera.object().position(), scene.fog.a);
   std::vector<Draw> draws;
   select(
       scene, volume, [&](const Batch& b) { return camera.draws_layer(b.layer); }, draws);
@@ -865,8 +918,9 @@ void SceneRenderer::draw_camera(engine::Engine& engine, const engine::Camera& ca
     } else {
       glDisable(GL_POLYGON_OFFSET_FILL);
     }
-    bind_material(b.material.get());
-    if (b.glow) glUniform1f(lit_at_.unlit, 1.0f);
+    const bool lit = bind_material(b.material.get()) && !b.glow;
+    if (!lit) glUniform1f(lit_at_.unlit, 1.0f);
+    set_lights(lit ? reaching(d.bounds) : 0U);
     glBindVertexArray(b.mesh->vertex_array());
     point_instances(d.first_instance, d.own_instances ? view_instance_buffer_ : 0);
     glDrawElementsInstanced(
@@ -902,7 +956,10 @@ void SceneRenderer::draw_camera(engine::Engine& engine, const engine::Camera& ca
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     for (const Transparent* t : order) {
-      bind_material(t->material.get());
+      const glm::vec4& sphere = scene.spheres[t->instance];
+      Bounds bounds;
+      bounds.add(glm::vec3(sphere), sphere.w);
+      set_lights(bind_material(t->material.get()) ? reaching(bounds) : 0U);
       glBindVertexArray(t->mesh->vertex_array());
       point_instances(t->instance);
       glDrawElementsInstanced(

@@ -73,6 +73,7 @@ class SceneRenderer {
   struct LightData;
   struct FrameScene;
   struct Draw;
+  struct Bounds;
   class ViewVolume;
 
   GpuMesh& mesh_for(const MeshKind& kind, bool with_wheels);
@@ -87,7 +88,8 @@ class SceneRenderer {
   template <typename Wanted>
   void select(const FrameScene& scene, const ViewVolume& volume, const Wanted& wanted,
               std::vector<Draw>& draws);
-  void bind_material(const engine::Material* material);
+  // Sets the material's texture and placement; true when it is lit.
+  bool bind_material(const engine::Material* material);
   // Points the instance attributes at `first_instance` of `buffer` (the frame's instances by default).
   void point_instances(std::size_t first_instance, GLuint buffer = 0);
   void draw_lines(engine::Engine& engine, const engine::Camera& camera, const glm::mat4& view_projection,

@@ -1,10 +1,12 @@
 // Offscreen frames of the scenery's models: street furniture drawn instanced and left out at low quality,
-// windows that glow only after dark, and lamps that light the road only after dark.
+// windows that glow only after dark, and lamps that light the road only after dark, also the stretch of a
+// long road that passes them.
 
 #include <gtest/gtest.h>
 
 #include "content/PropModels.h"
 #include "platform/render/GraphicsQuality.h"
+#include "platform/render/RoadRenderer.h"
 #include "tests/presenter/Offscreen.h"
 
 namespace presenter::testing {
@@ -101,6 +103,30 @@ TEST_F(SceneryRender, LampsLightTheGroundOnlyAfterDark) {
   const Pixels night_lit = frame();
   EXPECT_GT(mean_luminance(night_lit, ground), mean_luminance(night_dark, ground) * 1.15f)
       << "lit " << mean_luminance(night_lit, ground) << ", dark " << mean_luminance(night_dark, ground);
+}
+
+// A long road is drawn in runs of its chunks, each lit by the lamps that reach it: the run beside a lamp gets
+// its light though most of the road lies out of the lamp's reach.
+TEST_F(SceneryRender, ALampLightsTheStretchOfALongRoadBesideIt) {
+  DayScene s = build_day_scene(engine());
+  s.truck->set_active(false);
+  s.ground->set_active(false);
+  auto asphalt = engine::Material::create("Asphalt");
+  asphalt->set_colour({0.5f, 0.5f, 0.5f, 1.0f});
+  engine()
+      .create_object("Road")
+      .add_component<engine::RoadRenderer>(std::vector<Vec3>{{-2.0f, 0.0f, -300.0f}, {-2.0f, 0.0f, 400.0f}},
+                                           10.0f)
+      .set_shared_materials({asphalt, asphalt, asphalt});
+  engine::Handle<engine::GameObject> light = lamp(Vec3(-4.0f, 0.0f, 2.0f), 90.0f).find_child("Lamp_Light");
+  ASSERT_TRUE(light);
+  make_night(s);
+  const Region road{0, kHeight / 2, kWidth, kHeight};
+  const Pixels lit = frame();
+  light->set_active(false);
+  const Pixels dark = frame();
+  EXPECT_GT(mean_luminance(lit, road), mean_luminance(dark, road) * 1.15f)
+      << "lit " << mean_luminance(lit, road) << ", dark " << mean_luminance(dark, road);
 }
 
 }  // namespace
