@@ -109,6 +109,8 @@ struct LoadedLevels {
 // The level played in full; the others as much of them as the scene keeps of a level not played.
 LoadedLevels load_levels(int played) {
   LoadedLevels out;
+  out.levels.reserve(kLevelCount);
+  out.errors.reserve(kLevelCount);
   for (int i = 0; i < kLevelCount; ++i) {
     const LevelCache::Entry& file =
         i == played ? LevelCache::shared().get(i) : LevelCache::shared().summary(i);
@@ -677,6 +679,7 @@ void build_gameplay_scene(engine::Engine& e) {
   GameObject& levels_root = e.create_object("Levels");
   GameObject& starts = e.create_object("Start_Points");
   std::vector<LevelParts> levels;
+  levels.reserve(kLevelCount);
   for (int i = 0; i < kLevelCount; ++i) {
     const auto& file = files.levels[static_cast<std::size_t>(i)];
     levels.push_back(build_level(levels_root, i, file, files.errors[static_cast<std::size_t>(i)],

@@ -1,6 +1,7 @@
 #include "content/LevelIndex.h"
 
 #include <charconv>
+#include <cstring>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -11,7 +12,8 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int kFormat = 1;
+// 2: the digest taken a word at a time.
+constexpr int kFormat = 2;
 
 // A float as the shortest decimal that reads back as the same float: "91.8" rather than the
 // "91.80000305175781" of its double, so the index is shorter and quicker to read.
@@ -67,12 +69,25 @@ std::uint64_t read_digest(const json& j) {
 }  // namespace
 
 std::uint64_t LevelIndex::digest(std::string_view bytes) {
+  // FNV-1a's start and prime over little-endian words (on a big-endian machine the digests differ and every
+  // level is parsed from its file, as with no index), with a shift folding the high bits back down, then the
+  // length and a final mix. A byte at a time would make a first load wait on 150 kB of multiplications.
+  constexpr std::uint64_t kPrime = 0x100000001b3ULL;
   std::uint64_t hash = 0xcbf29ce484222325ULL;
-  for (const char c : bytes) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 0x100000001b3ULL;
+  std::size_t i = 0;
+  for (; bytes.size() - i >= 8; i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    hash = (hash ^ word) * kPrime;
+    hash ^= hash >> 29;
   }
-  return hash;
+  for (; i < bytes.size(); ++i) {
+    hash ^= static_cast<unsigned char>(bytes[i]);
+    hash *= kPrime;
+  }
+  hash ^= static_cast<std::uint64_t>(bytes.size());
+  hash *= 0xff51afd7ed558ccdULL;
+  return hash ^ (hash >> 33);
 }
 
 std::string LevelIndex::write(const std::vector<Level>& levels, const std::vector<std::string>& files) {

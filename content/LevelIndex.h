@@ -20,7 +20,8 @@ class LevelIndex {
  public:
   static constexpr const char* kFileName = "index.json";
 
-  // 64-bit FNV-1a of a file's bytes.
+  // A 64-bit digest of a file's bytes, taken eight bytes at a step: every step maps the running value one
+  // to one, so a file that differs from another in one place never shares its digest.
   static std::uint64_t digest(std::string_view bytes);
 
   // The index text for the levels and the bytes of the files they were read from (the same length).

@@ -75,8 +75,12 @@ std::vector<BuildingCircle> building_circles(const Level& level) {
 // Distance from `p` to the nearest building's wall.
 float building_distance(const std::vector<BuildingCircle>& buildings, const GroundPoint& p) {
   float best = std::numeric_limits<float>::max();
-  for (const BuildingCircle& b : buildings)
+  for (const BuildingCircle& b : buildings) {
+    // The distance is at least the larger of the two offsets: a building that far away cannot be nearer.
+    const float dx = std::abs(p.x - b.at.x), dz = std::abs(p.z - b.at.z);
+    if (std::max(dx, dz) - b.radius >= best) continue;
     best = std::min(best, std::hypot(p.x - b.at.x, p.z - b.at.z) - b.radius);
+  }
   return best;
 }
 
@@ -144,10 +148,15 @@ std::vector<Prop> roadside_props(const Level& level) {
   const auto free_at = [&](const GroundPoint& p, float margin) {
     if (clearance_from(level, lines, p) < margin) return false;
     if (building_distance(buildings, p) < 1.0f) return false;
+    // A point further off along either axis than the reach is outside it; only the others need the distance.
+    const auto within = [&](const GroundPoint& q, float reach) {
+      if (std::abs(p.x - q.x) >= reach || std::abs(p.z - q.z) >= reach) return false;
+      return std::hypot(p.x - q.x, p.z - q.z) < reach;
+    };
     for (const Tree& t : level.trees)
-      if (std::hypot(p.x - t.at.x, p.z - t.at.z) < 1.5f) return false;
+      if (within(t.at, 1.5f)) return false;
     for (const GroundPoint& c : level.checkpoints)
-      if (std::hypot(p.x - c.x, p.z - c.z) < 10.0f) return false;
+      if (within(c, 10.0f)) return false;
     return std::hypot(p.x - level.finish.at.x, p.z - level.finish.at.z) >
            std::max(level.finish.width, level.finish.length) * 0.5f + 3.0f;
   };

@@ -238,8 +238,8 @@ bool Autopilot::leave(bool next, std::string& why) {
       for (const auto& panel :
            {gp ? gp->Complete_Panel : GP_Manager::Object{}, gp ? gp->Failed_Panel : GP_Manager::Object{}}) {
         if (!Screen::shown(panel)) continue;
-        for (auto& b : screen_.buttons_in(*panel))
-          if (b->object().name() == name && screen_.tap(*b)) {
+        for (auto& b : screen_.buttons_in(*panel, name))
+          if (screen_.tap(*b)) {
             log(fmt::format("tapped {}", b->object().path()));
             tapped = true;
             break;

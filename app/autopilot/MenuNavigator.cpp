@@ -74,11 +74,10 @@ int MenuNavigator::tick(float real_dt) {
     if (other == mode) continue;
     engine::Button* first = level_button(other * kLevelsPerMode);
     if (!first || !first->object().active_in_hierarchy()) continue;
-    for (auto& b : screen_->buttons_in(*first->object().parent()))
-      if (b->object().name() == "Back") {
-        tap(*b);
-        return -1;
-      }
+    for (auto& b : screen_->buttons_in(*first->object().parent(), "Back")) {
+      tap(*b);
+      return -1;
+    }
   }
   // The modes: the goal's one.
   if (auto pick = screen_->button_named(fmt::format("Mode{}", mode + 1))) {
@@ -91,11 +90,10 @@ int MenuNavigator::tick(float real_dt) {
     return -1;
   }
   if (menu->buy_btn && screen_->tappable(*menu->buy_btn)) {
-    for (auto& b : screen_->buttons_in(*menu->buy_btn->object().parent()))
-      if (b->object().name() == "Next") {
-        tap(*b);
-        return -1;
-      }
+    for (auto& b : screen_->buttons_in(*menu->buy_btn->object().parent(), "Next")) {
+      tap(*b);
+      return -1;
+    }
   }
   // The main menu, the intro and the profile screens, in the order they are stacked.
   for (const char* name : {"Play", "Start", "Save"})

@@ -60,6 +60,14 @@ std::vector<engine::Handle<engine::Button>> Screen::buttons_in(const engine::Gam
   return out;
 }
 
+std::vector<engine::Handle<engine::Button>> Screen::buttons_in(const engine::GameObject& root,
+                                                               std::string_view name) const {
+  std::vector<engine::Handle<engine::Button>> out;
+  for (auto& b : root.get_components_in_children<engine::Button>())
+    if (b->object().name() == name && tappable(*b)) out.push_back(b);
+  return out;
+}
+
 // Only the buttons that match are hit-tested.
 engine::Handle<engine::Button> Screen::button_named(std::string_view name) const {
   for (auto& b : buttons())

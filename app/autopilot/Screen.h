@@ -36,6 +36,9 @@ class Screen {
   engine::Handle<engine::Button> button_labelled(std::string_view label) const;
   // The tappable buttons under `root`.
   std::vector<engine::Handle<engine::Button>> buttons_in(const engine::GameObject& root) const;
+  // The tappable buttons under `root` whose object is named `name`; only those are hit-tested.
+  std::vector<engine::Handle<engine::Button>> buttons_in(const engine::GameObject& root,
+                                                         std::string_view name) const;
   // Taps a tappable button; false (and nothing happens) when it is not tappable.
   bool tap(engine::Button& button) const;
 

@@ -49,15 +49,22 @@ bool takes_pointer(const GameObject& object) {
   return handles_pointer(object);
 }
 
-// Walks the tree in draw order; the last element hit is the topmost. An object without a UiRect takes no
-// hits itself and passes its parent's rectangle on to its children.
-void find_topmost(GameObject& object, const UiLayout& area, const math::Vec2& point, GameObject*& topmost) {
-  if (area.rect.contains(point) && object.get_component<UiRect>() && takes_pointer(object)) topmost = &object;
-  for (GameObject* child : object.children()) {
+// Walks the tree against draw order (the children last to first, each before its parent), so the first
+// element hit is the topmost and the walk ends there. An object without a UiRect takes no hits itself and
+// passes its parent's rectangle on to its children.
+bool find_topmost(GameObject& object, const UiLayout& area, const math::Vec2& point, GameObject*& topmost) {
+  const auto& children = object.children();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    GameObject* child = *it;
     if (!child->active_in_hierarchy() || child->get_component<Canvas>()) continue;
     auto rect = child->get_component<UiRect>();
-    find_topmost(*child, rect ? rect->layout_in(area) : area, point, topmost);
+    if (find_topmost(*child, rect ? rect->layout_in(area) : area, point, topmost)) return true;
   }
+  if (area.rect.contains(point) && object.get_component<UiRect>() && takes_pointer(object)) {
+    topmost = &object;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace

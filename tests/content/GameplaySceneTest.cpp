@@ -619,7 +619,7 @@ TEST_F(GameplaySceneTest, AFirstLoadParsesOnlyItsLevelAndTakesTheOthersFromTheIn
   EXPECT_FLOAT_EQ(levels->find_child("Level_03")->find_child("Waypoints")->child(0).position().x, moved_x);
   const auto changed = scene_lines(h.engine());
 
-  engine::TextFile::write(dir / content::LevelIndex::kFileName, "{\"format\": 1, \"levels\": [");
+  engine::TextFile::write(dir / content::LevelIndex::kFileName, "{\"format\": 2, \"levels\": [");
   EXPECT_EQ(first_load(), content::kLevelCount);
   EXPECT_EQ(first_difference(scene_lines(h.engine()), changed), "");
   std::filesystem::remove_all(dir);

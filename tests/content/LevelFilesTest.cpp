@@ -334,6 +334,6 @@ TEST(LevelFiles, TheIndexIsTheOneTheLevelToolWritesFromTheFiles) {
               content::LevelIndex::write({full}, {files[static_cast<std::size_t>(i)]}));
     EXPECT_EQ(read->find(i, files[static_cast<std::size_t>(i)] + " "), nullptr);
   }
-  EXPECT_FALSE(content::LevelIndex::parse("{\"format\": 2, \"levels\": []}"));
+  EXPECT_FALSE(content::LevelIndex::parse("{\"format\": 1, \"levels\": []}")) << "the earlier digest";
   EXPECT_FALSE(content::LevelIndex::parse("[1, 2"));
 }

@@ -105,6 +105,13 @@ TEST(UiCanvas, HitTestPicksTheTopmostActiveElement) {
   cover.set_raycast_target(false);
   EXPECT_EQ(canvas.hit_test({200.0f, 150.0f}).handler, &front);
 
+  // A button on the back element that reaches out past its parent's edge: hit out there, and under the later
+  // sibling where that covers it.
+  GameObject& tab = s.element(back, "Tab", {-60.0f, 10.0f}, {300.0f, 30.0f});
+  add_button(tab, s.journal);
+  EXPECT_EQ(canvas.hit_test({60.0f, 120.0f}).handler, &tab) << "outside its parent's rectangle";
+  EXPECT_EQ(canvas.hit_test({250.0f, 130.0f}).handler, &front) << "the later sibling covers the child";
+
   s.canvas_object.set_active(false);
   EXPECT_FALSE(canvas.hit_test({200.0f, 150.0f}));
 }
