@@ -14,8 +14,9 @@ void WheelSpin::on_frame() {
   // A jump (a stage moving the truck) is not rolling.
   if (std::fabs(moved) > 5.0f) return;
   angle_ = std::fmod(angle_ + glm::degrees(moved / std::max(radius, 0.01f)), 360.0f);
+  const engine::math::Quat turn = engine::math::euler(angle_, 0.0f, 0.0f);
   for (const auto& wheel : wheels)
-    if (wheel) wheel->set_local_rotation(engine::math::euler(angle_, 0.0f, 0.0f));
+    if (engine::GameObject* w = wheel.get()) w->set_local_rotation(turn);
 }
 
 }  // namespace behaviours

@@ -11,11 +11,9 @@ void WheelSync::on_after_frame() {
   engine::CarController* car = car_.get();
   if (!car) return;
   const int n = std::min(car->wheel_count(), wheels.Length());
-  for (int i = 0; i < n; ++i) {
-    if (!wheels[i]) continue;
-    wheels[i]->set_position(car->wheel_position(i));
-    wheels[i]->set_rotation(car->wheel_rotation(i));
-  }
+  for (int i = 0; i < n; ++i)
+    if (engine::GameObject* wheel = wheels[i].get())
+      wheel->set_position_and_rotation(car->wheel_position(i), car->wheel_rotation(i));
 }
 
 }  // namespace behaviours

@@ -28,16 +28,24 @@ void AudioSystem::set_master_volume(float volume) {
 void AudioSystem::add_source(AudioSource& source) { sources_.emplace_back(source); }
 
 void AudioSystem::frame_begin() {
-  std::erase_if(sources_, [](const Handle<AudioSource>& s) { return !s; });
+  // One pass that drops the sources that are gone and moves the others on, each handle checked once.
   const float dt = engine_.clock().delta;
-  for (const Handle<AudioSource>& s : sources_)
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < sources_.size(); ++i) {
+    AudioSource* s = sources_[i].get();
+    if (!s) continue;
+    if (kept != i) sources_[kept] = sources_[i];
+    ++kept;
     if (s->is_active_and_enabled()) s->advance(dt);
+  }
+  sources_.erase(sources_.begin() + static_cast<std::ptrdiff_t>(kept), sources_.end());
 }
 
 void AudioSystem::frame_end() {
   voices_.clear();
-  for (const Handle<AudioSource>& s : sources_)
-    if (s && s->is_active_and_enabled() && !s->destroy_requested()) s->collect(voices_, master_volume_);
+  for (const Handle<AudioSource>& h : sources_)
+    if (const AudioSource* s = h.get(); s && s->is_active_and_enabled() && !s->destroy_requested())
+      s->collect(voices_, master_volume_);
   // A failing backend costs the sound of this frame, not the frame.
   try {
     device_->mix(voices_);

@@ -212,11 +212,32 @@ math::Vec3 GameObject::transform_point(const math::Vec3& local) const {
   return w.position + w.rotation * (w.scale * local);
 }
 
+namespace {
+math::Vec3 divide_or_zero(const math::Vec3& a, const math::Vec3& b) {
+  auto safe_div = [](float x, float y) { return y == 0.0f ? 0.0f : x / y; };
+  return {safe_div(a.x, b.x), safe_div(a.y, b.y), safe_div(a.z, b.z)};
+}
+}  // namespace
+
 math::Vec3 GameObject::inverse_transform_point(const math::Vec3& world) const {
   const math::Vec3 s = lossy_scale();
   const math::Vec3 unrotated = glm::inverse(rotation()) * (world - position());
-  auto safe_div = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
-  return {safe_div(unrotated.x, s.x), safe_div(unrotated.y, s.y), safe_div(unrotated.z, s.z)};
+  return divide_or_zero(unrotated, s);
+}
+
+void GameObject::set_position_and_rotation(const math::Vec3& position, const math::Quat& rotation) {
+  // The same figures as the two calls give, to the bit: this object's change leaves the parent's world
+  // transform as it was, so the parent's inverse turn serves both.
+  if (parent_) {
+    const WorldTransform& p = parent_->world();
+    const math::Quat inverse = glm::inverse(p.rotation);
+    local_position_ = divide_or_zero(inverse * (position - p.position), p.scale);
+    local_rotation_ = glm::normalize(inverse * rotation);
+  } else {
+    local_position_ = position;
+    local_rotation_ = glm::normalize(rotation);
+  }
+  world_changed();
 }
 
 }  // namespace engine

@@ -121,6 +121,8 @@ class GameObject : public Object {
   void watch_transform();
   void set_position(const math::Vec3& world);
   void set_rotation(const math::Quat& world);
+  // set_position then set_rotation, with the parent's transform looked up once.
+  void set_position_and_rotation(const math::Vec3& position, const math::Quat& rotation);
   math::Vec3 euler_angles() const { return math::euler_angles(rotation()); }
   void set_euler_angles(const math::Vec3& e) { set_rotation(math::euler(e)); }
   math::Vec3 forward() const { return rotation() * math::kForward; }

@@ -20,6 +20,15 @@ std::string lower(std::string_view text) {
   return out;
 }
 
+// Key names are kept in lower case. Game code asks every frame, nearly always in lower case already and
+// often with no key held at all, so neither case makes a lower-case copy of the name.
+bool has_key(const std::set<std::string, std::less<>>& keys, std::string_view key) {
+  if (keys.empty()) return false;
+  if (std::none_of(key.begin(), key.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+    return keys.contains(key);
+  return keys.contains(lower(key));
+}
+
 bool nonzero(const math::Vec2& v) { return v.x != 0.0f || v.y != 0.0f; }
 
 }  // namespace
@@ -233,9 +242,9 @@ bool InputState::mouse_button(int button) const { return frame_.buttons.held[che
 bool InputState::mouse_button_down(int button) const { return frame_.buttons.down[checked_button(button)]; }
 bool InputState::mouse_button_up(int button) const { return frame_.buttons.up[checked_button(button)]; }
 
-bool InputState::key(std::string_view key) const { return frame_.keys.held.contains(lower(key)); }
-bool InputState::key_down(std::string_view key) const { return frame_.keys.down.contains(lower(key)); }
-bool InputState::key_up(std::string_view key) const { return frame_.keys.up.contains(lower(key)); }
+bool InputState::key(std::string_view key) const { return has_key(frame_.keys.held, key); }
+bool InputState::key_down(std::string_view key) const { return has_key(frame_.keys.down, key); }
+bool InputState::key_up(std::string_view key) const { return has_key(frame_.keys.up, key); }
 
 float InputState::get_axis(std::string_view name) const {
   if (name == "Mouse X") return frame_.mouse_delta.x * kMouseSensitivity;

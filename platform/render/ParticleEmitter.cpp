@@ -76,12 +76,18 @@ void ParticleEmitter::spawn() {
 void ParticleEmitter::simulate(float dt) {
   if (dt <= 0.0f) return;
   const math::Vec3 fall(0.0f, -kGravity * settings_.gravity * dt, 0.0f);
-  for (Particle& p : particles_) {
+  // Moves every particle on and drops those that have lived out their lifetime, in one pass.
+  auto kept = particles_.begin();
+  for (auto it = particles_.begin(); it != particles_.end(); ++it) {
+    Particle& p = *it;
     p.age += dt;
     p.velocity += fall;
     p.position += p.velocity * dt;
+    if (p.age >= p.lifetime) continue;
+    if (kept != it) *kept = p;
+    ++kept;
   }
-  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+  particles_.erase(kept, particles_.end());
 
   if (!playing_) return;
   if (settings_.emission_rate > 0.0f) {  // also rejects NaN

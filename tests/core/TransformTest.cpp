@@ -165,3 +165,30 @@ TEST(CoreTransforms, ReparentingKeepsTheWorldPoseAndRefusesADescendant) {
   EXPECT_LT(glm::distance(c.leaf.position(), at), 1e-5f);
   EXPECT_GT(std::abs(glm::dot(c.leaf.rotation(), facing)), 1.0f - 1e-6f);
 }
+
+// Moving and turning in one call must leave the same locals, to the bit, as the two calls it stands for,
+// under any parent: a root, a turned and scaled one, and one flattened to zero along an axis.
+TEST(CoreTransforms, PositionAndRotationTogetherEqualTheTwoCalls) {
+  Harness h;
+  Engine& e = h.engine();
+  GameObject& turned = e.create_object("Turned");
+  turned.set_local_position({3.0f, -1.5f, 7.25f});
+  turned.set_local_euler_angles({10.0f, 35.0f, -20.0f});
+  turned.set_local_scale({1.5f, 0.75f, 2.0f});
+  GameObject& flat = turned.create_child("Flat");
+  flat.set_local_scale({1.0f, 0.0f, 1.0f});
+  flat.set_local_euler_angles({0.0f, -70.0f, 5.0f});
+  const math::Vec3 where(4.2f, 1.1f, -9.3f);
+  const math::Quat turn = math::euler({33.0f, -12.0f, 81.0f}) * 1.0001f;  // not quite of unit length
+  for (GameObject* parent : {static_cast<GameObject*>(nullptr), &turned, &flat}) {
+    GameObject& one = parent ? parent->create_child("One") : e.create_object("One");
+    GameObject& two = parent ? parent->create_child("Two") : e.create_object("Two");
+    one.set_position(where);
+    one.set_rotation(turn);
+    two.set_position_and_rotation(where, turn);
+    SCOPED_TRACE(two.path());
+    EXPECT_EQ(two.local_position(), one.local_position());
+    EXPECT_EQ(two.local_rotation(), one.local_rotation());
+    expect_fresh(two);
+  }
+}
