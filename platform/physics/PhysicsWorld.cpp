@@ -1130,7 +1130,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const math::Vec3& origin, const 
   const btVector3 to = engine::to_bullet(origin + direction / length * max_distance);
   if (ray_grid_stale_ || movers_stale_ || ray_grid_->worn()) refresh_ray_sets();
   RayQuery query(from, to, include_triggers, ignore);
-  ray_grid_->visit_ray(from, to, [&](const btCollisionObject* object) { query.consider(object); });
+  ray_grid_->visit_ray(from, to, 0.0f, [&](const btCollisionObject* object) { query.consider(object); });
   for (const btCollisionObject* object : movers_) query.consider_moving(object);
   if (query.order_matters()) {
     // The broadphase's own walk decides between equal hits, as it always has.
@@ -1213,6 +1213,33 @@ bool solid_outside(const btCollisionObject* object, const GameObject* ignore) {
   return true;
 }
 
+// A segment as the broadphase walks its tree for it.
+struct Sweep {
+  Sweep(const btVector3& from, const btVector3& to) : from(from) {
+    const btVector3 ray = to - from;
+    const btVector3 direction = ray.normalized();
+    for (int k = 0; k < 3; ++k) {
+      inverse[k] = direction[k] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / direction[k];
+      signs[k] = inverse[k] < 0.0f;
+    }
+    lambda_max = direction.dot(ray);
+  }
+
+  // Whether the broadphase leaves the object out, its bounds widened by the swept shape's.
+  bool culled(const btCollisionObject* object, const btVector3& shape_min, const btVector3& shape_max) const {
+    const auto* proxy = static_cast<const btDbvtProxy*>(object->getBroadphaseHandle());
+    if (!proxy || !proxy->leaf) return true;
+    btVector3 bounds[2] = {proxy->leaf->volume.Mins() - shape_max, proxy->leaf->volume.Maxs() - shape_min};
+    btScalar tmin = 1.0f;
+    return !btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, lambda_max);
+  }
+
+  btVector3 from;
+  btVector3 inverse;
+  unsigned int signs[3];
+  btScalar lambda_max;
+};
+
 struct SweepQuery : btCollisionWorld::ClosestConvexResultCallback {
   SweepQuery(const btVector3& from, const btVector3& to, const GameObject* ignore)
       : ClosestConvexResultCallback(from, to), ignore_(ignore) {}
@@ -1246,16 +1273,55 @@ std::optional<RaycastHit> PhysicsWorld::sphere_cast(const math::Vec3& origin, co
   if (dirty_ && !stepping_) rebuild();
   const btVector3 from = engine::to_bullet(origin);
   const btVector3 to = engine::to_bullet(origin + direction / length * max_distance);
+  if (ray_grid_stale_ || movers_stale_ || ray_grid_->worn()) refresh_ray_sets();
   btSphereShape sphere(radius);
-  SweepQuery query(from, to, ignore);
-  world_->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
-                          btTransform(btQuaternion::getIdentity(), to), query);
-  if (!query.hasHit()) return std::nullopt;
+  const btTransform start(btQuaternion::getIdentity(), from);
+  const btTransform end(btQuaternion::getIdentity(), to);
+  // The bounds the broadphase widens its boxes by for this sphere, worked out as it does.
+  btVector3 linear, angular;
+  btTransformUtil::calculateVelocity(start, end, 1.0f, linear, angular);
+  btVector3 sphere_min, sphere_max;
+  sphere.calculateTemporalAabb(btTransform::getIdentity(), btVector3(0, 0, 0), angular, 1.0f, sphere_min,
+                               sphere_max);
+  const Sweep sweep(from, to);
+
+  // Each collider the sphere may meet is swept on its own, and the nearest hit kept: the same hit the world's
+  // sweep finds, which keeps only strictly nearer hits as it goes, unless two colliders tie.
+  struct Found {
+    const btCollisionObject* object = nullptr;
+    float fraction = 1.0f;
+    btVector3 point{0, 0, 0};
+    btVector3 normal{0, 0, 0};
+  } best;
+  bool tied = false;
+  auto sweep_against = [&](const btCollisionObject* object) {
+    if (!solid_outside(object, ignore)) return;
+    SweepQuery own(from, to, ignore);
+    btCollisionWorld::objectQuerySingle(&sphere, start, end, const_cast<btCollisionObject*>(object),
+                                        object->getCollisionShape(), object->getWorldTransform(), own, 0.0f);
+    if (!own.hasHit()) return;
+    if (best.object && own.m_closestHitFraction == best.fraction) tied = true;
+    if (!best.object || own.m_closestHitFraction < best.fraction) {
+      best = {own.m_hitCollisionObject, own.m_closestHitFraction, own.m_hitPointWorld, own.m_hitNormalWorld};
+      tied = false;
+    }
+  };
+  ray_grid_->visit_ray(from, to, radius, sweep_against);
+  for (const btCollisionObject* object : movers_)
+    if (!sweep.culled(object, sphere_min, sphere_max)) sweep_against(object);
+  if (tied) {
+    // The world's own walk decides between equal hits, as it always has.
+    SweepQuery query(from, to, ignore);
+    world_->convexSweepTest(&sphere, start, end, query);
+    best = {query.hasHit() ? query.m_hitCollisionObject : nullptr, query.m_closestHitFraction,
+            query.m_hitPointWorld, query.m_hitNormalWorld};
+  }
+  if (!best.object) return std::nullopt;
   RaycastHit hit;
-  hit.distance = query.m_closestHitFraction * max_distance;
-  hit.point = from_bullet(query.m_hitPointWorld);
-  hit.normal = from_bullet(query.m_hitNormalWorld.normalized());
-  if (ColliderRecord* c = collider_at(query.m_hitCollisionObject, -1)) {
+  hit.distance = best.fraction * max_distance;
+  hit.point = from_bullet(best.point);
+  hit.normal = from_bullet(best.normal.normalized());
+  if (ColliderRecord* c = collider_at(best.object, -1)) {
     hit.collider = c->handle;
     hit.object = c->collider->game_object();
   }
@@ -1269,8 +1335,23 @@ bool PhysicsWorld::overlaps_solid(const math::Vec3& centre, float radius, const 
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), engine::to_bullet(centre)));
+  if (ray_grid_stale_ || movers_stale_ || ray_grid_->worn()) refresh_ray_sets();
+  btVector3 min, max;
+  sphere.getAabb(probe.getWorldTransform(), min, max);
+  // Whether any one collider touches does not depend on the order they are tested in: the colliders the
+  // broadphase would offer (static ones by where they stand, movers by their bounds in its tree), each
+  // tested against the sphere until one touches.
   OverlapQuery query(ignore);
-  world_->contactTest(&probe, query);
+  auto test = [&](const btCollisionObject* object) {
+    if (query.touching || !solid_outside(object, ignore)) return;
+    world_->contactPairTest(&probe, const_cast<btCollisionObject*>(object), query);
+  };
+  ray_grid_->visit_box(min, max, test);
+  const btDbvtVolume bounds = btDbvtVolume::FromMM(min, max);
+  for (const btCollisionObject* object : movers_) {
+    const auto* proxy = static_cast<const btDbvtProxy*>(object->getBroadphaseHandle());
+    if (proxy && proxy->leaf && Intersect(proxy->leaf->volume, bounds)) test(object);
+  }
   return query.touching;
 }
 

@@ -35,9 +35,13 @@ class StaticColliderGrid {
 
   std::size_t size() const { return entries_.size() - removed_; }
 
-  // Calls visit(object) once for each object whose padded bounds the segment from..to may touch.
+  // Calls visit(object) once for each object whose padded bounds the segment from..to may touch, or come
+  // within `reach` of (a swept sphere).
   template <class F>
-  void visit_ray(const btVector3& from, const btVector3& to, F&& visit);
+  void visit_ray(const btVector3& from, const btVector3& to, float reach, F&& visit);
+  // Calls visit(object) once for each object whose padded bounds overlap the box.
+  template <class F>
+  void visit_box(const btVector3& min, const btVector3& max, F&& visit);
 
  private:
   struct Entry {
@@ -51,6 +55,7 @@ class StaticColliderGrid {
     float from[3];
     float inverse[3];  // 1 / delta, or 0 along an axis it does not move on
     bool still[3];
+    float reach;
   };
 
   Entry entry_of(const btCollisionObject* object) const;
@@ -61,6 +66,10 @@ class StaticColliderGrid {
     return stamp_;
   }
   void restamp();
+  // Calls visit_cell(i, k) for the cells from `low` to `high` on the ground, clamped to the grid; false when
+  // the range lies wholly outside it.
+  template <class F>
+  bool visit_cells(float x_low, float z_low, float x_high, float z_high, F&& visit_cell) const;
 
   std::vector<Entry> entries_;
   std::vector<std::uint32_t> stamps_;  // per entry: the query that last offered it
@@ -78,7 +87,49 @@ class StaticColliderGrid {
 };
 
 template <class F>
-void StaticColliderGrid::visit_ray(const btVector3& from, const btVector3& to, F&& visit) {
+void StaticColliderGrid::visit_box(const btVector3& min, const btVector3& max, F&& visit) {
+  const std::uint32_t stamp = next_stamp();
+  auto offer = [&](std::uint32_t index) {
+    if (stamps_[index] == stamp) return;
+    stamps_[index] = stamp;
+    const Entry& e = entries_[index];
+    if (e.object && e.min.x() <= max.x() && e.max.x() >= min.x() && e.min.y() <= max.y() &&
+        e.max.y() >= min.y() && e.min.z() <= max.z() && e.max.z() >= min.z())
+      visit(e.object);
+  };
+  for (std::uint32_t index : wide_) offer(index);
+  for (std::uint32_t index : added_) offer(index);
+  visit_cells(min.x(), min.z(), max.x(), max.z(), [&](std::size_t cell) {
+    for (std::uint32_t at = cell_start_[cell]; at < cell_start_[cell + 1]; ++at) offer(cell_items_[at]);
+  });
+}
+
+template <class F>
+bool StaticColliderGrid::visit_cells(float x_low, float z_low, float x_high, float z_high,
+                                     F&& visit_cell) const {
+  if (columns_ == 0) return false;
+  const float far_x = origin_x_ + cell_ * static_cast<float>(columns_);
+  const float far_z = origin_z_ + cell_ * static_cast<float>(rows_);
+  if (!(x_high >= origin_x_ && x_low <= far_x && z_high >= origin_z_ && z_low <= far_z)) return false;
+  const float inv = 1.0f / cell_;
+  const auto cell_of = [&](float v, float origin, int count) {
+    const float c = (v - origin) * inv;
+    if (!(c >= 0.0f)) return 0;
+    return c >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(c);
+  };
+  const int i0 = cell_of(x_low, origin_x_, columns_);
+  const int i1 = cell_of(x_high, origin_x_, columns_);
+  const int k0 = cell_of(z_low, origin_z_, rows_);
+  const int k1 = cell_of(z_high, origin_z_, rows_);
+  for (int k = k0; k <= k1; ++k)
+    for (int i = i0; i <= i1; ++i)
+      visit_cell(static_cast<std::size_t>(k) * static_cast<std::size_t>(columns_) +
+                 static_cast<std::size_t>(i));
+  return true;
+}
+
+template <class F>
+void StaticColliderGrid::visit_ray(const btVector3& from, const btVector3& to, float reach, F&& visit) {
   const std::uint32_t stamp = next_stamp();
   const btVector3 delta = to - from;
   Segment segment;
@@ -87,6 +138,7 @@ void StaticColliderGrid::visit_ray(const btVector3& from, const btVector3& to, F
     segment.still[k] = delta[k] == 0.0f;
     segment.inverse[k] = segment.still[k] ? 0.0f : 1.0f / delta[k];
   }
+  segment.reach = reach;
   auto offer = [&](std::uint32_t index) {
     if (stamps_[index] == stamp) return;
     stamps_[index] = stamp;
@@ -103,13 +155,13 @@ void StaticColliderGrid::visit_ray(const btVector3& from, const btVector3& to, F
     // Cutting off the fraction of a number not below zero rounds it down.
     return c >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(c);
   };
-  const float x_low = std::min(from.x(), to.x());
-  const float x_high = std::max(from.x(), to.x());
-  const float z_low = std::min(from.z(), to.z());
-  const float z_high = std::max(from.z(), to.z());
+  const float x_low = std::min(from.x(), to.x()) - reach;
+  const float x_high = std::max(from.x(), to.x()) + reach;
+  const float z_low = std::min(from.z(), to.z()) - reach;
+  const float z_high = std::max(from.z(), to.z()) + reach;
   const float far_x = origin_x_ + cell_ * static_cast<float>(columns_);
   const float far_z = origin_z_ + cell_ * static_cast<float>(rows_);
-  if (x_high < origin_x_ || x_low > far_x || z_high < origin_z_ || z_low > far_z) return;
+  if (!(x_high >= origin_x_ && x_low <= far_x && z_high >= origin_z_ && z_low <= far_z)) return;
   const int i0 = cell_of(x_low, origin_x_, columns_);
   const int i1 = cell_of(x_high, origin_x_, columns_);
   const int k0 = cell_of(z_low, origin_z_, rows_);
@@ -138,15 +190,16 @@ void StaticColliderGrid::visit_ray(const btVector3& from, const btVector3& to, F
   const int last = along_x ? i1 : k1;
   const int minor_count = along_x ? rows_ : columns_;
   const float per_major = 1.0f / d_major;
+  const float pad = kRayPad + reach;
   for (int m = first; m <= last; ++m) {
-    const float a = m == first ? low_major : origin_major + cell_ * static_cast<float>(m) - kRayPad;
-    const float b = m == last ? high_major : origin_major + cell_ * static_cast<float>(m + 1) + kRayPad;
+    const float a = m == first ? low_major : origin_major + cell_ * static_cast<float>(m) - pad;
+    const float b = m == last ? high_major : origin_major + cell_ * static_cast<float>(m + 1) + pad;
     const float ta = std::clamp((a - start_major) * per_major, 0.0f, 1.0f);
     const float tb = std::clamp((b - start_major) * per_major, 0.0f, 1.0f);
     const float ma = start_minor + ta * d_minor;
     const float mb = start_minor + tb * d_minor;
-    const int n0 = cell_of(std::min(ma, mb) - kRayPad, origin_minor, minor_count);
-    const int n1 = cell_of(std::max(ma, mb) + kRayPad, origin_minor, minor_count);
+    const int n0 = cell_of(std::min(ma, mb) - pad, origin_minor, minor_count);
+    const int n1 = cell_of(std::max(ma, mb) + pad, origin_minor, minor_count);
     for (int n = n0; n <= n1; ++n) along_x ? visit_cell(m, n) : visit_cell(n, m);
   }
 }
@@ -155,12 +208,14 @@ inline bool StaticColliderGrid::segment_meets(const Segment& s, const Entry& e) 
   float enter = 0.0f;
   float leave = 1.0f;
   for (int k = 0; k < 3; ++k) {
+    const float low = e.min[k] - s.reach;
+    const float high = e.max[k] + s.reach;
     if (s.still[k]) {
-      if (s.from[k] < e.min[k] || s.from[k] > e.max[k]) return false;
+      if (s.from[k] < low || s.from[k] > high) return false;
       continue;
     }
-    float a = (e.min[k] - s.from[k]) * s.inverse[k];
-    float b = (e.max[k] - s.from[k]) * s.inverse[k];
+    float a = (low - s.from[k]) * s.inverse[k];
+    float b = (high - s.from[k]) * s.inverse[k];
     if (a > b) std::swap(a, b);
     enter = std::max(enter, a);
     leave = std::min(leave, b);

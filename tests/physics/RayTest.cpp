@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <string>
@@ -79,7 +80,7 @@ TEST(StaticColliderGrid, OffersEveryBoxASegmentMeets) {
     const btVector3 to =
         from + btVector3(within(-1.0f, 1.0f), within(-1.0f, 1.0f), within(-1.0f, 1.0f)).normalized() * length;
     std::vector<const btCollisionObject*> offered;
-    grid.visit_ray(from, to, [&](const btCollisionObject* o) { offered.push_back(o); });
+    grid.visit_ray(from, to, 0.0f, [&](const btCollisionObject* o) { offered.push_back(o); });
     for (std::size_t b = 0; b < boxes.size(); ++b) {
       if (!segment_meets_box(from, to, *boxes[b], shapes[b]->getHalfExtentsWithMargin())) continue;
       if (b > 0) ++met;
@@ -95,7 +96,7 @@ TEST(StaticColliderGrid, OffersEveryBoxASegmentMeets) {
   const btVector3 down_to = down_from - btVector3(0, 40, 0);
   auto offers = [&](const btCollisionObject* o) {
     bool seen = false;
-    grid.visit_ray(down_from, down_to, [&](const btCollisionObject* v) { seen = seen || v == o; });
+    grid.visit_ray(down_from, down_to, 0.0f, [&](const btCollisionObject* v) { seen = seen || v == o; });
     return seen;
   };
   ASSERT_TRUE(offers(boxes[5].get()));
@@ -178,6 +179,54 @@ TEST(PhysicsRays, MeetTurnedLongBoxesAlongTheirWholeLength) {
     EXPECT_EQ(hit_name(world, on + side * 5.0f + math::Vec3(0.0f, 2.0f, 0.0f), {0.0f, -1.0f, 0.0f}, 3.0f),
               "Ground");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Spheres swept and dropped into the scene meet static colliders wherever they stand now, and bodies by
+// their bounds; colliders that tie at the same distance still give one hit.
+TEST(PhysicsRays, SpheresSweepAndOverlapStaticCollidersAndBodies) {
+  Harness h;
+  Engine& e = h.engine();
+  PhysicsWorld& world = e.service<PhysicsWorld>();
+  make_static_box(e, "Ground", {0.0f, -0.5f, 0.0f}, {6000.0f, 1.0f, 6000.0f});
+  for (int i = 0; i < 10; ++i)
+    make_static_box(e, "Post" + std::to_string(i), {i * 30.0f, 1.0f, 0.0f}, {1.0f, 2.0f, 1.0f});
+  GameObject& crate = engine::testing::make_crate(e, "Crate", {45.0f, 1.0f, 0.0f});
+  crate.get_component<RigidBody>()->set_is_kinematic(true);
+  h.run_frames(1);
+  auto swept = [&](const math::Vec3& from, const math::Vec3& direction, float reach,
+                   const GameObject* ignore = nullptr) {
+    auto hit = world.sphere_cast(from, direction, 0.25f, reach, ignore);
+    return hit && hit->object
+               ? hit->object->name() + "@" + std::to_string(std::lround(hit->distance * 100.0f))
+               : std::string("nothing");
+  };
+  const math::Vec3 east(1.0f, 0.0f, 0.0f);
+  // Post 1 stands at x 29.5 .. 30.5: the sphere's centre stops a radius short of it.
+  EXPECT_EQ(swept({10.0f, 1.0f, 0.0f}, east, 100.0f), "Post1@1925");
+  EXPECT_EQ(swept({40.0f, 1.0f, 0.0f}, east, 100.0f), "Crate@425") << "a body";
+  EXPECT_EQ(swept({40.0f, 1.0f, 0.0f}, east, 100.0f, &crate), "Post2@1925") << "the body left out";
+  EXPECT_EQ(swept({10.0f, 1.0f, 0.7f}, east, 25.0f).substr(0, 6), "Post1@") << "passing within a radius";
+  EXPECT_EQ(swept({10.0f, 1.0f, 0.8f}, east, 15.0f), "nothing");
+
+  EXPECT_TRUE(world.overlaps_solid({30.0f, 1.0f, 0.7f}, 0.25f)) << "grazing a post";
+  EXPECT_FALSE(world.overlaps_solid({30.0f, 1.0f, 0.9f}, 0.25f));
+  EXPECT_TRUE(world.overlaps_solid({45.0f, 1.0f, 0.6f}, 0.25f)) << "the crate";
+  EXPECT_FALSE(world.overlaps_solid({45.0f, 1.0f, 0.6f}, 0.25f, &crate));
+
+  // Moved far out of where everything else stands, and a twin standing in the same place.
+  GameObject& post = *e.find("Post1").get();
+  post.set_position({3000.0f, 1.0f, 3000.0f});
+  make_static_box(e, "Twin", {3000.0f, 1.0f, 3000.0f}, {1.0f, 2.0f, 1.0f});
+  h.run_frames(1);
+  EXPECT_EQ(swept({10.0f, 1.0f, 0.0f}, east, 100.0f), "Crate@3425");
+  const std::string far = swept({2980.0f, 1.0f, 3000.0f}, east, 100.0f);
+  EXPECT_TRUE(far == "Post1@1925" || far == "Twin@1925") << far;
+  EXPECT_TRUE(world.overlaps_solid({3000.0f, 1.0f, 3000.0f}, 0.25f));
+  EXPECT_FALSE(world.overlaps_solid({30.0f, 1.0f, 0.7f}, 0.25f)) << "where the post was";
 }
 
 }  // namespace
