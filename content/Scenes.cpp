@@ -17,21 +17,25 @@ void register_scenes(engine::Engine& engine, SceneOptions options) {
   struct BannerCovers {
     std::vector<engine::MobileAdsSdk::BannerRect> rects;
     std::vector<engine::MobileAdsSdk::BannerRect> seen;
-    std::vector<engine::ScreenCover> covers;
   };
   engine::Engine* owner = &engine;
-  engine.service<engine::UiScreen>().set_cover_source(
-      [owner, kept = std::make_shared<BannerCovers>()](const engine::math::Vec2& window) {
+  engine.service<engine::UiScreen>().set_cover_updates(
+      [owner, kept = std::make_shared<BannerCovers>()](const engine::math::Vec2& window,
+                                                       std::vector<engine::ScreenCover>& covers) {
         const auto* sdk = owner->find_service<engine::MobileAdsSdk>();
-        if (!sdk) return std::vector<engine::ScreenCover>{};
-        sdk->banner_rects(window.x, window.y, kept->rects);
-        if (kept->rects != kept->seen || kept->covers.size() != kept->rects.size()) {
-          kept->covers.clear();
-          for (const auto& frame : sdk->banner_frames(window.x, window.y))
-            kept->covers.push_back({frame.label, {{frame.x, frame.y}, {frame.width, frame.height}}});
-          kept->seen = kept->rects;
+        if (!sdk) {
+          if (covers.empty()) return false;
+          covers.clear();
+          kept->seen.clear();
+          return true;
         }
-        return kept->covers;
+        sdk->banner_rects(window.x, window.y, kept->rects);
+        if (kept->rects == kept->seen && covers.size() == kept->rects.size()) return false;
+        covers.clear();
+        for (const auto& frame : sdk->banner_frames(window.x, window.y))
+          covers.push_back({frame.label, {{frame.x, frame.y}, {frame.width, frame.height}}});
+        kept->seen = kept->rects;
+        return true;
       });
   auto& scenes = engine.scenes();
   scenes.add(kLoadingSceneIndex, kLoadingSceneName,

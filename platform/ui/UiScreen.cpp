@@ -45,6 +45,15 @@ void UiScreen::set_size(const math::Vec2& pixels) {
 
 void UiScreen::set_cover_source(CoverSource source) {
   source_ = std::move(source);
+  update_ = nullptr;
+  refresh();
+}
+
+void UiScreen::set_cover_updates(CoverUpdate update) {
+  update_ = std::move(update);
+  source_ = nullptr;
+  covers_.clear();
+  covered_size_ = math::Vec2(0.0f);
   refresh();
 }
 
@@ -71,9 +80,15 @@ CanvasRect UiScreen::safe_area_of(const math::Vec2& size, const std::vector<Scre
 }
 
 void UiScreen::refresh() {
-  std::vector<ScreenCover> covers = source_ ? source_(size_) : std::vector<ScreenCover>{};
-  const CanvasRect safe = safe_area_of(size_, covers);
-  covers_ = std::move(covers);
+  bool changed = true;
+  if (update_)
+    changed = update_(size_, covers_);
+  else
+    covers_ = source_ ? source_(size_) : std::vector<ScreenCover>{};
+  // The same covers on a window of the same size leave the same safe area.
+  if (!changed && size_ == covered_size_ && checked_) return;
+  covered_size_ = size_;
+  const CanvasRect safe = safe_area_of(size_, covers_);
   if (safe != safe_ || !checked_) {
     safe_ = safe;
     check_canvases();

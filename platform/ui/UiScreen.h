@@ -47,6 +47,11 @@ class UiScreen : public EngineSystem {
   // Gives the covers for a window size.
   using CoverSource = std::function<std::vector<ScreenCover>(const math::Vec2& window)>;
   void set_cover_source(CoverSource source);
+  // The same from a source that keeps track of its covers: it writes them into `covers` and returns true when
+  // they changed since its last call, or false leaving them as they are, so a frame whose covers stay put
+  // copies nothing and works nothing out again. Its first call sees no covers.
+  using CoverUpdate = std::function<bool(const math::Vec2& window, std::vector<ScreenCover>& covers)>;
+  void set_cover_updates(CoverUpdate update);
   // Reads the cover source now; checks the screens again when the safe area moved.
   void refresh();
   const std::vector<ScreenCover>& covers() const { return covers_; }
@@ -68,7 +73,10 @@ class UiScreen : public EngineSystem {
   Engine* engine_;
   math::Vec2 size_ = kDefaultSize;
   CoverSource source_;
+  CoverUpdate update_;
   std::vector<ScreenCover> covers_;
+  // The window size the safe area was last worked out for; none yet when not positive.
+  math::Vec2 covered_size_{0.0f};
   CanvasRect safe_{{0.0f, 0.0f}, kDefaultSize};
   bool checked_ = false;
   std::set<std::uint64_t> reported_;

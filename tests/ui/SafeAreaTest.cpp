@@ -154,3 +154,40 @@ TEST(SafeArea, CoversTakeBandsOffTheEdgesTheyAreNearest) {
        })
     EXPECT_EQ(UiScreen::safe_area_of(window, c.covers), c.safe) << c.what;
 }
+
+// A cover source that says when its covers changed: the screen keeps what it worked out while nothing
+// changed, follows every change, and works the safe area out again for a new window size even when the
+// covers stay as they were.
+TEST(UiScreenCoverUpdates, TheSafeAreaFollowsEveryChangeAndEveryNewWindowSize) {
+  UiScene s;
+  UiScreen& screen = s.h.engine().service<UiScreen>();
+  screen.set_size({1280.0f, 720.0f});
+  bool shown = false;
+  int asked = 0;
+  screen.set_cover_updates([&](const math::Vec2& window, std::vector<ScreenCover>& covers) {
+    ++asked;
+    if (shown == !covers.empty()) return false;
+    covers.clear();
+    if (shown) covers.push_back({"banner#1", {{0.0f, 0.0f}, {window.x, 100.0f}}});
+    return true;
+  });
+  EXPECT_EQ(screen.safe_area(), (CanvasRect{{0.0f, 0.0f}, {1280.0f, 720.0f}}));
+
+  shown = true;
+  s.h.run_frames(1);
+  EXPECT_EQ(screen.safe_area(), (CanvasRect{{0.0f, 100.0f}, {1280.0f, 620.0f}}));
+  ASSERT_EQ(screen.covers().size(), 1u);
+  EXPECT_EQ(screen.covers()[0].name, "banner#1");
+  const int before = asked;
+  s.h.run_frames(3);
+  EXPECT_EQ(asked, before + 3) << "asked at every frame's start";
+  EXPECT_EQ(screen.safe_area(), (CanvasRect{{0.0f, 100.0f}, {1280.0f, 620.0f}}));
+
+  shown = false;
+  s.h.run_frames(1);
+  EXPECT_TRUE(screen.covers().empty());
+  EXPECT_EQ(screen.safe_area(), (CanvasRect{{0.0f, 0.0f}, {1280.0f, 720.0f}}));
+  // No covers before or after: only the window changed.
+  screen.set_size({1920.0f, 1080.0f});
+  EXPECT_EQ(screen.safe_area(), (CanvasRect{{0.0f, 0.0f}, {1920.0f, 1080.0f}}));
+}
