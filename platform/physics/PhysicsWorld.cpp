@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/ComponentCast.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BulletBridge.h"
@@ -797,7 +798,7 @@ void PhysicsWorld::for_each_record(const GameObject& object, F&& visit) {
   auto [found, added] = records_of_.try_emplace(&object);
   if (added)
     for (int k = 0; k < object.component_count(); ++k)
-      if (auto* collider = dynamic_cast<Collider*>(&object.component(k)); collider && collider->record_)
+      if (auto* collider = ComponentCast<Collider>::cast(&object.component(k)); collider && collider->record_)
         found->second.push_back(collider->record_);
   for (ColliderRecord* record : found->second) visit(*record);
 }
@@ -1103,7 +1104,7 @@ void PhysicsWorld::deliver(const Event& e) {
       const GameObject* o = target.get();
       if (!o) continue;
       for (int k = 0; k < o->component_count(); ++k)
-        if (auto* b = dynamic_cast<Behaviour*>(&o->component(k))) listeners.emplace_back(b);
+        if (auto* b = ComponentCast<Behaviour>::cast(&o->component(k))) listeners.emplace_back(b);
     }
     const char* what = hook_name(e.phase, e.trigger);
     for (const Handle<Behaviour>& h : listeners) {
