@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -58,14 +60,18 @@ class ParticleEmitter : public Behaviour {
   void emit(int count);
   bool is_playing() const { return playing_; }
   // Playing, or particles still alive.
-  bool is_alive() const { return playing_ || !particles_.empty(); }
+  bool is_alive() const { return playing_ || particle_count() > 0; }
 
   // Plays when enabled (the default).
   bool play_on_awake() const { return play_on_awake_; }
   void set_play_on_awake(bool play) { play_on_awake_ = play; }
 
-  int particle_count() const { return static_cast<int>(particles_.size()); }
-  const std::vector<Particle>& particles() const { return particles_; }
+  int particle_count() const { return static_cast<int>(particles_.size() - spent_front_); }
+  // Every live particle, oldest first, moved up to the last step.
+  const std::vector<Particle>& particles() const {
+    catch_up();
+    return particles_;
+  }
 
   void on_enable() override;
   void on_disable() override;
@@ -76,10 +82,36 @@ class ParticleEmitter : public Behaviour {
 
  private:
   void spawn();
+  // Particles spawned between two steps age alike, so a step ages each such group once and finds the ones
+  // that run out by group; the particles themselves are moved through the steps they missed only when
+  // someone looks at them (a run that draws nothing never does). The figures are those of moving every
+  // particle at every step, to the bit: the same additions in the same order.
+  struct Group {
+    std::size_t count = 0;
+    float age = 0.0f;
+    float shortest_lifetime = 0.0f;  // among its particles that can run out
+    std::uint64_t moved_to = 0;      // the particles have been moved through the steps before this one
+  };
+  struct Step {
+    float dt = 0.0f;
+    math::Vec3 fall{0.0f};
+  };
+  // Moves every particle through the steps it missed and drops the run-out ones kept at the front.
+  void catch_up() const;
+  // Removes the particles of group `index` (starting at particle `first`) that have run out; false when
+  // none of the group is left, with `first` then where the next group starts.
+  bool run_out(std::size_t index, std::size_t& first);
 
   std::string kind_;
   ParticleSettings settings_;
-  std::vector<Particle> particles_;
+  mutable std::vector<Particle> particles_;
+  mutable std::size_t spent_front_ = 0;  // run-out particles at the front, not yet removed
+  mutable std::vector<Group> groups_;  // oldest first from first_group_, covering the live particles in order
+  mutable std::size_t first_group_ = 0;   // groups before it have run out, not yet removed
+  bool open_group_ = false;               // no step since the newest group began: spawns join it
+  mutable std::deque<Step> steps_;        // the steps some group has not been moved through
+  mutable std::uint64_t first_step_ = 0;  // the number of steps_.front()
+  std::uint64_t step_count_ = 0;
   bool playing_ = false;
   bool play_on_awake_ = true;
   float emit_accumulator_ = 0.0f;

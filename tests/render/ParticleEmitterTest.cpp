@@ -75,3 +75,49 @@ TEST(RenderParticles, SameSeedSameParticles) {
   ASSERT_FALSE(first.empty());
   EXPECT_EQ(first, run());
 }
+
+// Particles are moved only when looked at: whenever and however often they are looked at, what is seen must
+// be what moving every particle at every frame gives, to the bit, also when the settings change under live
+// particles (a later, shorter lifetime runs younger particles out before older ones).
+TEST(RenderParticles, WhatIsSeenDoesNotDependOnWhenItIsLookedAt) {
+  struct Seen {
+    std::vector<int> counts;
+    std::vector<Particle> last;
+  };
+  auto run = [](int look_every) {
+    Harness h;
+    ParticleEmitter& sparks = make_sparks(h.engine(), true);
+    Seen seen;
+    for (int frame = 1; frame <= 60; ++frame) {
+      if (frame == 10) {
+        sparks.settings().gravity = 0.3f;
+        sparks.settings().lifetime = 0.3f;
+      }
+      if (frame == 20) sparks.emit(5);
+      if (frame == 30) sparks.settings().lifetime = 0.8f;
+      if (frame == 45) sparks.stop();
+      h.run_frames(1);
+      seen.counts.push_back(sparks.particle_count());
+      if (look_every > 0 && frame % look_every == 0) (void)sparks.particles();
+      if (frame == 40) seen.last = sparks.particles();  // mid-run, with groups of both lifetimes alive
+    }
+    for (const Particle& p : sparks.particles()) seen.last.push_back(p);
+    return seen;
+  };
+  const Seen every_frame = run(1);
+  ASSERT_GT(every_frame.last.size(), 20u);
+  for (int look_every : {0, 3, 7}) {
+    SCOPED_TRACE(look_every);
+    const Seen other = run(look_every);
+    EXPECT_EQ(other.counts, every_frame.counts);
+    ASSERT_EQ(other.last.size(), every_frame.last.size());
+    for (std::size_t i = 0; i < other.last.size(); ++i) {
+      const Particle& a = other.last[i];
+      const Particle& b = every_frame.last[i];
+      EXPECT_EQ(a.position, b.position) << i;
+      EXPECT_EQ(a.velocity, b.velocity) << i;
+      EXPECT_EQ(a.age, b.age) << i;
+      EXPECT_EQ(a.lifetime, b.lifetime) << i;
+    }
+  }
+}
