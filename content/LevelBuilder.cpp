@@ -85,8 +85,10 @@ GameObject& position_marker(GameObject& root, const Pose& pose) {
 GameObject& point_list(GameObject& root, const std::string& name, const std::string& child,
                        const std::vector<GroundPoint>& points, float height) {
   GameObject& parent = root.create_child(name);
+  // Every level's lists are made at every load: the names are put together without a format string.
+  const std::string prefix = child + "_";
   for (std::size_t i = 0; i < points.size(); ++i)
-    parent.create_child(fmt::format("{}_{}", child, i)).set_position(ground(points[i], height));
+    parent.create_child(prefix + std::to_string(i)).set_position(ground(points[i], height));
   return parent;
 }
 

@@ -40,16 +40,24 @@ const char* type_name(const json& value) {
   }
 }
 
-// One JSON value and where it sits in the file, for error messages.
+// One JSON value and where it sits in the file, for error messages. The place is kept as the way down from
+// the file's root (each field points at the one it was read from, which outlives it) and spelt out only
+// for an error, so reading a good file puts no paths together.
 class Field {
  public:
-  Field(const json& value, std::string path, const std::string& file)
-      : value_(value), path_(std::move(path)), file_(file) {}
+  // The file's root value.
+  Field(const json& value, const std::string& file) : value_(value), file_(file) {}
 
-  const std::string& path() const { return path_; }
+  // "roads[2].width"; empty for the root.
+  std::string path() const {
+    if (!parent_) return {};
+    std::string p = parent_->path();
+    if (element_) return fmt::format("{}[{}]", p, index_);
+    return p.empty() ? std::string(key_) : fmt::format("{}.{}", p, key_);
+  }
   const json& raw() const { return value_; }
 
-  [[noreturn]] void fail(const std::string& problem) const { throw LevelError(file_, path_, problem); }
+  [[noreturn]] void fail(const std::string& problem) const { throw LevelError(file_, path(), problem); }
 
   void expect_object() const {
     if (!value_.is_object()) fail(fmt::format("expected an object, got {}", type_name(value_)));
@@ -61,23 +69,21 @@ class Field {
     for (auto it = value_.begin(); it != value_.end(); ++it) {
       bool known = false;
       for (std::string_view name : allowed) known = known || it.key() == name;
-      if (!known) Field(it.value(), child_path(it.key()), file_).fail("unknown field");
+      if (!known) Field(it.value(), *this, it.key()).fail("unknown field");
     }
   }
 
   bool has(const char* name) const { return value_.is_object() && value_.contains(name); }
-  [[noreturn]] void missing(const char* name) const { throw LevelError(file_, child_path(name), "missing"); }
+  [[noreturn]] void missing(const char* name) const { Field(value_, *this, name).fail("missing"); }
 
   Field operator[](const char* name) const {
     expect_object();
     auto it = value_.find(name);
     if (it == value_.end()) missing(name);
-    return Field(*it, child_path(name), file_);
+    return Field(*it, *this, name);
   }
 
-  Field at(std::size_t index) const {
-    return Field(value_.at(index), fmt::format("{}[{}]", path_, index), file_);
-  }
+  Field at(std::size_t index) const { return Field(value_.at(index), *this, index); }
 
   std::size_t array_size(std::size_t at_least = 0) const {
     if (!value_.is_array()) fail(fmt::format("expected an array, got {}", type_name(value_)));
@@ -165,13 +171,17 @@ class Field {
   }
 
  private:
-  std::string child_path(std::string_view name) const {
-    return path_.empty() ? std::string(name) : fmt::format("{}.{}", path_, name);
-  }
+  Field(const json& value, const Field& parent, std::string_view key)
+      : value_(value), file_(parent.file_), parent_(&parent), key_(key) {}
+  Field(const json& value, const Field& parent, std::size_t index)
+      : value_(value), file_(parent.file_), parent_(&parent), index_(index), element_(true) {}
 
   const json& value_;
-  std::string path_;
   const std::string& file_;
+  const Field* parent_ = nullptr;
+  std::string_view key_;   // the member's name, for a member
+  std::size_t index_ = 0;  // the element's index, for an element
+  bool element_ = false;
 };
 
 float yaw_of(const Field& f) { return f.has("yaw") ? f["yaw"].number_in(-360.0f, 360.0f) : 0.0f; }
@@ -372,7 +382,7 @@ Level parse_level(std::string_view text, const std::string& file, int expected_i
         fmt::format("not usable JSON ({})", reason == std::string::npos ? what : what.substr(reason + 2)));
   }
 
-  const Field root(doc, "", file);
+  const Field root(doc, file);
   if (!doc.is_object()) root.fail(fmt::format("expected a JSON object, got {}", type_name(doc)));
   root.only({"index",     "name",       "timer_seconds", "points",       "ground",
              "start",     "roads",      "buildings",     "trees",        "props",

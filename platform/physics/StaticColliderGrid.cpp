@@ -62,10 +62,14 @@ void StaticColliderGrid::build(const std::vector<const btCollisionObject*>& obje
   if (!any) return;
 
   cell_ = kSmallestCell;
-  const auto count = [&](float low, float high) {
-    return std::max(1, static_cast<int>(std::ceil((high - low) / cell_)));
+  // Counted in doubles until the cells are few enough, so colliders scattered absurdly far apart only make
+  // the cells coarse.
+  const auto cells_along = [&](float low, float high) {
+    return std::max(1.0, std::ceil((static_cast<double>(high) - low) / cell_));
   };
-  while (static_cast<long>(count(low_x, high_x)) * count(low_z, high_z) > kMostCells) cell_ *= 2.0f;
+  while (cells_along(low_x, high_x) * cells_along(low_z, high_z) > static_cast<double>(kMostCells))
+    cell_ *= 2.0f;
+  const auto count = [&](float low, float high) { return static_cast<int>(cells_along(low, high)); };
   origin_x_ = low_x;
   origin_z_ = low_z;
   columns_ = count(low_x, high_x);
@@ -74,7 +78,9 @@ void StaticColliderGrid::build(const std::vector<const btCollisionObject*>& obje
   // Two passes over the same cells: count, then fill.
   const auto cells_of = [&](const Entry& e, auto&& take) {
     const auto at = [&](float v, float origin, int n) {
-      return std::clamp(static_cast<int>(std::floor((v - origin) / cell_)), 0, n - 1);
+      const float c = std::floor((v - origin) / cell_);
+      if (!(c > 0.0f)) return 0;
+      return c >= static_cast<float>(n - 1) ? n - 1 : static_cast<int>(c);
     };
     const int i0 = at(e.min.x(), origin_x_, columns_);
     const int i1 = at(e.max.x(), origin_x_, columns_);

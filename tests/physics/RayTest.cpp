@@ -91,6 +91,22 @@ TEST(StaticColliderGrid, OffersEveryBoxASegmentMeets) {
   }
   EXPECT_GT(met, 300) << "the rays should meet plenty of boxes besides the ground";
 
+  {
+    // Two boxes absurdly far apart only make the cells coarse.
+    StaticColliderGrid far;
+    std::vector<const btCollisionObject*> pair{boxes[1].get(), boxes[2].get()};
+    boxes[1]->getWorldTransform().setOrigin({-3e37f, 0.0f, 3e37f});
+    boxes[2]->getWorldTransform().setOrigin({3e37f, 0.0f, -3e37f});
+    far.build(pair);
+    for (const btCollisionObject* box : pair) {
+      const btVector3 at = box->getWorldTransform().getOrigin();
+      bool seen = false;
+      far.visit_ray(at + btVector3(0, 10, 0), at - btVector3(0, 10, 0), 0.0f,
+                    [&](const btCollisionObject* o) { seen = seen || o == box; });
+      EXPECT_TRUE(seen);
+    }
+  }
+
   // Slots: a removed box is no longer offered, an added one is.
   const btVector3 down_from = boxes[5]->getWorldTransform().getOrigin() + btVector3(0, 20, 0);
   const btVector3 down_to = down_from - btVector3(0, 40, 0);
