@@ -23,7 +23,11 @@ void Line_Controll::on_frame() {
   i = 0;
   if (count == 0) return;
   engine::LineRenderer& line = *lr;
-  for (; i < count; ++i) line.set_position(i, points[i]->position());
+  // Straight over the shared list: nothing in the loop changes it, so each point needs only its own check.
+  for (const Object& point : points) {
+    line.set_position(i, point->position());
+    ++i;
+  }
 }
 
 void Line_Controll::SetUpLine(const PointList& route) {
