@@ -6,10 +6,7 @@
 
 namespace engine {
 
-GameObject& Component::object() const {
-  if (!object_) throw std::logic_error("component is not attached to an object");
-  return *object_;
-}
+void Component::not_attached() { throw std::logic_error("component is not attached to an object"); }
 
 Handle<GameObject> Component::game_object() const { return Handle<GameObject>(object_); }
 
