@@ -25,7 +25,7 @@ void GameObject::set_name(std::string name) {
 
 void GameObject::set_tag(std::string tag) {
   tag_ = std::move(tag);
-  graph_->changed();
+  graph_->tag_changed();
 }
 
 std::string GameObject::path() const {

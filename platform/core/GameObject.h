@@ -222,7 +222,7 @@ class GameObject : public Object {
 
   SceneGraph* graph_;
   std::string name_;
-  std::string tag_ = "Untagged";
+  std::string tag_{kUntagged};
   int layer_ = 0;
   bool active_self_ = true;
   bool active_in_hierarchy_ = true;

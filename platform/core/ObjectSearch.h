@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -65,6 +67,13 @@ class ObjectSearch {
   }
 
   const SceneGraph& graph_;
+  // What tagged() found for each tag other than "Untagged", kept while the graph's tag version stays.
+  struct TagAnswer {
+    std::string tag;
+    std::uint64_t version = 0;
+    Handle<GameObject> found;
+  };
+  mutable std::vector<TagAnswer> tag_answers_;
 };
 
 }  // namespace engine

@@ -43,6 +43,8 @@ void SceneGraph::root_removed(GameObject& object) { std::erase(roots_, &object);
 
 void SceneGraph::activity_changed(const std::vector<GameObject*>& objects) {
   changed();
+  if (std::any_of(objects.begin(), objects.end(), [](const GameObject* o) { return o->tag() != kUntagged; }))
+    ++tag_version_;
   lifecycle_.objects_changed(objects);
 }
 
@@ -62,6 +64,7 @@ void SceneGraph::take_moved(std::vector<Handle<GameObject>>& out) {
 
 void SceneGraph::free(const std::vector<GameObject*>& doomed) {
   changed();
+  ++tag_version_;
   auto gone = [](const GameObject* o) { return DestroyQueue::doomed(*o); };
   std::erase_if(roots_, gone);
   if (new_roots_) std::erase_if(*new_roots_, gone);

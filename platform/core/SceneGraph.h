@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Handle.h"
@@ -14,6 +15,9 @@ class DestroyQueue;
 class Engine;
 class GameObject;
 class LifecycleDriver;
+
+// The tag every object starts with.
+inline constexpr std::string_view kUntagged = "Untagged";
 
 // Owns every scene object and keeps the engine's view of the tree: the roots in order, what changed in it
 // (the hierarchy and scene versions, the watched objects that moved), and where a change must reach the
@@ -41,9 +45,16 @@ class SceneGraph {
   // --- reported by the objects ---
   void root_added(GameObject& object);
   void root_removed(GameObject& object);
-  void reparented() { ++hierarchy_version_; }
+  void reparented() {
+    ++hierarchy_version_;
+    ++tag_version_;
+  }
   // A name, tag or activity changed: what a search sees may differ.
   void changed() { ++scene_version_; }
+  void tag_changed() {
+    changed();
+    ++tag_version_;
+  }
   // These objects went in or out of the active hierarchy.
   void activity_changed(const std::vector<GameObject*>& objects);
   void behaviour_attached(Behaviour& behaviour, unsigned hooks);
@@ -55,6 +66,9 @@ class SceneGraph {
   void take_moved(std::vector<Handle<GameObject>>& out);
   std::uint64_t hierarchy_version() const { return hierarchy_version_; }
   std::uint64_t scene_version() const { return scene_version_; }
+  // Changes whenever the first active object with some tag other than "Untagged" may have changed: a tag
+  // set, an object with such a tag going in or out of the active hierarchy or destroyed, a new parent.
+  std::uint64_t tag_version() const { return tag_version_; }
 
   // The destroy queue's batch is cut from the tree: off the lists, then freed.
   void free(const std::vector<GameObject*>& doomed);
@@ -73,6 +87,7 @@ class SceneGraph {
   std::uint64_t moved_round_ = 1;
   std::uint64_t hierarchy_version_ = 1;
   std::uint64_t scene_version_ = 1;
+  std::uint64_t tag_version_ = 1;
 };
 
 }  // namespace engine

@@ -55,3 +55,46 @@ TEST(CoreObjectSearch, ComponentsInTreeOrderSkippingInactiveSubtrees) {
   EXPECT_FALSE(e.find_component<Beacon>());
   EXPECT_THAT(labels(e.find_components<Beacon>()), ::testing::IsEmpty());
 }
+
+// The first active object with a tag is kept between asks: every change that can move it must be seen, each
+// checked against a full walk of the tree.
+TEST(CoreObjectSearch, TheTaggedObjectFollowsEveryChangeThatCanMoveIt) {
+  Harness h;
+  Engine& e = h.engine();
+  GameObject& hidden = e.create_object("Hidden");
+  GameObject& inside = hidden.create_child("Inside");
+  inside.set_tag("Player");
+  hidden.set_active(false);
+  GameObject& first = e.create_object("First");
+  GameObject& second = e.create_object("Second");
+  second.set_tag("Player");
+  GameObject& holder = e.create_object("Holder");
+
+  auto expect_found = [&](const GameObject* wanted, const char* step) {
+    const auto all = e.find_all_with_tag("Player");
+    ASSERT_EQ(e.find_with_tag("Player").get(), all.empty() ? nullptr : all.front().get()) << step;
+    EXPECT_EQ(e.find_with_tag("Player").get(), wanted) << step;
+  };
+  expect_found(&second, "the only active one");
+  first.set_tag("Player");
+  expect_found(&first, "a tag set on an earlier object");
+  first.set_active(false);
+  expect_found(&second, "the found one deactivated");
+  hidden.set_active(true);
+  expect_found(&inside, "an untagged parent shows a tagged child");
+  hidden.set_active(false);
+  second.set_parent(&holder);
+  expect_found(&second, "moved under a later root");
+  first.set_active(true);
+  first.set_parent(&holder);
+  expect_found(&second, "another tagged child after it under the same parent");
+  holder.set_active(false);
+  expect_found(nullptr, "their root deactivated");
+  holder.set_active(true);
+  first.set_tag("Untagged");
+  expect_found(&second, "the tag taken away");
+  e.destroy(second);
+  h.run_frames(1);
+  expect_found(nullptr, "the found one destroyed");
+  EXPECT_EQ(e.find_with_tag("Untagged").get(), &holder) << "the default tag is searched afresh";
+}
