@@ -20,6 +20,7 @@ bool shown(const engine::Handle<engine::GameObject>& o) {
 }  // namespace
 
 std::string_view CutSceneWaiter::reason(engine::Engine& engine) {
+  // Asked every frame: each handle is read once.
   Game_Manager* gm = Game_Manager::_Instance.get();
   if (!gm || !gm->started()) return "the level is being set up";
   if (GP_Manager* gp = GP_Manager::_Instance.get()) {
@@ -28,11 +29,13 @@ std::string_view CutSceneWaiter::reason(engine::Engine& engine) {
   // On foot: the walking screen is up.
   if (shown(gm->TPS_Components)) return {};
   if (!shown(gm->Torq_Components)) return "a cut scene is showing";
-  auto vehicle = engine.service<engine::VehicleRegistry>().player_vehicle();
-  if (!vehicle || !vehicle->object().active_in_hierarchy()) return "there is no vehicle to drive";
-  if (auto body = vehicle->object().get_component<engine::RigidBody>(); body && body->is_kinematic())
+  const auto vehicle = engine.service<engine::VehicleRegistry>().player_vehicle();
+  const engine::CarController* car = vehicle.get();
+  if (!car || !car->object().active_in_hierarchy()) return "there is no vehicle to drive";
+  if (auto body = car->object().get_component<engine::RigidBody>(); body && body->is_kinematic())
     return "the vehicle is held by the scene";
-  if (!Line_Controll::_Inst || Line_Controll::_Inst->points.empty()) return "the guide line has no route yet";
+  const Line_Controll* line = Line_Controll::_Inst.get();
+  if (!line || line->points.empty()) return "the guide line has no route yet";
   return {};
 }
 

@@ -30,14 +30,7 @@ constexpr float kShiftRate = 0.25f;
 
 Vec3 flat(const Vec3& v) { return {v.x, 0.0f, v.z}; }
 
-// The vehicle's size read from its wheel set-up: the distance from the rear (driven) axles' middle to the
-// steered axle, and how far the body reaches forward of the object's origin and to either side.
-struct Geometry {
-  float wheelbase = 4.0f;
-  float rear_axle = 0.0f;  // z of the rear axles' middle in the object's frame
-  float front_reach = 3.5f;
-  float half_width = 1.3f;
-};
+using Geometry = RouteDriver::Geometry;
 
 Geometry geometry_of(const engine::CarController& car) {
   float steered_z = 0.0f, driven_z = 0.0f, front = 0.0f, side = 0.0f;
@@ -231,12 +224,11 @@ Vec3 RouteDriver::route_right(float distance) const {
   return glm::cross(math::kUp, dir);  // to the right in a left-handed frame
 }
 
-float RouteDriver::look_ahead(engine::CarController& car, const Vec3& aim, float speed) {
+float RouteDriver::look_ahead(engine::CarController& car, const Geometry& g, const Vec3& aim, float speed) {
   traffic_ahead_ = false;
   engine::GameObject& self = car.object();
   auto body = self.get_component<engine::RigidBody>();
   if (!body) return std::numeric_limits<float>::max();
-  const Geometry g = geometry_of(car);
   Vec3 dir = flat(aim - self.position());
   if (glm::length(dir) < 1e-3f) dir = flat(self.forward());
   if (glm::length(dir) < 1e-3f) return std::numeric_limits<float>::max();
@@ -320,8 +312,10 @@ DriveInputs RouteDriver::drive(engine::CarController& car, float dt) {
                                      tuning_.lookahead_min, tuning_.lookahead_max);
   Vec3 aim = point_at(progress_ + lookahead);
 
+  // The wheel set-up does not change within a tick: read once for the lane and the steering.
+  const Geometry g = geometry_of(car);
   // What lies in the lane: traffic to keep a gap to, a hazard to pass by on one side.
-  float target = look_ahead(car, aim, ahead_speed);
+  float target = look_ahead(car, g, aim, ahead_speed);
   if (progress_ > shift_until_) shift_goal_ = 0.0f;
   // The offset is taken up over a few metres of driving, not in one jerk of the wheel.
   shift_ =
@@ -332,7 +326,6 @@ DriveInputs RouteDriver::drive(engine::CarController& car, float dt) {
   }
 
   // Pure pursuit: the arc from the rear axle through the aim point gives the wheel angle.
-  const Geometry g = geometry_of(car);
   Vec3 local = self.inverse_transform_point(aim);
   local.z -= g.rear_axle;
   const float alpha = std::atan2(local.x, local.z);

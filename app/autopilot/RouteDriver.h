@@ -48,6 +48,15 @@ struct DriveInputs {
 
 class RouteDriver {
  public:
+  // The vehicle's size read from its wheel set-up: the distance from the rear (driven) axles' middle to the
+  // steered axle, and how far the body reaches forward of the object's origin and to either side.
+  struct Geometry {
+    float wheelbase = 4.0f;
+    float rear_axle = 0.0f;  // z of the rear axles' middle in the object's frame
+    float front_reach = 3.5f;
+    float half_width = 1.3f;
+  };
+
   explicit RouteDriver(DriverTuning tuning = {});
 
   // A new route; progress starts from the point of the route nearest to the vehicle on the next drive().
@@ -92,7 +101,7 @@ class RouteDriver {
   float corner_limit(float speed) const;  // m/s
   // Probes the lane towards the aim point: the speed that keeps a gap to traffic ahead (m/s), and any hazard
   // lying in the lane, which sets the offset to pass it by.
-  float look_ahead(engine::CarController& car, const engine::math::Vec3& aim, float speed);
+  float look_ahead(engine::CarController& car, const Geometry& g, const engine::math::Vec3& aim, float speed);
   engine::math::Vec3 route_right(float distance) const;
   // Sideways distance of a point from the route ahead of the vehicle.
   float distance_from_route(const engine::math::Vec3& point) const;
