@@ -44,9 +44,11 @@ void DrivingHud::on_frame() {
 
   static const std::string kNoCheckpoint;
   const std::string* distance = &kNoCheckpoint;
-  if (const auto& markers = Checkpoint_Manager::instPath; markers && player) {
-    for (int i = 0; i < markers->CkPointChilds.Length(); ++i) {
-      const auto& marker = markers->CkPointChilds[i];
+  // The manager and each marker are looked up once: passed markers are hidden, so the next one can be
+  // far down the list.
+  if (const Checkpoint_Manager* markers = Checkpoint_Manager::instPath.get(); markers && player) {
+    for (const auto& handle : markers->CkPointChilds) {
+      const engine::GameObject* marker = handle.get();
       if (!marker || !marker->active_self()) continue;
       const auto d = marker->position() - player->position();
       distance = &text_for(distance_, std::lround(std::hypot(d.x, d.z)),
