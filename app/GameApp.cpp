@@ -225,7 +225,10 @@ bool GameApp::start(AppLoop& loop, std::ostream& errors) {
   r.prefs.emplace(folder / kPrefsFileName);
   engine::PreferenceStore& prefs = *r.prefs;
   engine::PreferenceStore::set_current(&prefs);
-  r.engine.emplace(engine_config(as_recorded));
+  engine::EngineConfig config = engine_config(as_recorded);
+  // What this run shows, not how the recorded one stepped: only a headless run draws nothing at all.
+  config.draws_frames = options_.mode() != AppOptions::Mode::Headless;
+  r.engine.emplace(config);
   engine::Engine& engine = r.engine->engine;
   engine::PreferenceStore::flush_on_engine_events(engine);
   auto& platform = engine.service<engine::PlatformServices>();

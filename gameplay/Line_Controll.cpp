@@ -1,5 +1,6 @@
 #include "gameplay/Line_Controll.h"
 
+#include "platform/core/Engine.h"
 #include "platform/render/LineRenderer.h"
 
 engine::Handle<Line_Controll> Line_Controll::_Inst;
@@ -22,6 +23,16 @@ void Line_Controll::on_frame() {
   const int count = points.Length();
   i = 0;
   if (count == 0) return;
+  if (!engine().config().draws_frames) {
+    (void)*lr;
+    // Nothing reads the vertices but a renderer; each point still gets its handle check, so a lost point
+    // fails here just as it does when drawn.
+    for (const Object& point : points) {
+      (void)*point;
+      ++i;
+    }
+    return;
+  }
   engine::LineRenderer& line = *lr;
   // Straight over the shared list: nothing in the loop changes it, so each point needs only its own check.
   for (const Object& point : points) {

@@ -47,8 +47,6 @@ void AudioSource::stop() {
   paused_ = false;
 }
 
-bool AudioSource::is_playing() const { return !paused_ && (main_ || !one_shots_.empty()); }
-
 void AudioSource::play_one_shot(std::shared_ptr<const AudioClip> clip, float volume_scale) {
   if (!can_play() || !clip) return;
   one_shots_.push_back(

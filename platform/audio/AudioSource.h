@@ -42,7 +42,7 @@ class AudioSource : public Behaviour {
   // Ends every voice, one-shots included.
   void stop();
   // Some voice is sounding: false while paused.
-  bool is_playing() const;
+  bool is_playing() const { return !paused_ && (main_ || !one_shots_.empty()); }
   bool paused() const { return paused_; }
   // Plays `clip` once over whatever is playing, at volume() x volume_scale. Nothing without a clip.
   void play_one_shot(std::shared_ptr<const AudioClip> clip, float volume_scale = 1.0f);

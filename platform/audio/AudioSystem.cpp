@@ -36,7 +36,8 @@ void AudioSystem::frame_begin() {
     if (!s) continue;
     if (kept != i) sources_[kept] = sources_[i];
     ++kept;
-    if (s->is_active_and_enabled()) s->advance(dt);
+    // A silent source has nothing to move on (most of a level's sources are, most of the time).
+    if (s->is_playing() && s->is_active_and_enabled()) s->advance(dt);
   }
   sources_.erase(sources_.begin() + static_cast<std::ptrdiff_t>(kept), sources_.end());
 }
@@ -44,7 +45,8 @@ void AudioSystem::frame_begin() {
 void AudioSystem::frame_end() {
   voices_.clear();
   for (const Handle<AudioSource>& h : sources_)
-    if (const AudioSource* s = h.get(); s && s->is_active_and_enabled() && !s->destroy_requested())
+    if (const AudioSource* s = h.get();
+        s && s->is_playing() && s->is_active_and_enabled() && !s->destroy_requested())
       s->collect(voices_, master_volume_);
   // A failing backend costs the sound of this frame, not the frame.
   try {

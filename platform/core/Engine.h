@@ -37,6 +37,9 @@ struct EngineConfig {
   int max_fixed_steps_per_frame = 8;  // a slow frame drops the backlog past this
   float max_frame_delta = 0.25f;      // longer real frames are clamped (a debugger pause is not a time jump)
   std::uint32_t seed = 1;             // seed of the engine random source
+  // False when nothing will ever draw this engine's frames (a headless run): work done only for the picture
+  // may then be left out, as long as nothing the game reads changes.
+  bool draws_frames = true;
 };
 
 // The world: the frame loop over the parts it owns (the clocks, the behaviours' lifecycle and phase lists,
