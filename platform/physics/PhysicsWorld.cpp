@@ -285,8 +285,8 @@ class RayQuery : public btBroadphaseRayCallback {
     opaque_ = true;
     btCollisionWorld::ClosestRayResultCallback result(from_, to_);
     result.m_closestHitFraction = fraction_;
-    btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from_),
-                                    btTransform(btQuaternion::getIdentity(), to_),
+    btCollisionWorld::rayTestSingle(btTransform(btMatrix3x3::getIdentity(), from_),
+                                    btTransform(btMatrix3x3::getIdentity(), to_),
                                     const_cast<btCollisionObject*>(object), shape, t, result);
     if (result.hasHit() && result.m_closestHitFraction < fraction_)
       take(object, child, result.m_closestHitFraction, result.m_hitNormalWorld.normalized());
@@ -1274,8 +1274,8 @@ std::optional<RaycastHit> PhysicsWorld::sphere_cast(const math::Vec3& origin, co
   const btVector3 to = engine::to_bullet(origin + direction / length * max_distance);
   if (ray_grid_stale_ || movers_stale_ || ray_grid_->worn()) refresh_ray_sets();
   btSphereShape sphere(radius);
-  const btTransform start(btQuaternion::getIdentity(), from);
-  const btTransform end(btQuaternion::getIdentity(), to);
+  const btTransform start(btMatrix3x3::getIdentity(), from);
+  const btTransform end(btMatrix3x3::getIdentity(), to);
   // The bounds the broadphase widens its boxes by for this sphere, worked out as it does.
   btVector3 linear, angular;
   btTransformUtil::calculateVelocity(start, end, 1.0f, linear, angular);
@@ -1333,7 +1333,7 @@ bool PhysicsWorld::overlaps_solid(const math::Vec3& centre, float radius, const 
   btSphereShape sphere(radius);
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
-  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), engine::to_bullet(centre)));
+  probe.setWorldTransform(btTransform(btMatrix3x3::getIdentity(), engine::to_bullet(centre)));
   if (ray_grid_stale_ || movers_stale_ || ray_grid_->worn()) refresh_ray_sets();
   btVector3 min, max;
   sphere.getAabb(probe.getWorldTransform(), min, max);
