@@ -136,18 +136,30 @@ void CarController::destroy_vehicle() {
 
 void CarController::apply_tuning() {
   const float chassis_mass = body_ ? body_->mass() : mass;
-  for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
+  // Worked out once for all the wheels: run every step, and the stores into the wheels would otherwise have
+  // the settings read again for each one.
+  const float radius = std::max(0.05f, wheel_radius);
+  const float rest_length = std::max(0.0f, suspension_rest_length);
+  const float travel_cm = std::max(0.0f, suspension_travel) * 100.0f;
+  const float stiffness = suspension_stiffness;
+  const float compression = suspension_damping_compression;
+  const float relaxation = suspension_damping_relaxation;
+  const float slip = friction_slip;
+  const float roll = roll_influence;
+  // A cap on a single spring's force; generous, so a hard landing is caught.
+  const float max_force = chassis_mass * 9.81f * 4.0f;
+  const int count = vehicle_->getNumWheels();
+  for (int i = 0; i < count; ++i) {
     btWheelInfo& w = vehicle_->getWheelInfo(i);
-    w.m_wheelsRadius = std::max(0.05f, wheel_radius);
-    w.m_suspensionRestLength1 = std::max(0.0f, suspension_rest_length);
-    w.m_maxSuspensionTravelCm = std::max(0.0f, suspension_travel) * 100.0f;
-    w.m_suspensionStiffness = suspension_stiffness;
-    w.m_wheelsDampingCompression = suspension_damping_compression;
-    w.m_wheelsDampingRelaxation = suspension_damping_relaxation;
-    w.m_frictionSlip = friction_slip;
-    w.m_rollInfluence = roll_influence;
-    // A cap on a single spring's force; generous, so a hard landing is caught.
-    w.m_maxSuspensionForce = chassis_mass * 9.81f * 4.0f;
+    w.m_wheelsRadius = radius;
+    w.m_suspensionRestLength1 = rest_length;
+    w.m_maxSuspensionTravelCm = travel_cm;
+    w.m_suspensionStiffness = stiffness;
+    w.m_wheelsDampingCompression = compression;
+    w.m_wheelsDampingRelaxation = relaxation;
+    w.m_frictionSlip = slip;
+    w.m_rollInfluence = roll;
+    w.m_maxSuspensionForce = max_force;
   }
 }
 
