@@ -967,9 +967,7 @@ void PhysicsWorld::write_back() {
     RigidBody& body = *record->body;
     const btTransform& t = body.bullet_body()->getWorldTransform();
     const math::Quat r = from_bullet(t.getRotation());
-    GameObject& o = body.object();
-    o.set_position(from_bullet(t.getOrigin()) - r * body.center_of_mass());
-    o.set_rotation(r);
+    body.object().set_position_and_rotation(from_bullet(t.getOrigin()) - r * body.center_of_mass(), r);
   }
   // Only after every body has moved: a body's parent may be a body too.
   for (BodyRecord* record : write_order_) {

@@ -241,10 +241,15 @@ void CarController::on_fixed_step() {
 int CarController::wheel_count() const { return vehicle_ ? vehicle_->getNumWheels() : 0; }
 
 const btWheelInfo& CarController::wheel(int index) const {
-  if (index < 0 || index >= wheel_count())
-    throw std::out_of_range(fmt::format("wheel index {} is outside '{}', which has {} wheels", index,
-                                        object().path(), wheel_count()));
+  // Asked for every wheel of every vehicle each frame: the check stays short, the message out of the way.
+  if (!vehicle_ || index < 0 || index >= vehicle_->getNumWheels()) [[unlikely]]
+    bad_wheel(index);
   return vehicle_->getWheelInfo(index);
+}
+
+void CarController::bad_wheel(int index) const {
+  throw std::out_of_range(fmt::format("wheel index {} is outside '{}', which has {} wheels", index,
+                                      object().path(), wheel_count()));
 }
 
 math::Vec3 CarController::wheel_position(int index) const {

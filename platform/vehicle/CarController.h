@@ -98,6 +98,7 @@ class CarController : public Behaviour {
   float forward_speed() const;  // m/s
   float rolling_force() const;
   const btWheelInfo& wheel(int index) const;
+  [[noreturn]] void bad_wheel(int index) const;
 
   float throttle_ = 0.0f;
   float steering_ = 0.0f;
