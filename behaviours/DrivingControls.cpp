@@ -37,9 +37,10 @@ void DrivingControls::on_frame() {
   float steering = (held(Control::Right) ? 1.0f : 0.0f) - (held(Control::Left) ? 1.0f : 0.0f);
   bool handbrake = held(Control::Handbrake);
   // The keyboard, a gamepad's stick and triggers and the device's tilt, each in proportion.
-  throttle = std::clamp(throttle + engine::Input::get_axis("Throttle"), -1.0f, 1.0f);
-  steering = std::clamp(steering + engine::Input::get_axis("Steer"), -1.0f, 1.0f);
-  handbrake = handbrake || engine::Input::key("space");
+  const engine::InputState& input = engine::Input::state();
+  throttle = std::clamp(throttle + input.get_axis("Throttle"), -1.0f, 1.0f);
+  steering = std::clamp(steering + input.get_axis("Steer"), -1.0f, 1.0f);
+  handbrake = handbrake || input.key("space");
 
   const bool active = throttle != 0.0f || steering != 0.0f || handbrake;
   if (!active && !driving_) return;

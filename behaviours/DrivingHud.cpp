@@ -18,7 +18,7 @@ namespace behaviours {
 namespace {
 
 void show(const engine::Handle<engine::Text>& text, const std::string& value) {
-  if (text && text->text() != value) text->set_text(value);
+  if (engine::Text* shown = text.get(); shown && shown->text() != value) shown->set_text(value);
 }
 
 }  // namespace

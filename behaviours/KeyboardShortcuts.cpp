@@ -26,9 +26,10 @@ void KeyboardShortcuts::send(Hold& hold, bool down) {
 void KeyboardShortcuts::on_frame() {
   // One click a key a frame: the Esc that just paused the level must not also resume it.
   std::vector<std::string> clicked;
+  // Looked up once: the running engine's input stays the same object for the whole call.
+  engine::InputState& input = engine::Input::state();
   for (Tap& tap : taps_) {
-    if (!engine::Input::key_down(tap.key) ||
-        std::find(clicked.begin(), clicked.end(), tap.key) != clicked.end())
+    if (!input.key_down(tap.key) || std::find(clicked.begin(), clicked.end(), tap.key) != clicked.end())
       continue;
     if (!tap.button || !tap.button->active_in_hierarchy()) continue;
     auto button = tap.button->get_component<engine::Button>();
@@ -36,12 +37,12 @@ void KeyboardShortcuts::on_frame() {
   }
   for (Hold& hold : holds_) {
     const bool shown = hold.control && hold.control->active_in_hierarchy();
-    const bool want = shown && engine::Input::key(hold.key);
+    const bool want = shown && input.key(hold.key);
     // A control hidden while its key is held gets no release, as under a finger; the key is pressed anew
     // once the control shows again.
     if (hold.down && !want)
       send(hold, false);
-    else if (!hold.down && want && engine::Input::key_down(hold.key))
+    else if (!hold.down && want && input.key_down(hold.key))
       send(hold, true);
   }
 }

@@ -1,6 +1,7 @@
 #include "gameplay/Line_Controll.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/ObjectRegistry.h"
 #include "platform/render/LineRenderer.h"
 
 engine::Handle<Line_Controll> Line_Controll::_Inst;
@@ -27,8 +28,9 @@ void Line_Controll::on_frame() {
     (void)*lr;
     // Nothing reads the vertices but a renderer; each point still gets its handle check, so a lost point
     // fails here just as it does when drawn.
+    const engine::ObjectRegistry& registry = engine::ObjectRegistry::instance();
     for (const Object& point : points) {
-      (void)*point;
+      if (!registry.alive(point.id())) (void)*point;  // throws the handle's own error
       ++i;
     }
     return;

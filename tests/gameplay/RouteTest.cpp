@@ -148,6 +148,34 @@ TEST(RouteGuideLine, DrawnThroughTheLevelWaypointsAfterTheDelays) {
   EXPECT_TRUE(h.log().error_lines().empty());
 }
 
+// Without anything to draw the frames, the line leaves its vertices alone, yet a lost route point is
+// reported just as it is when drawn.
+TEST(RouteGuideLine, AnEngineThatDrawsNothingSkipsTheVerticesButNotTheLostPointError) {
+  std::vector<std::string> errors;
+  for (const bool draws : {true, false}) {
+    SCOPED_TRACE(draws ? "drawn" : "not drawn");
+    engine::EngineConfig config;
+    config.draws_frames = draws;
+    Harness h(config);
+    h.prefs().set_int("level", 0);
+    RouteScene s;
+    h.load(2, "Game_Play", [&](engine::Engine& e) { s.build(e); });
+    h.run_frames(1);
+    GameObject& route = *s.waypoint_parents[0];
+    s.line->SetUpLine(engine::Array<Object>{route.child(0).handle(), route.child(1).handle()});
+    h.run_frames(16);  // past the drawing delay
+    ASSERT_TRUE(s.line->drawing());
+    EXPECT_EQ(s.renderer->get_position(1), draws ? route.child(1).position() : Vec3(0.0f));
+    EXPECT_TRUE(h.log().error_lines().empty());
+
+    h.engine().destroy(route.child(1));
+    h.run_frames(2);
+    ASSERT_FALSE(h.log().error_lines().empty());
+    errors.push_back(h.log().error_lines().front());
+  }
+  EXPECT_EQ(errors[0], errors[1]);
+}
+
 TEST(RouteGuideLine, NotDrawnBeforeItsDelayEvenWithPoints) {
   Harness h;
   h.prefs().set_int("level", 0);
