@@ -306,7 +306,9 @@ DriveInputs RouteDriver::drive(engine::CarController& car, float dt) {
     return in;
   }
 
-  const float speed = car.speed() / kKmh;  // m/s, signed
+  // Read once: nothing below changes how fast the vehicle goes.
+  const float kmh = car.speed();
+  const float speed = kmh / kKmh;  // m/s, signed
   const float ahead_speed = std::max(0.0f, speed);
   const float lookahead = std::clamp(tuning_.lookahead_min + tuning_.lookahead_time * ahead_speed,
                                      tuning_.lookahead_min, tuning_.lookahead_max);
@@ -331,8 +333,7 @@ DriveInputs RouteDriver::drive(engine::CarController& car, float dt) {
   const float alpha = std::atan2(local.x, local.z);
   const float distance = std::max(1.0f, std::sqrt(local.x * local.x + local.z * local.z));
   const float wheel = std::atan(2.0f * g.wheelbase * std::sin(alpha) / distance) * math::kRadToDeg;
-  const float speed_share =
-      car.top_speed > 0.0f ? std::min(1.0f, std::abs(car.speed()) / car.top_speed) : 1.0f;
+  const float speed_share = car.top_speed > 0.0f ? std::min(1.0f, std::abs(kmh) / car.top_speed) : 1.0f;
   const float lock = car.max_steer_angle * math::lerp(1.0f, car.steer_at_top_speed, speed_share);
   in.steering = lock > 0.0f ? std::clamp(wheel / lock, -1.0f, 1.0f) : 0.0f;
 
