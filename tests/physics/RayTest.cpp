@@ -124,6 +124,13 @@ TEST(StaticColliderGrid, OffersEveryBoxASegmentMeets) {
   EXPECT_FALSE(offers(boxes[5].get()));
 }
 
+// A ground 6 km across with `posts` posts 1 m wide standing every 30 m along x from the origin.
+void make_ground_and_posts(Engine& e, int posts) {
+  make_static_box(e, "Ground", {0.0f, -0.5f, 0.0f}, {6000.0f, 1.0f, 6000.0f});
+  for (int i = 0; i < posts; ++i)
+    make_static_box(e, "Post" + std::to_string(i), {i * 30.0f, 1.0f, 0.0f}, {1.0f, 2.0f, 1.0f});
+}
+
 std::string hit_name(PhysicsWorld& world, const math::Vec3& from, const math::Vec3& direction, float reach) {
   auto hit = world.raycast(from, direction, reach);
   return hit && hit->object ? hit->object->name() : "nothing";
@@ -135,9 +142,7 @@ TEST(PhysicsRays, FollowStaticCollidersThatComeGoAndMove) {
   Harness h;
   Engine& e = h.engine();
   PhysicsWorld& world = e.service<PhysicsWorld>();
-  make_static_box(e, "Ground", {0.0f, -0.5f, 0.0f}, {6000.0f, 1.0f, 6000.0f});
-  for (int i = 0; i < 20; ++i)
-    make_static_box(e, "Post" + std::to_string(i), {i * 30.0f, 1.0f, 0.0f}, {1.0f, 2.0f, 1.0f});
+  make_ground_and_posts(e, 20);
   h.run_frames(1);
   const math::Vec3 down(0.0f, -1.0f, 0.0f);
   auto above = [](float x, float z) { return math::Vec3(x, 10.0f, z); };
@@ -197,19 +202,13 @@ TEST(PhysicsRays, MeetTurnedLongBoxesAlongTheirWholeLength) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // Spheres swept and dropped into the scene meet static colliders wherever they stand now, and bodies by
 // their bounds; colliders that tie at the same distance still give one hit.
 TEST(PhysicsRays, SpheresSweepAndOverlapStaticCollidersAndBodies) {
   Harness h;
   Engine& e = h.engine();
   PhysicsWorld& world = e.service<PhysicsWorld>();
-  make_static_box(e, "Ground", {0.0f, -0.5f, 0.0f}, {6000.0f, 1.0f, 6000.0f});
-  for (int i = 0; i < 10; ++i)
-    make_static_box(e, "Post" + std::to_string(i), {i * 30.0f, 1.0f, 0.0f}, {1.0f, 2.0f, 1.0f});
+  make_ground_and_posts(e, 10);
   GameObject& crate = engine::testing::make_crate(e, "Crate", {45.0f, 1.0f, 0.0f});
   crate.get_component<RigidBody>()->set_is_kinematic(true);
   h.run_frames(1);
