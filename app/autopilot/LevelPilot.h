@@ -21,6 +21,8 @@ namespace engine {
 class CarController;
 class Engine;
 class FootController;
+class PhysicsWorld;
+class VehicleRegistry;
 }  // namespace engine
 
 namespace haulroute {
@@ -55,6 +57,8 @@ class LevelPilot {
 
  private:
   void set_phase(Phase phase, std::string_view why = {});
+  // The engine's vehicle registry, looked up once: services live as long as their engine.
+  engine::VehicleRegistry& vehicles();
   void walk();
   void drive(float dt);
   void saw(float dt);
@@ -72,6 +76,8 @@ class LevelPilot {
   engine::Engine* engine_;
   const Screen* screen_;
   bool verbose_;
+  engine::VehicleRegistry* vehicles_ = nullptr;
+  engine::PhysicsWorld* physics_ = nullptr;  // once the engine has one
   Phase phase_ = Phase::Waiting;
 
   RouteDriver driver_;

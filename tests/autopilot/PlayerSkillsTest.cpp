@@ -194,6 +194,19 @@ TEST(AutopilotShownCamera, FollowsEveryChangeToTheCamerasWithoutSearchingEachFra
   h.run_frames(3);
   EXPECT_EQ(shown.get(e), &main);
   EXPECT_EQ(shown.searches(), searches);
+  // A cut scene's camera waits on a hidden set; showing the set puts it on screen.
+  GameObject& set = e.create_object("Set");
+  set.set_active(false);
+  auto& cut = set.create_child("Cut").add_component<Camera>();
+  cut.set_depth(3.0f);
+  h.run_frames(1);
+  EXPECT_EQ(shown.get(e), &main) << "a camera on a hidden set";
+  h.run_frames(1);
+  set.set_active(true);
+  EXPECT_EQ(shown.get(e), &cut) << "the set shown";
+  set.set_active(false);
+  EXPECT_EQ(shown.get(e), &main) << "the set hidden again";
+  e.destroy(set);
   e.destroy(main.object());
   e.destroy(chase_object);
   h.run_frames(1);
