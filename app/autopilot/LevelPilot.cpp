@@ -219,10 +219,16 @@ void LevelPilot::drive(float dt) {
   if (driver_.hazard_offset() != 0.0f) hazard_seconds_ += dt;
 }
 
+bool LevelPilot::tree_done(const engine::Handle<engine::GameObject>& tree) const {
+  // By id: a live object's id is its own, and an id kept from a destroyed one never matches a live object.
+  return std::any_of(trees_done_.begin(), trees_done_.end(),
+                     [&](const engine::Handle<engine::GameObject>& done) { return done.id() == tree.id(); });
+}
+
 void LevelPilot::approach_trees() {
   float nearest = std::numeric_limits<float>::max();
   for (auto& tree : tagged(trees_, kTreeTag)) {
-    if (std::find(trees_done_.begin(), trees_done_.end(), tree) != trees_done_.end()) continue;
+    if (tree_done(tree)) continue;
     float aside = 0.0f;
     const float along = driver_.distance_along(tree->position(), &aside);
     if (aside < kTreeBeside && along > driver_.progress()) nearest = std::min(nearest, along);
@@ -251,7 +257,7 @@ void LevelPilot::count_stops_reached() {
       tree = candidate;
     }
   }
-  if (tree && std::find(trees_done_.begin(), trees_done_.end(), tree) == trees_done_.end()) trees_done_.push_back(tree);
+  if (tree && !tree_done(tree)) trees_done_.push_back(tree);
 }
 
 void LevelPilot::saw(float dt) {

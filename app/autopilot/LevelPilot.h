@@ -67,6 +67,8 @@ class LevelPilot {
   void refresh_route(engine::CarController& vehicle);
   // Slows down for the next tree still standing by the route, so the vehicle rolls into its stop.
   void approach_trees();
+  // A live tree already cut or counted off.
+  bool tree_done(const engine::Handle<engine::GameObject>& tree) const;
   // Counts off the trees of the stops the game has held the excavator at since the last look.
   void count_stops_reached();
   // The active objects tagged `tag`, kept in `list` between frames.

@@ -151,6 +151,18 @@ TEST(AutopilotKeptList, SearchesAgainOnlyWhenTheSceneChangedOrAHandleDied) {
   GameObject& shop = ui_element(menu, "Shop", {300.0f, 100.0f}, {0.0f, 200.0f});
   auto& shop_button = shop.add_component<Button>();
   EXPECT_EQ(screen.button_named("Shop"), Handle<Button>(shop_button));
+
+  // A kept list of objects has no handle of its own looked at: an object is gone from it once it is freed.
+  GameObject& oak = e.create_object("Oak");
+  oak.set_tag("TREE");
+  GameObject& pine = e.create_object("Pine");
+  pine.set_tag("TREE");
+  haulroute::KeptList<GameObject> trees;
+  const auto tagged = [&] { return trees.get(e, [&] { return e.find_all_with_tag("TREE"); }); };
+  EXPECT_EQ(tagged().size(), 2u);
+  e.destroy(oak);
+  h.run_frames(1);
+  EXPECT_EQ(tagged(), std::vector<Handle<GameObject>>{Handle<GameObject>(pine)});
 }
 
 // The camera the player looks through is the last full-screen one drawn. The bot keeps the scene's cameras
