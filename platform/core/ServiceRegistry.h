@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -11,7 +12,8 @@ namespace engine {
 class Engine;
 
 // The engine's services, one of each type, made on first use and kept in the order they were made. Each
-// hook reaches them in that order; one made during a hook hears that hook too.
+// hook reaches them in that order; one made during a hook hears that hook too. A hook reaches only the
+// services whose class (or a base of it) overrides it: most services have one or two hooks of three.
 class ServiceRegistry {
  public:
   ServiceRegistry() = default;
@@ -25,6 +27,11 @@ class ServiceRegistry {
     auto created = std::make_unique<T>(engine);
     T& ref = *created;
     services_.emplace_back(&kKey<T>, std::move(created));
+    EngineSystem* added = &ref;
+    if (!std::is_same_v<decltype(&T::frame_begin), void (EngineSystem::*)()>) frame_begin_.push_back(added);
+    if (!std::is_same_v<decltype(&T::fixed_step), void (EngineSystem::*)(float)>)
+      fixed_step_.push_back(added);
+    if (!std::is_same_v<decltype(&T::frame_end), void (EngineSystem::*)()>) frame_end_.push_back(added);
     return ref;
   }
   template <class T>
@@ -47,6 +54,10 @@ class ServiceRegistry {
   static constexpr char kKey = 0;
 
   std::vector<std::pair<const void*, std::unique_ptr<EngineSystem>>> services_;
+  // The services each hook reaches, in the order they were made.
+  std::vector<EngineSystem*> frame_begin_;
+  std::vector<EngineSystem*> fixed_step_;
+  std::vector<EngineSystem*> frame_end_;
 };
 
 }  // namespace engine
