@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include "gameplay/Checkpoint_Manager.h"
@@ -43,7 +44,7 @@ void DrivingHud::on_frame() {
     if (auto walker = engine().find_component<engine::FootController>()) player = &walker->object();
 
   const Readout& speed = text_for(speed_, vehicle ? std::lround(std::abs(vehicle->speed())) : 0L,
-                                  [](long kmh) { return fmt::format("{} km/h", kmh); });
+                                  [](long kmh) { return fmt::format(FMT_COMPILE("{} km/h"), kmh); });
   show(speed_text, speed.text, speed.made, speed_shown_);
 
   static const std::string kNoCheckpoint;
@@ -55,8 +56,9 @@ void DrivingHud::on_frame() {
       const engine::GameObject* marker = handle.get();
       if (!marker || !marker->active_self()) continue;
       const auto d = marker->position() - player->position();
-      distance = &text_for(distance_, std::lround(std::hypot(d.x, d.z)),
-                           [](long metres) { return fmt::format("Next checkpoint {} m", metres); });
+      distance = &text_for(distance_, std::lround(std::hypot(d.x, d.z)), [](long metres) {
+        return fmt::format(FMT_COMPILE("Next checkpoint {} m"), metres);
+      });
       break;
     }
   }
@@ -72,8 +74,8 @@ void DrivingHud::on_frame() {
       points_read_ = store.get_int(ProgressKeys::kPoints, 0);
       points_version_ = store.version();
     }
-    const Readout& points =
-        text_for(points_, points_read_, [](long value) { return fmt::format("Points {}", value); });
+    const Readout& points = text_for(points_, points_read_,
+                                     [](long value) { return fmt::format(FMT_COMPILE("Points {}"), value); });
     show(points_text, points.text, points.made, points_shown_);
   }
 }

@@ -1,6 +1,13 @@
 #include "platform/core/ServiceRegistry.h"
 
+#include <atomic>
+
 namespace engine {
+
+std::size_t ServiceRegistry::next_slot() {
+  static std::atomic<std::size_t> count{0};
+  return count.fetch_add(1);
+}
 
 // By index: a hook may make another service.
 
@@ -19,9 +26,11 @@ void ServiceRegistry::frame_end() {
 void ServiceRegistry::clear() {
   // The newest service is the last of every hook list it is in; it leaves them before it goes.
   while (!services_.empty()) {
-    const EngineSystem* newest = services_.back().second.get();
+    const auto& [slot, service] = services_.back();
+    const EngineSystem* newest = service.get();
     for (auto* hooked : {&frame_begin_, &fixed_step_, &frame_end_})
       if (!hooked->empty() && hooked->back() == newest) hooked->pop_back();
+    by_slot_[slot] = nullptr;
     services_.pop_back();
   }
 }
