@@ -149,11 +149,15 @@ void Autopilot::frame() {
   } else {
     ad_on_screen_for_ = 0.0;
   }
+  // The clock is read only for a hook that hears how long the frame took.
+  if (!options_.hooks.after_frame) {
+    engine_.run_frame();
+    return;
+  }
   const auto begun = std::chrono::steady_clock::now();
   engine_.run_frame();
-  if (options_.hooks.after_frame)
-    options_.hooks.after_frame(
-        playing_, std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count());
+  options_.hooks.after_frame(playing_,
+                             std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count());
 }
 
 int Autopilot::reach_level(int goal, std::string& why) {
