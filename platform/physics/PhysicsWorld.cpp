@@ -165,8 +165,11 @@ struct PairFilter : btOverlapFilterCallback {
 class MoverWorld : public btDiscreteDynamicsWorld {
  public:
   MoverWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
-             btCollisionConfiguration* configuration, const std::vector<const btCollisionObject*>& movers)
-      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), movers_(movers) {}
+             btCollisionConfiguration* configuration, const std::vector<const btCollisionObject*>& movers,
+             const std::uint64_t& movers_version)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration),
+        movers_(movers),
+        movers_version_(movers_version) {}
 
   void updateAabbs() override {
     if (m_forceUpdateAllAabbs) {
@@ -174,11 +177,15 @@ class MoverWorld : public btDiscreteDynamicsWorld {
       return;
     }
     assert(active_objects() == movers_.size() && "only movers are ever active");
-    // Removing an object moves the last one into its place, so the order is looked up every time.
-    order_.assign(movers_.begin(), movers_.end());
-    std::sort(order_.begin(), order_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
-      return a->getWorldArrayIndex() < b->getWorldArrayIndex();
-    });
+    // Removing an object moves the last one into its place, so the order is checked every time; it is
+    // sorted again only when the movers are listed anew or their places in the world changed.
+    if (order_version_ != movers_version_ || !in_world_order()) {
+      order_.assign(movers_.begin(), movers_.end());
+      std::sort(order_.begin(), order_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+        return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+      });
+      order_version_ = movers_version_;
+    }
     for (const btCollisionObject* object : order_)
       if (object->isActive()) updateSingleAabb(const_cast<btCollisionObject*>(object));
   }
@@ -193,6 +200,12 @@ class MoverWorld : public btDiscreteDynamicsWorld {
   }
 
  private:
+  bool in_world_order() const {
+    for (std::size_t i = 1; i < order_.size(); ++i)
+      if (order_[i - 1]->getWorldArrayIndex() >= order_[i]->getWorldArrayIndex()) return false;
+    return true;
+  }
+
   std::size_t active_objects() const {
     std::size_t active = 0;
     for (int i = 0; i < m_collisionObjects.size(); ++i) active += m_collisionObjects[i]->isActive() ? 1 : 0;
@@ -200,7 +213,9 @@ class MoverWorld : public btDiscreteDynamicsWorld {
   }
 
   const std::vector<const btCollisionObject*>& movers_;
+  const std::uint64_t& movers_version_;  // changes whenever the movers are listed anew
   std::vector<const btCollisionObject*> order_;
+  std::uint64_t order_version_ = 0;  // of the movers order_ holds
 };
 
 // The nearest hit along a ray among the objects the broadphase finds, after the caller's filter. Boxes and
@@ -447,7 +462,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<MoverWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                          configuration_.get(), movers_)),
+                                          configuration_.get(), movers_, movers_version_)),
       pair_filter_(std::make_unique<PairFilter>()),
       ray_grid_(std::make_unique<StaticColliderGrid>()) {
   world_->setGravity(engine::to_bullet(gravity_));
@@ -1193,6 +1208,7 @@ void PhysicsWorld::refresh_ray_sets() {
 }
 
 void PhysicsWorld::refresh_movers() {
+  ++movers_version_;
   movers_.clear();
   for (const auto& c : colliders_)
     if (c->own && c->body) movers_.push_back(c->own.get());
