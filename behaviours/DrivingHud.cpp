@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include "gameplay/Checkpoint_Manager.h"
@@ -15,22 +16,25 @@
 
 namespace behaviours {
 
-namespace {
-
-void show(const engine::Handle<engine::Text>& text, const std::string& value) {
-  if (engine::Text* shown = text.get(); shown && shown->text() != value) shown->set_text(value);
-}
-
-}  // namespace
-
 template <class Make>
-const std::string& DrivingHud::text_for(Readout& readout, long number, Make&& make) {
-  if (!readout.made || readout.number != number) {
+const DrivingHud::Readout& DrivingHud::text_for(Readout& readout, long number, Make&& make) {
+  if (readout.made == 0 || readout.number != number) {
     readout.text = make(number);
     readout.number = number;
-    readout.made = true;
+    ++readout.made;
   }
-  return readout.text;
+  return readout;
+}
+
+void DrivingHud::show(const engine::Handle<engine::Text>& text, const std::string& value, std::uint64_t made,
+                      Shown& shown) {
+  engine::Text* label = text.get();
+  if (!label) return;
+  if (label == shown.label && label->text_version() == shown.label_version && &value == shown.value &&
+      made == shown.made)
+    return;
+  if (label->text() != value) label->set_text(value);
+  shown = {label, label->text_version(), &value, made};
 }
 
 void DrivingHud::on_frame() {
@@ -39,11 +43,12 @@ void DrivingHud::on_frame() {
   if (!player)
     if (auto walker = engine().find_component<engine::FootController>()) player = &walker->object();
 
-  show(speed_text, text_for(speed_, vehicle ? std::lround(std::abs(vehicle->speed())) : 0L,
-                            [](long kmh) { return fmt::format("{} km/h", kmh); }));
+  const Readout& speed = text_for(speed_, vehicle ? std::lround(std::abs(vehicle->speed())) : 0L,
+                                  [](long kmh) { return fmt::format(FMT_COMPILE("{} km/h"), kmh); });
+  show(speed_text, speed.text, speed.made, speed_shown_);
 
   static const std::string kNoCheckpoint;
-  const std::string* distance = &kNoCheckpoint;
+  const Readout* distance = nullptr;
   // The manager and each marker are looked up once: passed markers are hidden, so the next one can be
   // far down the list.
   if (const Checkpoint_Manager* markers = Checkpoint_Manager::instPath.get(); markers && player) {
@@ -51,16 +56,28 @@ void DrivingHud::on_frame() {
       const engine::GameObject* marker = handle.get();
       if (!marker || !marker->active_self()) continue;
       const auto d = marker->position() - player->position();
-      distance = &text_for(distance_, std::lround(std::hypot(d.x, d.z)),
-                           [](long metres) { return fmt::format("Next checkpoint {} m", metres); });
+      distance = &text_for(distance_, std::lround(std::hypot(d.x, d.z)), [](long metres) {
+        return fmt::format(FMT_COMPILE("Next checkpoint {} m"), metres);
+      });
       break;
     }
   }
-  show(distance_text, *distance);
+  if (distance)
+    show(distance_text, distance->text, distance->made, distance_shown_);
+  else
+    show(distance_text, kNoCheckpoint, 0, distance_shown_);
 
-  if (engine::PreferenceStore::has_current())
-    show(points_text, text_for(points_, engine::PreferenceStore::current().get_int(ProgressKeys::kPoints, 0),
-                               [](long points) { return fmt::format("Points {}", points); }));
+  if (engine::PreferenceStore::has_current()) {
+    // Read again only when the store has changed since (or another store is the current one).
+    const engine::PreferenceStore& store = engine::PreferenceStore::current();
+    if (store.version() != points_version_) {
+      points_read_ = store.get_int(ProgressKeys::kPoints, 0);
+      points_version_ = store.version();
+    }
+    const Readout& points = text_for(points_, points_read_,
+                                     [](long value) { return fmt::format(FMT_COMPILE("Points {}"), value); });
+    show(points_text, points.text, points.made, points_shown_);
+  }
 }
 
 }  // namespace behaviours

@@ -42,8 +42,12 @@ class Walk {
   // The point at `d` metres and the heading of its segment; `d` is held to the road's length.
   Pose at(float d) const {
     d = std::clamp(d, 0.0f, length());
-    std::size_t i = 1;
-    while (i + 1 < line_.size() && lengths_[i] < d) ++i;
+    // The first segment whose end lies at `d` or beyond (the last one when none does); the lengths only grow.
+    const std::size_t i =
+        line_.size() < 3
+            ? 1
+            : static_cast<std::size_t>(std::lower_bound(lengths_.begin() + 1, lengths_.end() - 1, d) -
+                                       lengths_.begin());
     const GroundPoint& a = line_[i - 1];
     const GroundPoint& b = line_[i];
     const float span = lengths_[i] - lengths_[i - 1];

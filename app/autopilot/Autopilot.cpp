@@ -72,8 +72,7 @@ std::string level_list_text(const std::vector<int>& levels) {
 }
 
 // Whether the camera the player looks through sits inside a solid collider, within its near plane's reach.
-bool camera_inside_collider(engine::Engine& engine, const engine::Camera* shown) {
-  auto* physics = engine.find_service<engine::PhysicsWorld>();
+bool camera_inside_collider(engine::PhysicsWorld* physics, const engine::Camera* shown) {
   if (!physics) return false;
   return shown && physics->overlaps_solid(shown->object().position(), std::max(shown->near_clip(), 0.05f));
 }
@@ -95,9 +94,16 @@ class Autopilot {
 
  private:
   void frame();
+  // A service of the engine once it is there: services last as long as their engine, so a pointer found
+  // is kept; one not there yet is looked for again next time.
+  template <class T>
+  T* service(T*& kept) {
+    if (!kept) kept = engine_.find_service<T>();
+    return kept;
+  }
   // A full-screen ad is up: nothing under it can be touched.
   bool ad_on_screen() {
-    const auto* ads = engine_.find_service<engine::MobileAdsSdk>();
+    const auto* ads = service(ads_);
     return ads && ads->showing();
   }
   float real_dt() const { return engine_.config().frame_delta; }
@@ -123,6 +129,8 @@ class Autopilot {
   std::ostream& out_;
   Screen screen_;
   ShownCamera shown_camera_;
+  engine::MobileAdsSdk* ads_ = nullptr;
+  engine::PhysicsWorld* physics_ = nullptr;
   double ad_on_screen_for_ = 0.0;
   int playing_ = -1;  // the level being played
   // Levels that failed: the game is deterministic, so playing one again to unlock a later level fails the
@@ -135,17 +143,21 @@ void Autopilot::frame() {
   if (ad_on_screen()) {
     ad_on_screen_for_ += real_dt();
     if (ad_on_screen_for_ >= kAdGlance) {
-      engine_.find_service<engine::MobileAdsSdk>()->close_current();
+      service(ads_)->close_current();
       ad_on_screen_for_ = 0.0;
     }
   } else {
     ad_on_screen_for_ = 0.0;
   }
+  // The clock is read only for a hook that hears how long the frame took.
+  if (!options_.hooks.after_frame) {
+    engine_.run_frame();
+    return;
+  }
   const auto begun = std::chrono::steady_clock::now();
   engine_.run_frame();
-  if (options_.hooks.after_frame)
-    options_.hooks.after_frame(
-        playing_, std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count());
+  options_.hooks.after_frame(playing_,
+                             std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count());
 }
 
 int Autopilot::reach_level(int goal, std::string& why) {
@@ -200,7 +212,7 @@ LevelOutcome Autopilot::play(int level) {
     // The game seconds the coming frame will last.
     pilot.tick(real_dt() * engine_.clock().scale);
     frame();
-    if (camera_inside_collider(engine_, shown_camera_.get(engine_))) ++outcome.camera_inside_frames;
+    if (camera_inside_collider(service(physics_), shown_camera_.get(engine_))) ++outcome.camera_inside_frames;
     real += real_dt();
     if (options_.verbose && std::fmod(real, 5.0) < real_dt()) log(pilot.describe());
   }

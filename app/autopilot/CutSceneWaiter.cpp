@@ -3,7 +3,6 @@
 #include "gameplay/GP_Manager.h"
 #include "gameplay/Game_Manager.h"
 #include "gameplay/Line_Controll.h"
-#include "platform/core/Engine.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/VehicleRegistry.h"
@@ -19,7 +18,7 @@ bool shown(const engine::Handle<engine::GameObject>& o) {
 
 }  // namespace
 
-std::string_view CutSceneWaiter::reason(engine::Engine& engine) {
+std::string_view CutSceneWaiter::reason(const engine::VehicleRegistry& vehicles) {
   // Asked every frame: each handle is read once.
   Game_Manager* gm = Game_Manager::_Instance.get();
   if (!gm || !gm->started()) return "the level is being set up";
@@ -29,7 +28,7 @@ std::string_view CutSceneWaiter::reason(engine::Engine& engine) {
   // On foot: the walking screen is up.
   if (shown(gm->TPS_Components)) return {};
   if (!shown(gm->Torq_Components)) return "a cut scene is showing";
-  const auto vehicle = engine.service<engine::VehicleRegistry>().player_vehicle();
+  const auto vehicle = vehicles.player_vehicle();
   const engine::CarController* car = vehicle.get();
   if (!car || !car->object().active_in_hierarchy()) return "there is no vehicle to drive";
   if (auto body = car->object().get_component<engine::RigidBody>(); body && body->is_kinematic())
@@ -39,8 +38,8 @@ std::string_view CutSceneWaiter::reason(engine::Engine& engine) {
   return {};
 }
 
-void CutSceneWaiter::tick(engine::Engine& engine, float dt) {
-  last_ = reason(engine);
+void CutSceneWaiter::tick(const engine::VehicleRegistry& vehicles, float dt) {
+  last_ = reason(vehicles);
   if (!last_.empty()) waited_ += dt;
 }
 

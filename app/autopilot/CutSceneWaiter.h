@@ -6,7 +6,7 @@
 #include <string_view>
 
 namespace engine {
-class Engine;
+class VehicleRegistry;
 }  // namespace engine
 
 namespace haulroute {
@@ -15,10 +15,10 @@ class CutSceneWaiter {
  public:
   // Why the player cannot drive or walk now; empty when they can. The texts are the bot's own constants, so
   // asking every frame allocates nothing.
-  static std::string_view reason(engine::Engine& engine);
+  static std::string_view reason(const engine::VehicleRegistry& vehicles);
 
   // Counts the game seconds spent waiting, for the log.
-  void tick(engine::Engine& engine, float dt);
+  void tick(const engine::VehicleRegistry& vehicles, float dt);
   double waited_seconds() const { return waited_; }
   std::string_view last_reason() const { return last_; }
 

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Handle.h"
 
 namespace haulroute {
@@ -20,8 +22,11 @@ class KeptList {
   // The kept list, or `search()`'s (a std::vector<engine::Handle<T>>) when it may be out of date.
   template <class Search>
   const std::vector<engine::Handle<T>>& get(const engine::Engine& engine, Search&& search) {
+    // An object is freed only with a move of the scene's version, so a kept list of objects is whole while
+    // the version stays; a component can go on its own, so each kept one is looked at.
     const bool stale = !searched_ || version_ != engine.scene_version() ||
-                       std::any_of(items_.begin(), items_.end(), [](const auto& h) { return h.empty(); });
+                       (!std::is_same_v<T, engine::GameObject> &&
+                        std::any_of(items_.begin(), items_.end(), [](const auto& h) { return h.empty(); }));
     if (stale) {
       items_ = std::forward<Search>(search)();
       version_ = engine.scene_version();

@@ -12,6 +12,7 @@
 #include "gameplay/excuvator_collision.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/FootController.h"
 #include "platform/vehicle/VehicleRegistry.h"
@@ -55,6 +56,11 @@ LevelPilot::LevelPilot(engine::Engine& engine, const Screen& screen, bool verbos
 const std::vector<engine::Handle<engine::GameObject>>& LevelPilot::tagged(KeptList<engine::GameObject>& list,
                                                                           const char* tag) {
   return list.get(*engine_, [&] { return engine_->find_all_with_tag(tag); });
+}
+
+engine::VehicleRegistry& LevelPilot::vehicles() {
+  if (!vehicles_) vehicles_ = &engine_->service<engine::VehicleRegistry>();
+  return *vehicles_;
 }
 
 const char* LevelPilot::phase_name(Phase phase) {
@@ -126,7 +132,7 @@ void LevelPilot::tick(float dt) {
     saw_.reset();
   }
 
-  waiter_.tick(*engine_, dt);
+  waiter_.tick(vehicles(), dt);
   if (!waiter_.last_reason().empty()) {
     if (phase_ != Phase::Waiting) release();
     set_phase(Phase::Waiting, waiter_.last_reason());
@@ -191,7 +197,7 @@ void LevelPilot::refresh_route(engine::CarController& vehicle) {
 }
 
 void LevelPilot::drive(float dt) {
-  auto vehicle = engine_->service<engine::VehicleRegistry>().player_vehicle();
+  auto vehicle = vehicles().player_vehicle();
   if (!vehicle) return;
   const bool swapped = swap_.tick(vehicle);
   if (vehicle != vehicle_ || !driver_.has_route() ||
@@ -204,7 +210,8 @@ void LevelPilot::drive(float dt) {
   }
   count_stops_reached();
   approach_trees();
-  driver_.drive(*vehicle, dt);
+  if (!physics_) physics_ = engine_->find_service<engine::PhysicsWorld>();
+  driver_.drive(*vehicle, dt, {physics_, &vehicles()});
   last_kmh_ = vehicle->speed();
   // The first moments after a new route are spent joining it.
   if (driver_.progress() > 10.0f) worst_off_route_ = std::max(worst_off_route_, driver_.cross_track_error());
@@ -212,10 +219,16 @@ void LevelPilot::drive(float dt) {
   if (driver_.hazard_offset() != 0.0f) hazard_seconds_ += dt;
 }
 
+bool LevelPilot::tree_done(const engine::Handle<engine::GameObject>& tree) const {
+  // By id: a live object's id is its own, and an id kept from a destroyed one never matches a live object.
+  return std::any_of(trees_done_.begin(), trees_done_.end(),
+                     [&](const engine::Handle<engine::GameObject>& done) { return done.id() == tree.id(); });
+}
+
 void LevelPilot::approach_trees() {
   float nearest = std::numeric_limits<float>::max();
   for (auto& tree : tagged(trees_, kTreeTag)) {
-    if (std::find(trees_done_.begin(), trees_done_.end(), tree) != trees_done_.end()) continue;
+    if (tree_done(tree)) continue;
     float aside = 0.0f;
     const float along = driver_.distance_along(tree->position(), &aside);
     if (aside < kTreeBeside && along > driver_.progress()) nearest = std::min(nearest, along);
@@ -244,8 +257,7 @@ void LevelPilot::count_stops_reached() {
       tree = candidate;
     }
   }
-  if (tree && std::find(trees_done_.begin(), trees_done_.end(), tree) == trees_done_.end())
-    trees_done_.push_back(tree);
+  if (tree && !tree_done(tree)) trees_done_.push_back(tree);
 }
 
 void LevelPilot::saw(float dt) {

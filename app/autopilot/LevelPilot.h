@@ -21,6 +21,8 @@ namespace engine {
 class CarController;
 class Engine;
 class FootController;
+class PhysicsWorld;
+class VehicleRegistry;
 }  // namespace engine
 
 namespace haulroute {
@@ -55,6 +57,8 @@ class LevelPilot {
 
  private:
   void set_phase(Phase phase, std::string_view why = {});
+  // The engine's vehicle registry, looked up once: services live as long as their engine.
+  engine::VehicleRegistry& vehicles();
   void walk();
   void drive(float dt);
   void saw(float dt);
@@ -63,6 +67,8 @@ class LevelPilot {
   void refresh_route(engine::CarController& vehicle);
   // Slows down for the next tree still standing by the route, so the vehicle rolls into its stop.
   void approach_trees();
+  // A live tree already cut or counted off.
+  bool tree_done(const engine::Handle<engine::GameObject>& tree) const;
   // Counts off the trees of the stops the game has held the excavator at since the last look.
   void count_stops_reached();
   // The active objects tagged `tag`, kept in `list` between frames.
@@ -72,6 +78,8 @@ class LevelPilot {
   engine::Engine* engine_;
   const Screen* screen_;
   bool verbose_;
+  engine::VehicleRegistry* vehicles_ = nullptr;
+  engine::PhysicsWorld* physics_ = nullptr;  // once the engine has one
   Phase phase_ = Phase::Waiting;
 
   RouteDriver driver_;

@@ -28,9 +28,9 @@ void MenuNavigator::set_goal(int level, std::set<int> given_up) {
   stuck_.clear();
 }
 
-bool MenuNavigator::tap(engine::Button& button) {
+bool MenuNavigator::tap(engine::Button& button, bool found) {
   if (last_button_.get() == &button && since_last_ < kSameTapPause) return false;
-  if (!screen_->tap(button)) return false;
+  if (!(found ? screen_->tap_found(button) : screen_->tap(button))) return false;
   last_button_ = button;
   since_last_ = 0.0f;
   last_tap_ = button.object().path();
@@ -75,30 +75,30 @@ int MenuNavigator::tick(float real_dt) {
     engine::Button* first = level_button(other * kLevelsPerMode);
     if (!first || !first->object().active_in_hierarchy()) continue;
     for (auto& b : screen_->buttons_in(*first->object().parent(), "Back")) {
-      tap(*b);
+      tap(*b, true);
       return -1;
     }
   }
   // The modes: the goal's one.
   if (auto pick = screen_->button_named(fmt::format("Mode{}", mode + 1))) {
-    tap(*pick);
+    tap(*pick, true);
     return -1;
   }
   // The truck on show: take it when owned, otherwise look at the next one.
   if (menu->select_btn && screen_->tappable(*menu->select_btn)) {
-    tap(*menu->select_btn);
+    tap(*menu->select_btn, true);
     return -1;
   }
   if (menu->buy_btn && screen_->tappable(*menu->buy_btn)) {
     for (auto& b : screen_->buttons_in(*menu->buy_btn->object().parent(), "Next")) {
-      tap(*b);
+      tap(*b, true);
       return -1;
     }
   }
   // The main menu, the intro and the profile screens, in the order they are stacked.
   for (const char* name : {"Play", "Start", "Save"})
     if (auto b = screen_->button_named(name)) {
-      tap(*b);
+      tap(*b, true);
       return -1;
     }
   return -1;

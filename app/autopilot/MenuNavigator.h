@@ -35,7 +35,8 @@ class MenuNavigator {
   const std::string& last_tap() const { return last_tap_; }
 
  private:
-  bool tap(engine::Button& button);
+  // `found` says the button was just found tappable, so the screen need not hit-test it again.
+  bool tap(engine::Button& button, bool found = false);
 
   engine::Engine* engine_;
   const Screen* screen_;

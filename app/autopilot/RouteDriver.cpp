@@ -224,7 +224,8 @@ Vec3 RouteDriver::route_right(float distance) const {
   return glm::cross(math::kUp, dir);  // to the right in a left-handed frame
 }
 
-float RouteDriver::look_ahead(engine::CarController& car, const Geometry& g, const Vec3& aim, float speed) {
+float RouteDriver::look_ahead(engine::CarController& car, engine::PhysicsWorld* physics, const Geometry& g,
+                              const Vec3& aim, float speed) {
   traffic_ahead_ = false;
   engine::GameObject& self = car.object();
   auto body = self.get_component<engine::RigidBody>();
@@ -237,7 +238,7 @@ float RouteDriver::look_ahead(engine::CarController& car, const Geometry& g, con
   const float stopping = speed * speed / (2.0f * tuning_.braking_decel);
   const float reach = g.front_reach + stopping + tuning_.following_gap + tuning_.probe_margin;
 
-  engine::PhysicsWorld& world = car.engine().service<engine::PhysicsWorld>();
+  engine::PhysicsWorld& world = physics ? *physics : car.engine().service<engine::PhysicsWorld>();
   float nearest = std::numeric_limits<float>::max();
   float hazard = std::numeric_limits<float>::max();
   for (float offset : {-tuning_.lane_half_width, 0.0f, tuning_.lane_half_width}) {
@@ -285,7 +286,7 @@ float RouteDriver::look_ahead(engine::CarController& car, const Geometry& g, con
 
 void RouteDriver::release(engine::CarController& car) { Controls::drive(car, 0.0f, 0.0f, 0.0f); }
 
-DriveInputs RouteDriver::drive(engine::CarController& car, float dt) {
+DriveInputs RouteDriver::drive(engine::CarController& car, float dt, const Services& services) {
   DriveInputs in;
   if (!has_route()) {
     in.brake = 1.0f;
@@ -297,7 +298,7 @@ DriveInputs RouteDriver::drive(engine::CarController& car, float dt) {
   localise(at);
 
   // Held by the game (a stop, the finish): nothing to do until it lets go, and no "stuck" either.
-  auto& registry = car.engine().service<engine::VehicleRegistry>();
+  auto& registry = services.vehicles ? *services.vehicles : car.engine().service<engine::VehicleRegistry>();
   if (registry.external_braking() && registry.player_vehicle().get() == &car) {
     stuck_for_ = 0.0f;
     reverse_left_ = 0.0f;
@@ -317,7 +318,7 @@ DriveInputs RouteDriver::drive(engine::CarController& car, float dt) {
   // The wheel set-up does not change within a tick: read once for the lane and the steering.
   const Geometry g = geometry_of(car);
   // What lies in the lane: traffic to keep a gap to, a hazard to pass by on one side.
-  float target = look_ahead(car, g, aim, ahead_speed);
+  float target = look_ahead(car, services.physics, g, aim, ahead_speed);
   if (progress_ > shift_until_) shift_goal_ = 0.0f;
   // The offset is taken up over a few metres of driving, not in one jerk of the wheel.
   shift_ =

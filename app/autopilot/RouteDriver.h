@@ -13,6 +13,8 @@
 namespace engine {
 class CarController;
 class GameObject;
+class PhysicsWorld;
+class VehicleRegistry;
 }  // namespace engine
 
 namespace haulroute {
@@ -72,8 +74,16 @@ class RouteDriver {
   void set_stop(const engine::math::Vec3& point) { stop_ = point; }
   void clear_stop() { stop_.reset(); }
 
+  // The services of the vehicle's engine the driver asks every tick. A caller that keeps them gives them;
+  // one left empty is looked up from the vehicle's engine when it is needed.
+  struct Services {
+    engine::PhysicsWorld* physics = nullptr;
+    engine::VehicleRegistry* vehicles = nullptr;
+  };
+
   // One control tick of `dt` seconds: reads the vehicle and writes its inputs. Returns what it wrote.
-  DriveInputs drive(engine::CarController& car, float dt);
+  DriveInputs drive(engine::CarController& car, float dt) { return drive(car, dt, Services{}); }
+  DriveInputs drive(engine::CarController& car, float dt, const Services& services);
   // Lets go of the pedals and centres the wheel.
   static void release(engine::CarController& car);
 
@@ -101,7 +111,8 @@ class RouteDriver {
   float corner_limit(float speed) const;  // m/s
   // Probes the lane towards the aim point: the speed that keeps a gap to traffic ahead (m/s), and any hazard
   // lying in the lane, which sets the offset to pass it by.
-  float look_ahead(engine::CarController& car, const Geometry& g, const engine::math::Vec3& aim, float speed);
+  float look_ahead(engine::CarController& car, engine::PhysicsWorld* physics, const Geometry& g,
+                   const engine::math::Vec3& aim, float speed);
   engine::math::Vec3 route_right(float distance) const;
   // Sideways distance of a point from the route ahead of the vehicle.
   float distance_from_route(const engine::math::Vec3& point) const;

@@ -81,8 +81,9 @@ engine::Handle<engine::Button> Screen::button_labelled(std::string_view label) c
   return {};
 }
 
-bool Screen::tap(engine::Button& button) const {
-  if (!tappable(button)) return false;
+bool Screen::tap(engine::Button& button) const { return tappable(button) && tap_found(button); }
+
+bool Screen::tap_found(engine::Button& button) const {
   if (auto* log = engine_->find_service<engine::PlayerInputLog>(); log && log->listening())
     log->report({"tap", {engine::ObjectAddress::of(button.object())}});
   return button.click();
@@ -102,11 +103,6 @@ void Screen::let_go(const engine::GameObject& control) const {
 std::string Screen::label_of(const engine::GameObject& object) {
   if (auto text = object.get_component_in_children<engine::Text>(true)) return text->text();
   return {};
-}
-
-bool Screen::shown(const engine::Handle<engine::GameObject>& object) {
-  const engine::GameObject* o = object.get();
-  return o && o->active_in_hierarchy();
 }
 
 }  // namespace haulroute

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/autopilot/KeptList.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Handle.h"
 #include "platform/math/MathUtil.h"
 
@@ -15,7 +16,6 @@ class Button;
 class Canvas;
 class Engine;
 class EventTrigger;
-class GameObject;
 }  // namespace engine
 
 namespace haulroute {
@@ -41,6 +41,9 @@ class Screen {
                                                          std::string_view name) const;
   // Taps a tappable button; false (and nothing happens) when it is not tappable.
   bool tap(engine::Button& button) const;
+  // Taps a button found tappable just now (by tappable(), button_named() or buttons_in(), with nothing done
+  // in between): it is not hit-tested again.
+  bool tap_found(engine::Button& button) const;
 
   // A held control (one that reacts to being pressed and let go): pressed through the pointer at its middle.
   // Returns whether the press reached it.
@@ -51,8 +54,12 @@ class Screen {
 
   // The text of the first label on the object or below it; empty when there is none.
   static std::string label_of(const engine::GameObject& object);
-  // Whether an object is on screen (active in the hierarchy); false for an empty handle.
-  static bool shown(const engine::Handle<engine::GameObject>& object);
+  // Whether an object is on screen (active in the hierarchy); false for an empty handle. Asked several times
+  // a tick, so kept inline.
+  static bool shown(const engine::Handle<engine::GameObject>& object) {
+    const engine::GameObject* o = object.get();
+    return o && o->active_in_hierarchy();
+  }
 
  private:
   engine::math::Vec2 middle_of(const engine::GameObject& object) const;

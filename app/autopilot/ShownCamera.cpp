@@ -8,12 +8,15 @@
 namespace haulroute {
 
 const engine::Camera* ShownCamera::get(const engine::Engine& engine) {
-  if (!searched_ || made_ != engine::Camera::made_so_far()) search(engine);
+  if (!searched_ || made_ != engine::Camera::made_so_far())
+    search(engine);
+  else if (version_ != engine.scene_version())
+    pick_on_active(engine);
   // Cameras draw in ascending depth, then in the order they were made: the last full-screen one drawn
   // covers the others.
   const engine::Camera* shown = nullptr;
-  for (std::size_t i = 0; i < cameras_.size(); ++i) {
-    const engine::Camera* camera = cameras_[i].get();
+  for (std::size_t i = 0; i < on_active_.size(); ++i) {
+    const engine::Camera* camera = on_active_[i].get();
     if (!camera) {
       // One is gone: the list is taken again and looked through from the start.
       search(engine);
@@ -36,6 +39,16 @@ void ShownCamera::search(const engine::Engine& engine) {
   cameras_ = engine.find_components<engine::Camera>(true);
   searched_ = true;
   ++searches_;
+  pick_on_active(engine);
+}
+
+void ShownCamera::pick_on_active(const engine::Engine& engine) {
+  version_ = engine.scene_version();
+  on_active_.clear();
+  // One gone meanwhile is left out: no camera has been made since the search, so none can take its place.
+  for (const auto& camera : cameras_)
+    if (const engine::Camera* c = camera.get(); c && c->object().active_in_hierarchy())
+      on_active_.push_back(camera);
 }
 
 }  // namespace haulroute

@@ -35,11 +35,15 @@ void AudioSource::play() {
   if (!can_play() || !clip_) return;
   main_ = Voice{next_voice_id(), clip_, 0.0, 1.0f};
   paused_ = false;
+  sounding();
 }
 
 void AudioSource::pause() { paused_ = true; }
 
-void AudioSource::unpause() { paused_ = false; }
+void AudioSource::unpause() {
+  paused_ = false;
+  if (is_playing()) sounding();
+}
 
 void AudioSource::stop() {
   main_.reset();
@@ -51,6 +55,11 @@ void AudioSource::play_one_shot(std::shared_ptr<const AudioClip> clip, float vol
   if (!can_play() || !clip) return;
   one_shots_.push_back(
       Voice{next_voice_id(), std::move(clip), 0.0, volume_scale >= 0.0f ? volume_scale : 0.0f});
+  sounding();
+}
+
+void AudioSource::sounding() {
+  if (audio_order_ != 0 && !listed_sounding_) engine().service<AudioSystem>().source_sounding(*this);
 }
 
 void AudioSource::on_create() { engine().service<AudioSystem>().add_source(*this); }

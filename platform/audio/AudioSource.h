@@ -61,6 +61,7 @@ class AudioSource : public Behaviour {
   void collect(std::vector<VoiceState>& out, float master_volume) const;
 
  private:
+  friend class AudioSystem;  // keeps the order it added the source in and whether it lists it as sounding
   struct Voice {
     std::uint64_t id = 0;
     std::shared_ptr<const AudioClip> clip;
@@ -68,6 +69,8 @@ class AudioSource : public Behaviour {
     float volume_scale = 1.0f;
   };
   bool can_play() const;
+  // Tells the audio system this source may have begun to sound.
+  void sounding();
   static std::uint64_t next_voice_id();
 
   std::shared_ptr<const AudioClip> clip_;
@@ -78,6 +81,8 @@ class AudioSource : public Behaviour {
   bool paused_ = false;
   std::optional<Voice> main_;
   std::vector<Voice> one_shots_;
+  std::uint64_t audio_order_ = 0;  // set by the audio system when it adds the source
+  bool listed_sounding_ = false;
 };
 
 }  // namespace engine

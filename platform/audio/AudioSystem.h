@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,9 @@ class AudioSystem : public EngineSystem {
 
   // Called by AudioSource when it is created.
   void add_source(AudioSource& source);
+  // Called by an added AudioSource whenever it may have begun to sound (play, a one-shot, unpause): only
+  // such sources are moved on and heard, so the many silent ones cost nothing per frame.
+  void source_sounding(AudioSource& source);
   int source_count() const { return static_cast<int>(sources_.size()); }
 
   void frame_begin() override;
@@ -45,7 +49,16 @@ class AudioSystem : public EngineSystem {
   Engine& engine_;
   std::unique_ptr<AudioDevice> device_;
   float master_volume_ = 1.0f;
+  // Drops the sources that are gone from both lists.
+  void drop_gone_sources();
+
   std::vector<Handle<AudioSource>> sources_;
+  // The added sources that have begun to sound since they last fell silent, in the order they were added:
+  // every sounding source is among them (a source starts to sound only through the calls that list it).
+  std::vector<Handle<AudioSource>> sounding_;
+  std::uint64_t next_source_order_ = 1;
+  std::uint64_t seen_removals_ =
+      0;  // the object registry's removal count when gone sources were last dropped
   std::vector<VoiceState> voices_;
 };
 

@@ -25,6 +25,7 @@ void ObjectRegistry::remove(ObjectId id) {
   if (++slot.generation == 0) slot.generation = 1;
   free_.push_back(id.index);
   --live_;
+  ++removals_;
 }
 
 }  // namespace engine

@@ -29,6 +29,9 @@ class ObjectRegistry {
   }
   Object* get(ObjectId id) const { return alive(id) ? slots_[id.index].object : nullptr; }
   std::size_t live_count() const { return live_; }
+  // How many objects have been removed so far: a handle that was alive when this count was read can have
+  // gone only once it moves, so lists of handles need checking only then.
+  std::uint64_t removal_count() const { return removals_; }
 
  private:
   struct Slot {
@@ -38,6 +41,7 @@ class ObjectRegistry {
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> free_;
   std::size_t live_ = 0;
+  std::uint64_t removals_ = 0;
 };
 
 }  // namespace engine

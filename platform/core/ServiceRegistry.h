@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -11,7 +12,8 @@ namespace engine {
 class Engine;
 
 // The engine's services, one of each type, made on first use and kept in the order they were made. Each
-// hook reaches them in that order; one made during a hook hears that hook too.
+// hook reaches them in that order; one made during a hook hears that hook too. A hook reaches only the
+// services whose class (or a base of it) overrides it: most services have one or two hooks of three.
 class ServiceRegistry {
  public:
   ServiceRegistry() = default;
@@ -24,14 +26,22 @@ class ServiceRegistry {
     if (T* found = find<T>()) return *found;
     auto created = std::make_unique<T>(engine);
     T& ref = *created;
-    services_.emplace_back(&kKey<T>, std::move(created));
+    const std::size_t slot = slot_of<T>();
+    services_.emplace_back(slot, std::move(created));
+    if (by_slot_.size() <= slot) by_slot_.resize(slot + 1, nullptr);
+    EngineSystem* added = &ref;
+    by_slot_[slot] = added;
+    if (!std::is_same_v<decltype(&T::frame_begin), void (EngineSystem::*)()>) frame_begin_.push_back(added);
+    if (!std::is_same_v<decltype(&T::fixed_step), void (EngineSystem::*)(float)>)
+      fixed_step_.push_back(added);
+    if (!std::is_same_v<decltype(&T::frame_end), void (EngineSystem::*)()>) frame_end_.push_back(added);
     return ref;
   }
+  // Asked many times a frame, so it is one look into a table by the type's slot.
   template <class T>
   T* find() const {
-    for (const auto& [type, s] : services_)
-      if (type == &kKey<T>) return static_cast<T*>(s.get());
-    return nullptr;
+    const std::size_t slot = slot_of<T>();
+    return slot < by_slot_.size() ? static_cast<T*>(by_slot_[slot]) : nullptr;
   }
 
   void frame_begin();
@@ -41,12 +51,24 @@ class ServiceRegistry {
   void clear();
 
  private:
-  // One address per service type: finding a service compares pointers, where comparing type_info may
-  // compare the types' names character by character on every miss.
+  // One slot per service type, the same in every registry of the process, handed out on the type's first
+  // use: finding a service is an index, where comparing type_info may compare the types' names character
+  // by character.
+  static std::size_t next_slot();
   template <class T>
-  static constexpr char kKey = 0;
+  static std::size_t slot_of() {
+    static const std::size_t slot = next_slot();
+    return slot;
+  }
 
-  std::vector<std::pair<const void*, std::unique_ptr<EngineSystem>>> services_;
+  // With each one's slot, in the order they were made.
+  std::vector<std::pair<std::size_t, std::unique_ptr<EngineSystem>>> services_;
+  // The service of each slot made here, or null.
+  std::vector<EngineSystem*> by_slot_;
+  // The services each hook reaches, in the order they were made.
+  std::vector<EngineSystem*> frame_begin_;
+  std::vector<EngineSystem*> fixed_step_;
+  std::vector<EngineSystem*> frame_end_;
 };
 
 }  // namespace engine

@@ -210,12 +210,22 @@ class RayQuery : public btBroadphaseRayCallback {
  public:
   RayQuery(const btVector3& from, const btVector3& to, bool include_triggers, const RigidBody* ignore)
       : from_(from), to_(to), include_triggers_(include_triggers), ignore_(ignore) {
-    const btVector3 direction = (to - from).normalized();
+    m_rayDirectionInverse.setValue(0.0f, 0.0f, 0.0f);
+    m_signs[0] = m_signs[1] = m_signs[2] = 0;
+    m_lambda_max = 0.0f;
+  }
+
+  // The broadphase's view of the ray, for its tree walk and for culled(): worked out only when one of them
+  // needs it, as most rays meet no mover they do not skip anyway.
+  void prepare_walk() {
+    if (walk_ready_) return;
+    walk_ready_ = true;
+    const btVector3 direction = (to_ - from_).normalized();
     for (int k = 0; k < 3; ++k) {
       m_rayDirectionInverse[k] = direction[k] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / direction[k];
       m_signs[k] = m_rayDirectionInverse[k] < 0.0f;
     }
-    m_lambda_max = direction.dot(to - from);
+    m_lambda_max = direction.dot(to_ - from_);
   }
 
   bool process(const btBroadphaseProxy* proxy) override {
@@ -234,7 +244,8 @@ class RayQuery : public btBroadphaseRayCallback {
   }
 
   // Whether the broadphase culls this object's bounds away from the ray, exactly as its tree walk does.
-  bool culled(const btCollisionObject* object) const {
+  bool culled(const btCollisionObject* object) {
+    prepare_walk();
     const auto* proxy = static_cast<const btDbvtProxy*>(object->getBroadphaseHandle());
     if (!proxy || !proxy->leaf) return true;
     btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
@@ -366,6 +377,7 @@ class RayQuery : public btBroadphaseRayCallback {
   btVector3 normal_{0, 0, 0};
   bool tied_ = false;
   bool opaque_ = false;
+  bool walk_ready_ = false;
 };
 
 // The collider's world pose: its object's rotation, at its shape centre.
@@ -1134,6 +1146,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const math::Vec3& origin, const 
   if (query.order_matters()) {
     // The broadphase's own walk decides between equal hits, as it always has.
     query = RayQuery(from, to, include_triggers, ignore);
+    query.prepare_walk();
     broadphase_->rayTest(from, to, query);
   }
   if (!query.hit()) return std::nullopt;
@@ -1273,16 +1286,23 @@ std::optional<RaycastHit> PhysicsWorld::sphere_cast(const math::Vec3& origin, co
   const btVector3 from = engine::to_bullet(origin);
   const btVector3 to = engine::to_bullet(origin + direction / length * max_distance);
   if (ray_grid_stale_ || movers_stale_ || ray_grid_->worn()) refresh_ray_sets();
-  btSphereShape sphere(radius);
+  const btSphereShape sphere(radius);
   const btTransform start(btMatrix3x3::getIdentity(), from);
   const btTransform end(btMatrix3x3::getIdentity(), to);
-  // The bounds the broadphase widens its boxes by for this sphere, worked out as it does.
-  btVector3 linear, angular;
-  btTransformUtil::calculateVelocity(start, end, 1.0f, linear, angular);
-  btVector3 sphere_min, sphere_max;
-  sphere.calculateTemporalAabb(btTransform::getIdentity(), btVector3(0, 0, 0), angular, 1.0f, sphere_min,
-                               sphere_max);
-  const Sweep sweep(from, to);
+  if (radius != sweep_radius_) {
+    // The bounds the broadphase widens its boxes by for this sphere, worked out as it does. The sphere does
+    // not turn, so they depend on the radius alone and are kept for the next sweep of the same radius.
+    btVector3 linear, angular;
+    btTransformUtil::calculateVelocity(start, end, 1.0f, linear, angular);
+    btVector3 low, high;
+    sphere.calculateTemporalAabb(btTransform::getIdentity(), btVector3(0, 0, 0), angular, 1.0f, low, high);
+    sweep_radius_ = radius;
+    sweep_min_ = from_bullet(low);
+    sweep_max_ = from_bullet(high);
+  }
+  const btVector3 sphere_min = engine::to_bullet(sweep_min_);
+  const btVector3 sphere_max = engine::to_bullet(sweep_max_);
+  std::optional<Sweep> sweep;  // set up for the first mover that is not left out anyway
 
   // Each collider the sphere may meet is swept on its own, and the nearest hit kept: the same hit the world's
   // sweep finds, which keeps only strictly nearer hits as it goes, unless two colliders tie.
@@ -1306,8 +1326,11 @@ std::optional<RaycastHit> PhysicsWorld::sphere_cast(const math::Vec3& origin, co
     }
   };
   ray_grid_->visit_ray(from, to, radius, sweep_against);
-  for (const btCollisionObject* object : movers_)
-    if (!sweep.culled(object, sphere_min, sphere_max)) sweep_against(object);
+  for (const btCollisionObject* object : movers_) {
+    if (!solid_outside(object, ignore)) continue;
+    if (!sweep) sweep.emplace(from, to);
+    if (!sweep->culled(object, sphere_min, sphere_max)) sweep_against(object);
+  }
   if (tied) {
     // The world's own walk decides between equal hits, as it always has.
     SweepQuery query(from, to, ignore);
@@ -1331,19 +1354,24 @@ bool PhysicsWorld::overlaps_solid(const math::Vec3& centre, float radius, const 
   if (!(radius > 0.0f)) return false;
   if (dirty_ && !stepping_) rebuild();
   btSphereShape sphere(radius);
-  btCollisionObject probe;
-  probe.setCollisionShape(&sphere);
-  probe.setWorldTransform(btTransform(btMatrix3x3::getIdentity(), engine::to_bullet(centre)));
+  const btTransform at(btMatrix3x3::getIdentity(), engine::to_bullet(centre));
+  // The probe is set up only for a collider near enough to be tested; most spheres are near none.
+  std::optional<btCollisionObject> probe;
   if (ray_grid_stale_ || movers_stale_ || ray_grid_->worn()) refresh_ray_sets();
   btVector3 min, max;
-  sphere.getAabb(probe.getWorldTransform(), min, max);
+  sphere.getAabb(at, min, max);
   // Whether any one collider touches does not depend on the order they are tested in: the colliders the
   // broadphase would offer (static ones by where they stand, movers by their bounds in its tree), each
   // tested against the sphere until one touches.
   OverlapQuery query(ignore);
   auto test = [&](const btCollisionObject* object) {
     if (query.touching || !solid_outside(object, ignore)) return;
-    world_->contactPairTest(&probe, const_cast<btCollisionObject*>(object), query);
+    if (!probe) {
+      probe.emplace();
+      probe->setCollisionShape(&sphere);
+      probe->setWorldTransform(at);
+    }
+    world_->contactPairTest(&*probe, const_cast<btCollisionObject*>(object), query);
   };
   ray_grid_->visit_box(min, max, test);
   const btDbvtVolume bounds = btDbvtVolume::FromMM(min, max);

@@ -167,6 +167,10 @@ class PhysicsWorld : public EngineSystem {
   std::vector<const btCollisionObject*> movers_;
   bool ray_grid_stale_ = true;
   bool movers_stale_ = true;
+  // The last swept sphere's radius and the bounds the broadphase widens its boxes by for it.
+  float sweep_radius_ = 0.0f;
+  math::Vec3 sweep_min_{0.0f};
+  math::Vec3 sweep_max_{0.0f};
   math::Vec3 gravity_{0.0f, -9.81f, 0.0f};
   std::uint64_t next_order_ = 1;
   std::uint64_t next_generation_ = 1;

@@ -74,6 +74,11 @@ void StaticColliderGrid::build(const std::vector<const btCollisionObject*>& obje
   origin_z_ = low_z;
   columns_ = count(low_x, high_x);
   rows_ = count(low_z, high_z);
+  inverse_cell_ = 1.0f / cell_;
+  far_x_ = origin_x_ + cell_ * static_cast<float>(columns_);
+  far_z_ = origin_z_ + cell_ * static_cast<float>(rows_);
+  last_column_ = static_cast<float>(columns_ - 1);
+  last_row_ = static_cast<float>(rows_ - 1);
 
   // Two passes over the same cells: count, then fill.
   const auto cells_of = [&](const Entry& e, auto&& take) {

@@ -66,6 +66,15 @@ class StaticColliderGrid {
     return stamp_;
   }
   void restamp();
+  // The cell along one axis that holds v, clamped to the grid (NaN to the first). Cutting off the fraction
+  // of a number not below zero rounds it down.
+  int cell_along(float v, float origin, int last, float last_at) const {
+    const float c = (v - origin) * inverse_cell_;
+    if (!(c >= 0.0f)) return 0;
+    return c >= last_at ? last : static_cast<int>(c);
+  }
+  int column_of(float x) const { return cell_along(x, origin_x_, columns_ - 1, last_column_); }
+  int row_of(float z) const { return cell_along(z, origin_z_, rows_ - 1, last_row_); }
   // Calls visit_cell(i, k) for the cells from `low` to `high` on the ground, clamped to the grid; false when
   // the range lies wholly outside it.
   template <class F>
@@ -83,6 +92,12 @@ class StaticColliderGrid {
   float cell_ = 1.0f;
   int columns_ = 0;  // cells along x
   int rows_ = 0;     // cells along z
+  // Worked out once by build() for every query: 1 / cell_, where the grid ends, the last cells' numbers.
+  float inverse_cell_ = 1.0f;
+  float far_x_ = 0.0f;
+  float far_z_ = 0.0f;
+  float last_column_ = 0.0f;
+  float last_row_ = 0.0f;
   std::uint32_t stamp_ = 0;
 };
 
@@ -108,19 +123,11 @@ template <class F>
 bool StaticColliderGrid::visit_cells(float x_low, float z_low, float x_high, float z_high,
                                      F&& visit_cell) const {
   if (columns_ == 0) return false;
-  const float far_x = origin_x_ + cell_ * static_cast<float>(columns_);
-  const float far_z = origin_z_ + cell_ * static_cast<float>(rows_);
-  if (!(x_high >= origin_x_ && x_low <= far_x && z_high >= origin_z_ && z_low <= far_z)) return false;
-  const float inv = 1.0f / cell_;
-  const auto cell_of = [&](float v, float origin, int count) {
-    const float c = (v - origin) * inv;
-    if (!(c >= 0.0f)) return 0;
-    return c >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(c);
-  };
-  const int i0 = cell_of(x_low, origin_x_, columns_);
-  const int i1 = cell_of(x_high, origin_x_, columns_);
-  const int k0 = cell_of(z_low, origin_z_, rows_);
-  const int k1 = cell_of(z_high, origin_z_, rows_);
+  if (!(x_high >= origin_x_ && x_low <= far_x_ && z_high >= origin_z_ && z_low <= far_z_)) return false;
+  const int i0 = column_of(x_low);
+  const int i1 = column_of(x_high);
+  const int k0 = row_of(z_low);
+  const int k1 = row_of(z_high);
   for (int k = k0; k <= k1; ++k)
     for (int i = i0; i <= i1; ++i)
       visit_cell(static_cast<std::size_t>(k) * static_cast<std::size_t>(columns_) +
@@ -130,7 +137,6 @@ bool StaticColliderGrid::visit_cells(float x_low, float z_low, float x_high, flo
 
 template <class F>
 void StaticColliderGrid::visit_ray(const btVector3& from, const btVector3& to, float reach, F&& visit) {
-  const std::uint32_t stamp = next_stamp();
   const btVector3 delta = to - from;
   Segment segment;
   for (int k = 0; k < 3; ++k) {
@@ -139,36 +145,41 @@ void StaticColliderGrid::visit_ray(const btVector3& from, const btVector3& to, f
     segment.inverse[k] = segment.still[k] ? 0.0f : 1.0f / delta[k];
   }
   segment.reach = reach;
-  auto offer = [&](std::uint32_t index) {
-    if (stamps_[index] == stamp) return;
-    stamps_[index] = stamp;
+  const auto test = [&](std::uint32_t index) {
     const Entry& e = entries_[index];
     if (e.object && segment_meets(segment, e)) visit(e.object);
   };
-  for (std::uint32_t index : wide_) offer(index);
-  for (std::uint32_t index : added_) offer(index);
+  // The wide and the added entries are in no cell, so each comes up once without being stamped.
+  for (std::uint32_t index : wide_) test(index);
+  for (std::uint32_t index : added_) test(index);
   if (columns_ == 0) return;
-  const float inv = 1.0f / cell_;
-  const auto cell_of = [&](float v, float origin, int count) {
-    const float c = (v - origin) * inv;
-    if (!(c >= 0.0f)) return 0;  // also NaN
-    // Cutting off the fraction of a number not below zero rounds it down.
-    return c >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(c);
-  };
   const float x_low = std::min(from.x(), to.x()) - reach;
   const float x_high = std::max(from.x(), to.x()) + reach;
   const float z_low = std::min(from.z(), to.z()) - reach;
   const float z_high = std::max(from.z(), to.z()) + reach;
-  const float far_x = origin_x_ + cell_ * static_cast<float>(columns_);
-  const float far_z = origin_z_ + cell_ * static_cast<float>(rows_);
-  if (!(x_high >= origin_x_ && x_low <= far_x && z_high >= origin_z_ && z_low <= far_z)) return;
-  const int i0 = cell_of(x_low, origin_x_, columns_);
-  const int i1 = cell_of(x_high, origin_x_, columns_);
-  const int k0 = cell_of(z_low, origin_z_, rows_);
-  const int k1 = cell_of(z_high, origin_z_, rows_);
+  if (!(x_high >= origin_x_ && x_low <= far_x_ && z_high >= origin_z_ && z_low <= far_z_)) return;
+  const int i0 = column_of(x_low);
+  const int i1 = column_of(x_high);
+  const int k0 = row_of(z_low);
+  const int k1 = row_of(z_high);
+  const auto cell_at = [&](int i, int k) {
+    return static_cast<std::size_t>(k) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(i);
+  };
+  if (i0 == i1 && k0 == k1) {
+    // One cell (a wheel's short ray): it lists each entry once, so nothing needs stamping.
+    const std::size_t cell = cell_at(i0, k0);
+    for (std::uint32_t at = cell_start_[cell]; at < cell_start_[cell + 1]; ++at) test(cell_items_[at]);
+    return;
+  }
+  const std::uint32_t stamp = next_stamp();
   const auto visit_cell = [&](int i, int k) {
-    const std::size_t cell = static_cast<std::size_t>(k) * static_cast<std::size_t>(columns_) + i;
-    for (std::uint32_t at = cell_start_[cell]; at < cell_start_[cell + 1]; ++at) offer(cell_items_[at]);
+    const std::size_t cell = cell_at(i, k);
+    for (std::uint32_t at = cell_start_[cell]; at < cell_start_[cell + 1]; ++at) {
+      const std::uint32_t index = cell_items_[at];
+      if (stamps_[index] == stamp) continue;
+      stamps_[index] = stamp;
+      test(index);
+    }
   };
   if (i0 == i1 || k0 == k1) {
     for (int k = k0; k <= k1; ++k)
@@ -188,7 +199,8 @@ void StaticColliderGrid::visit_ray(const btVector3& from, const btVector3& to, f
   const float origin_minor = along_x ? origin_z_ : origin_x_;
   const int first = along_x ? i0 : k0;
   const int last = along_x ? i1 : k1;
-  const int minor_count = along_x ? rows_ : columns_;
+  const int minor_last = along_x ? rows_ - 1 : columns_ - 1;
+  const float minor_last_at = along_x ? last_row_ : last_column_;
   const float per_major = 1.0f / d_major;
   const float pad = kRayPad + reach;
   for (int m = first; m <= last; ++m) {
@@ -198,8 +210,8 @@ void StaticColliderGrid::visit_ray(const btVector3& from, const btVector3& to, f
     const float tb = std::clamp((b - start_major) * per_major, 0.0f, 1.0f);
     const float ma = start_minor + ta * d_minor;
     const float mb = start_minor + tb * d_minor;
-    const int n0 = cell_of(std::min(ma, mb) - pad, origin_minor, minor_count);
-    const int n1 = cell_of(std::max(ma, mb) + pad, origin_minor, minor_count);
+    const int n0 = cell_along(std::min(ma, mb) - pad, origin_minor, minor_last, minor_last_at);
+    const int n1 = cell_along(std::max(ma, mb) + pad, origin_minor, minor_last, minor_last_at);
     for (int n = n0; n <= n1; ++n) along_x ? visit_cell(m, n) : visit_cell(n, m);
   }
 }

@@ -17,6 +17,12 @@ namespace {
 
 PreferenceStore* g_current = nullptr;
 
+// Versions come from one sequence shared by every store.
+std::uint64_t next_version() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
 bool same_value(const std::variant<std::int32_t, float>& a, const std::variant<std::int32_t, float>& b) {
   if (a.index() != b.index()) return false;
   if (const auto* number = std::get_if<std::int32_t>(&a)) return *number == std::get<std::int32_t>(b);
@@ -30,7 +36,15 @@ bool is_missing(const StorageError& error) {
 
 }  // namespace
 
-PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) { load(); }
+PreferenceStore::PreferenceStore(std::filesystem::path file)
+    : file_(std::move(file)), version_(next_version()) {
+  load();
+}
+
+void PreferenceStore::changed() {
+  dirty_ = true;
+  version_ = next_version();
+}
 
 PreferenceStore::~PreferenceStore() {
   if (g_current == this) g_current = nullptr;
@@ -100,17 +114,17 @@ void PreferenceStore::set_value(const std::string& key, Value value) {
     if (same_value(found->second, value)) return;
     found->second = value;
   }
-  dirty_ = true;
+  changed();
 }
 
 void PreferenceStore::delete_key(const std::string& key) {
-  if (values_.erase(key) != 0) dirty_ = true;
+  if (values_.erase(key) != 0) changed();
 }
 
 void PreferenceStore::delete_all() {
   if (values_.empty()) return;
   values_.clear();
-  dirty_ = true;
+  changed();
 }
 
 void PreferenceStore::flush() {

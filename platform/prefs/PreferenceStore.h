@@ -43,6 +43,9 @@ class PreferenceStore {
   // Makes every change since the last flush durable. Does nothing when nothing changed. Never throws: a
   // failure goes to the error log and the store stays dirty, so the next flush tries again.
   void flush();
+  // Moves on with every change of a value; no two stores ever show the same one, so a reader that keeps a
+  // value read from the current store knows it still holds while the current store's version is the same.
+  std::uint64_t version() const { return version_; }
   // Whether there are changes not yet on disk.
   bool dirty() const { return dirty_; }
   const std::filesystem::path& file() const { return file_; }
@@ -64,10 +67,12 @@ class PreferenceStore {
 
   void load();
   void set_value(const std::string& key, Value value);
+  void changed();
 
   std::filesystem::path file_;
   PreferenceFile::Values values_;
   bool dirty_ = false;
+  std::uint64_t version_;
   // Set when a damaged file could not be moved aside; flush moves it first so it is never overwritten.
   bool damaged_file_in_place_ = false;
   RepeatedError flush_errors_{"preference store not saved"};

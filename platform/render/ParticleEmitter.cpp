@@ -26,6 +26,21 @@ math::Vec3 random_unit_vector() {
 
 ParticleEmitter::ParticleEmitter(std::string kind) : kind_(std::move(kind)) {}
 
+void ParticleEmitter::Groups::push(std::uint64_t step) {
+  count.push_back(0);
+  age.push_back(0.0f);
+  shortest_lifetime.push_back(std::numeric_limits<float>::infinity());
+  moved_to.push_back(step);
+}
+
+void ParticleEmitter::Groups::erase(std::size_t begin, std::size_t end) {
+  const auto from = static_cast<std::ptrdiff_t>(begin), to = static_cast<std::ptrdiff_t>(end);
+  count.erase(count.begin() + from, count.begin() + to);
+  age.erase(age.begin() + from, age.begin() + to);
+  shortest_lifetime.erase(shortest_lifetime.begin() + from, shortest_lifetime.begin() + to);
+  moved_to.erase(moved_to.begin() + from, moved_to.begin() + to);
+}
+
 void ParticleEmitter::play() {
   if (!attached() || !is_active_and_enabled()) return;
   playing_ = true;
@@ -80,12 +95,11 @@ void ParticleEmitter::spawn() {
   p.size = settings_.start_size;
   p.lifetime = settings_.lifetime;
   particles_.push_back(p);
-  if (!open_group_ || first_group_ == groups_.size())
-    groups_.push_back(Group{0, 0.0f, std::numeric_limits<float>::infinity(), step_count_});
+  if (!open_group_ || first_group_ == groups_.size()) groups_.push(step_count_);
   open_group_ = true;
-  Group& g = groups_.back();
-  ++g.count;
-  if (p.lifetime < g.shortest_lifetime) g.shortest_lifetime = p.lifetime;  // a NaN lifetime never runs out
+  ++groups_.count.back();
+  float& shortest = groups_.shortest_lifetime.back();
+  if (p.lifetime < shortest) shortest = p.lifetime;  // a NaN lifetime never runs out
 }
 
 void ParticleEmitter::simulate(float dt) {
@@ -94,15 +108,29 @@ void ParticleEmitter::simulate(float dt) {
   steps_.push_back(Step{dt, fall});
   ++step_count_;
   open_group_ = false;
-  std::size_t first = spent_front_;  // the first particle of group i
-  for (std::size_t i = first_group_; i < groups_.size();) {
-    Group& g = groups_[i];
-    g.age += dt;
-    if (g.age >= g.shortest_lifetime && !run_out(i, first)) {
-      if (i < first_group_) ++i;  // dropped from the front; otherwise the next group moved into place i
-      continue;
+  // Every group ages first, in one tight pass that also counts the groups with particles that run out; each
+  // group's age is its own, so taking the two passes apart changes no figure. Only the groups that count
+  // change below, and each of them is met once, so the second pass ends at the last of them.
+  std::size_t due = 0;
+  {
+    float* age = groups_.age.data();
+    const float* shortest = groups_.shortest_lifetime.data();
+    for (std::size_t i = first_group_, n = groups_.size(); i < n; ++i) {
+      const float aged = age[i] + dt;
+      age[i] = aged;
+      due += aged >= shortest[i] ? 1u : 0u;
     }
-    first += g.count;
+  }
+  std::size_t first = spent_front_;  // the first particle of group i
+  for (std::size_t i = first_group_; due > 0 && i < groups_.size();) {
+    if (groups_.age[i] >= groups_.shortest_lifetime[i]) {
+      --due;
+      if (!run_out(i, first)) {
+        if (i < first_group_) ++i;  // dropped from the front; otherwise the next group moved into place i
+        continue;
+      }
+    }
+    first += groups_.count[i];
     ++i;
   }
   // Run-out particles and groups at the front are dropped in batches, so that each costs one move.
@@ -111,11 +139,11 @@ void ParticleEmitter::simulate(float dt) {
     spent_front_ = 0;
   }
   if (first_group_ > 64 && first_group_ * 2 > groups_.size()) {
-    groups_.erase(groups_.begin(), groups_.begin() + static_cast<std::ptrdiff_t>(first_group_));
+    groups_.erase(0, first_group_);
     first_group_ = 0;
   }
   // Steps that every group has been moved through are no longer needed.
-  const std::uint64_t oldest = first_group_ == groups_.size() ? step_count_ : groups_[first_group_].moved_to;
+  const std::uint64_t oldest = first_group_ == groups_.size() ? step_count_ : groups_.moved_to[first_group_];
   while (first_step_ < oldest && !steps_.empty()) {
     steps_.pop_front();
     ++first_step_;
@@ -137,13 +165,14 @@ void ParticleEmitter::simulate(float dt) {
 }
 
 bool ParticleEmitter::run_out(std::size_t index, std::size_t& first) {
-  Group& g = groups_[index];
+  std::size_t& count = groups_.count[index];
+  const float age = groups_.age[index];
   const auto begin = particles_.begin() + static_cast<std::ptrdiff_t>(first);
-  const auto end = begin + static_cast<std::ptrdiff_t>(g.count);
-  const auto ran_out = [&](const Particle& p) { return g.age >= p.lifetime; };
+  const auto end = begin + static_cast<std::ptrdiff_t>(count);
+  const auto ran_out = [&](const Particle& p) { return age >= p.lifetime; };
   if (index == first_group_ && std::all_of(begin, end, ran_out)) {
     // The usual case: the oldest group runs out whole. Its particles are removed later, in a batch.
-    spent_front_ += g.count;
+    spent_front_ += count;
     first = spent_front_;
     ++first_group_;
     return false;
@@ -151,12 +180,13 @@ bool ParticleEmitter::run_out(std::size_t index, std::size_t& first) {
   const auto kept = std::remove_if(begin, end, ran_out);
   const auto left = static_cast<std::size_t>(kept - begin);
   particles_.erase(kept, end);
-  g.count = left;
-  g.shortest_lifetime = std::numeric_limits<float>::infinity();
+  count = left;
+  float& shortest = groups_.shortest_lifetime[index];
+  shortest = std::numeric_limits<float>::infinity();
   for (auto it = begin; it != begin + static_cast<std::ptrdiff_t>(left); ++it)
-    if (it->lifetime < g.shortest_lifetime) g.shortest_lifetime = it->lifetime;
+    if (it->lifetime < shortest) shortest = it->lifetime;
   if (left > 0) return true;
-  groups_.erase(groups_.begin() + static_cast<std::ptrdiff_t>(index));
+  groups_.erase(index, index + 1);
   return false;
 }
 
@@ -166,22 +196,23 @@ void ParticleEmitter::catch_up() const {
     spent_front_ = 0;
   }
   if (first_group_ > 0) {
-    groups_.erase(groups_.begin(), groups_.begin() + static_cast<std::ptrdiff_t>(first_group_));
+    groups_.erase(0, first_group_);
     first_group_ = 0;
   }
   std::size_t next = 0;
-  for (Group& g : groups_) {
-    for (std::size_t k = 0; k < g.count; ++k) {
+  for (std::size_t g = 0; g < groups_.size(); ++g) {
+    const std::size_t count = groups_.count[g];
+    for (std::size_t k = 0; k < count; ++k) {
       Particle& p = particles_[next + k];
-      for (std::uint64_t s = g.moved_to; s < step_count_; ++s) {
+      for (std::uint64_t s = groups_.moved_to[g]; s < step_count_; ++s) {
         const Step& step = steps_[static_cast<std::size_t>(s - first_step_)];
         p.velocity += step.fall;
         p.position += p.velocity * step.dt;
       }
-      p.age = g.age;
+      p.age = groups_.age[g];
     }
-    g.moved_to = step_count_;
-    next += g.count;
+    groups_.moved_to[g] = step_count_;
+    next += count;
   }
   steps_.clear();
   first_step_ = step_count_;

@@ -85,12 +85,17 @@ class ParticleEmitter : public Behaviour {
   // Particles spawned between two steps age alike, so a step ages each such group once and finds the ones
   // that run out by group; the particles themselves are moved through the steps they missed only when
   // someone looks at them (a run that draws nothing never does). The figures are those of moving every
-  // particle at every step, to the bit: the same additions in the same order.
-  struct Group {
-    std::size_t count = 0;
-    float age = 0.0f;
-    float shortest_lifetime = 0.0f;  // among its particles that can run out
-    std::uint64_t moved_to = 0;      // the particles have been moved through the steps before this one
+  // particle at every step, to the bit: the same additions in the same order. A group is one entry in each
+  // of the four lists below, which are kept apart so that a step ages every group in one tight pass.
+  struct Groups {
+    std::vector<std::size_t> count;
+    std::vector<float> age;
+    std::vector<float> shortest_lifetime;  // among its particles that can run out
+    std::vector<std::uint64_t> moved_to;   // the particles have been moved through the steps before this one
+    std::size_t size() const { return count.size(); }
+    void push(std::uint64_t step);
+    void erase(std::size_t begin, std::size_t end);
+    void clear() { erase(0, size()); }
   };
   struct Step {
     float dt = 0.0f;
@@ -106,7 +111,7 @@ class ParticleEmitter : public Behaviour {
   ParticleSettings settings_;
   mutable std::vector<Particle> particles_;
   mutable std::size_t spent_front_ = 0;  // run-out particles at the front, not yet removed
-  mutable std::vector<Group> groups_;  // oldest first from first_group_, covering the live particles in order
+  mutable Groups groups_;  // oldest first from first_group_, covering the live particles in order
   mutable std::size_t first_group_ = 0;   // groups before it have run out, not yet removed
   bool open_group_ = false;               // no step since the newest group began: spawns join it
   mutable std::deque<Step> steps_;        // the steps some group has not been moved through

@@ -38,9 +38,15 @@ float share(VerticalAlign align) {
 
 }  // namespace
 
+std::uint64_t Text::next_text_version() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
 void Text::set_text(std::string text) {
   if (text == text_) return;
   text_ = std::move(text);
+  text_version_ = next_text_version();
   invalidate();
 }
 

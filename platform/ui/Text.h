@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,9 @@ class Text : public Behaviour {
   // UTF-8.
   const std::string& text() const { return text_; }
   void set_text(std::string text);
+  // Moves on whenever the text changes; no two labels ever show the same one, so a writer that remembers it
+  // knows the label still shows what it last put there while it stays the same.
+  std::uint64_t text_version() const { return text_version_; }
 
   // Pixels; negative or non-finite sizes are stored as 0.
   float font_size() const { return style_.font_size; }
@@ -64,6 +68,7 @@ class Text : public Behaviour {
 
  private:
   void invalidate() { cache_.reset(); }
+  static std::uint64_t next_text_version();
 
   struct Cache {
     float width = 0.0f;
@@ -72,6 +77,7 @@ class Text : public Behaviour {
   };
 
   std::string text_;
+  std::uint64_t text_version_ = next_text_version();
   TextStyle style_;
   math::Vec4 color_{0.0f, 0.0f, 0.0f, 1.0f};
   HorizontalAlign horizontal_align_ = HorizontalAlign::Left;

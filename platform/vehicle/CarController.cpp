@@ -89,7 +89,12 @@ void CarController::on_disable() { coast(); }
 void CarController::on_destroy() { destroy_vehicle(); }
 
 bool CarController::ensure_vehicle(bool report) {
-  Handle<RigidBody> body = object().get_component<RigidBody>();
+  // The body the wheels were built on stays the first one on the object while it lives and is not being
+  // destroyed (components only ever join after it), so the object's list is searched only without one.
+  RigidBody* built_on = body_.get();
+  RigidBody* body = built_on && !built_on->destroy_requested() && &built_on->object() == &object()
+                        ? built_on
+                        : object().get_component<RigidBody>().get();
   if (!body) {
     if (report && !missing_body_reported_) {
       Log::error(fmt::format("CarController on '{}' needs a RigidBody on the same object; it drives nothing",
@@ -103,7 +108,7 @@ bool CarController::ensure_vehicle(bool report) {
   if (std::isfinite(mass) && mass > 0.0f && mass != body->mass()) body->set_mass(mass);
   if (center_of_mass != body->center_of_mass()) body->set_center_of_mass(center_of_mass);
   const std::vector<WheelSetup>& setup = wheels;
-  if (vehicle_ && body == body_ && setup == built_wheels_ && body->center_of_mass() == built_center_)
+  if (vehicle_ && body == built_on && setup == built_wheels_ && body->center_of_mass() == built_center_)
     return true;
 
   destroy_vehicle();
@@ -114,6 +119,8 @@ bool CarController::ensure_vehicle(bool report) {
   vehicle_->setCoordinateSystem(0, 1, 2);
   built_wheels_ = setup;
   built_center_ = body->center_of_mass();
+  driven_wheels_ = static_cast<int>(std::count_if(built_wheels_.begin(), built_wheels_.end(),
+                                                  [](const WheelSetup& w) { return w.driven; }));
   for (const WheelSetup& w : built_wheels_) {
     // Mounted relative to the centre of mass, which is where Bullet's body frame sits; the axle points left
     // so that the rolling direction is +z.
@@ -148,9 +155,9 @@ void CarController::apply_tuning() {
   const float roll = roll_influence;
   // A cap on a single spring's force; generous, so a hard landing is caught.
   const float max_force = chassis_mass * 9.81f * 4.0f;
-  const int count = vehicle_->getNumWheels();
-  for (int i = 0; i < count; ++i) {
-    btWheelInfo& w = vehicle_->getWheelInfo(i);
+  btAlignedObjectArray<btWheelInfo>& infos = wheel_infos();
+  for (int i = 0; i < infos.size(); ++i) {
+    btWheelInfo& w = infos[i];
     w.m_wheelsRadius = radius;
     w.m_suspensionRestLength1 = rest_length;
     w.m_maxSuspensionTravelCm = travel_cm;
@@ -182,7 +189,7 @@ void CarController::on_fixed_step() {
   if (body.is_kinematic()) return;
   apply_tuning();
   const float dt = engine().clock().fixed_delta;
-  const float v = forward_speed();
+  const float v = glm::dot(body.velocity(), object().forward());  // forward_speed() on the body at hand
   const float kmh = v * kKmh;
 
   VehicleRegistry& registry = engine().service<VehicleRegistry>();
@@ -206,23 +213,23 @@ void CarController::on_fixed_step() {
   }
   if (brake > 0.0f) drive = 0.0f;
 
-  const int driven = static_cast<int>(std::count_if(built_wheels_.begin(), built_wheels_.end(),
-                                                    [](const WheelSetup& w) { return w.driven; }));
-  const float brake_force = brake * std::max(0.0f, max_brake_force) + rolling_force();
-  // Bullet's brake is the most impulse a wheel may use per step to stop rolling; it only acts on wheels
-  // without engine force.
-  for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
-    const bool pulls = built_wheels_[static_cast<std::size_t>(i)].driven && driven > 0 && drive != 0.0f;
-    vehicle_->applyEngineForce(pulls ? drive * max_engine_force / static_cast<float>(driven) : 0.0f, i);
-    vehicle_->setBrake(pulls ? 0.0f : brake_force * dt, i);
-  }
-
+  const int driven = driven_wheels_;
+  const float rolling = std::max(0.0f, rolling_resistance) * body.mass() * 9.81f;  // rolling_force()
+  const float brake_force = brake * std::max(0.0f, max_brake_force) + rolling;
   const float speed_share = top_speed > 0.0f ? std::min(1.0f, std::abs(kmh) / top_speed) : 1.0f;
   const float lock = max_steer_angle * math::lerp(1.0f, steer_at_top_speed, speed_share);
   steer_angle_ = math::move_towards(steer_angle_, steering_ * lock, std::max(0.0f, steer_speed) * dt);
-  for (int i = 0; i < vehicle_->getNumWheels(); ++i)
-    vehicle_->setSteeringValue(
-        built_wheels_[static_cast<std::size_t>(i)].steered ? steer_angle_ * math::kDegToRad : 0.0f, i);
+  // Bullet's brake is the most impulse a wheel may use per step to stop rolling; it only acts on wheels
+  // without engine force. Written straight into the wheels, as Bullet's own setters do.
+  btAlignedObjectArray<btWheelInfo>& infos = wheel_infos();
+  for (int i = 0; i < infos.size(); ++i) {
+    btWheelInfo& w = infos[i];
+    const WheelSetup& setup = built_wheels_[static_cast<std::size_t>(i)];
+    const bool pulls = setup.driven && driven > 0 && drive != 0.0f;
+    w.m_engineForce = pulls ? drive * max_engine_force / static_cast<float>(driven) : 0.0f;
+    w.m_brake = pulls ? 0.0f : brake_force * dt;
+    w.m_steering = setup.steered ? steer_angle_ * math::kDegToRad : 0.0f;
+  }
 
   const math::Vec3 velocity = body.velocity();
   body.add_force(-velocity * glm::length(velocity) * air_drag);
@@ -256,8 +263,10 @@ const btWheelInfo& CarController::wheel(int index) const {
   // Asked for every wheel of every vehicle each frame: the check stays short, the message out of the way.
   if (!vehicle_ || index < 0 || index >= vehicle_->getNumWheels()) [[unlikely]]
     bad_wheel(index);
-  return vehicle_->getWheelInfo(index);
+  return vehicle_->m_wheelInfo[index];
 }
+
+btAlignedObjectArray<btWheelInfo>& CarController::wheel_infos() { return vehicle_->m_wheelInfo; }
 
 void CarController::bad_wheel(int index) const {
   throw std::out_of_range(fmt::format("wheel index {} is outside '{}', which has {} wheels", index,

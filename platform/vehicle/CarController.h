@@ -9,6 +9,8 @@
 #include "platform/math/MathUtil.h"
 
 class btRaycastVehicle;
+template <typename T>
+class btAlignedObjectArray;
 struct btVehicleRaycaster;
 struct btWheelInfo;
 
@@ -98,6 +100,7 @@ class CarController : public Behaviour {
   float forward_speed() const;  // m/s
   float rolling_force() const;
   const btWheelInfo& wheel(int index) const;
+  btAlignedObjectArray<btWheelInfo>& wheel_infos();
   [[noreturn]] void bad_wheel(int index) const;
 
   float throttle_ = 0.0f;
@@ -113,6 +116,7 @@ class CarController : public Behaviour {
   // What the wheels were built from.
   std::vector<WheelSetup> built_wheels_;
   math::Vec3 built_center_{0.0f};
+  int driven_wheels_ = 0;  // of built_wheels_
   bool missing_body_reported_ = false;
 };
 

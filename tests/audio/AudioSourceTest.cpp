@@ -1,5 +1,7 @@
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -184,4 +186,40 @@ TEST(AudioSourceTest, SilentDeviceSeesVoicesStartAndStopInOrder) {
   EXPECT_EQ(device.start_count("theme"), 2) << "a restart is a new voice";
   EXPECT_EQ(device.start_count("click"), 2);
   EXPECT_EQ(device.mix_count(), 5);
+}
+
+TEST(AudioSourceTest, EveryWayToStartSoundingIsHeardAndGoneSourcesLeaveTheCount) {
+  Harness h;
+  Engine& e = h.engine();
+  AudioSource& first = make_source(e, "First", AudioClip::create("first", 0.04f));
+  AudioSource& second = make_source(e, "Second", AudioClip::create("second", 10.0f), true);
+  AudioSystem& audio = e.service<AudioSystem>();
+  SilentAudioDevice& device = silent_device(e);
+  auto heard = [&] {
+    std::vector<std::string> names;
+    for (const VoiceState& v : device.voices()) names.push_back(v.clip->name());
+    return names;
+  };
+
+  second.play();
+  h.run_frames(1);
+  second.pause();
+  first.play_one_shot(AudioClip::create("chirp", 0.04f));
+  h.run_frames(1);
+  EXPECT_THAT(heard(), ::testing::ElementsAre("chirp")) << "a one-shot on a silent source";
+  h.run_frames(3);
+  EXPECT_TRUE(heard().empty());
+
+  second.unpause();
+  first.play();
+  h.run_frames(1);
+  EXPECT_THAT(heard(), ::testing::ElementsAre("first", "second"))
+      << "unpaused, and played again after it ended";
+  EXPECT_NEAR(second.time(), 0.04, 1e-6) << "moved on only while it sounded";
+
+  EXPECT_EQ(audio.source_count(), 2);
+  e.destroy(first.object());
+  h.run_frames(2);
+  EXPECT_EQ(audio.source_count(), 1);
+  EXPECT_THAT(heard(), ::testing::ElementsAre("second"));
 }

@@ -151,6 +151,18 @@ TEST(AutopilotKeptList, SearchesAgainOnlyWhenTheSceneChangedOrAHandleDied) {
   GameObject& shop = ui_element(menu, "Shop", {300.0f, 100.0f}, {0.0f, 200.0f});
   auto& shop_button = shop.add_component<Button>();
   EXPECT_EQ(screen.button_named("Shop"), Handle<Button>(shop_button));
+
+  // A kept list of objects has no handle of its own looked at: an object is gone from it once it is freed.
+  GameObject& oak = e.create_object("Oak");
+  oak.set_tag("TREE");
+  GameObject& pine = e.create_object("Pine");
+  pine.set_tag("TREE");
+  haulroute::KeptList<GameObject> trees;
+  const auto tagged = [&] { return trees.get(e, [&] { return e.find_all_with_tag("TREE"); }); };
+  EXPECT_EQ(tagged().size(), 2u);
+  e.destroy(oak);
+  h.run_frames(1);
+  EXPECT_EQ(tagged(), std::vector<Handle<GameObject>>{Handle<GameObject>(pine)});
 }
 
 // The camera the player looks through is the last full-screen one drawn. The bot keeps the scene's cameras
@@ -194,6 +206,19 @@ TEST(AutopilotShownCamera, FollowsEveryChangeToTheCamerasWithoutSearchingEachFra
   h.run_frames(3);
   EXPECT_EQ(shown.get(e), &main);
   EXPECT_EQ(shown.searches(), searches);
+  // A cut scene's camera waits on a hidden set; showing the set puts it on screen.
+  GameObject& set = e.create_object("Set");
+  set.set_active(false);
+  auto& cut = set.create_child("Cut").add_component<Camera>();
+  cut.set_depth(3.0f);
+  h.run_frames(1);
+  EXPECT_EQ(shown.get(e), &main) << "a camera on a hidden set";
+  h.run_frames(1);
+  set.set_active(true);
+  EXPECT_EQ(shown.get(e), &cut) << "the set shown";
+  set.set_active(false);
+  EXPECT_EQ(shown.get(e), &main) << "the set hidden again";
+  e.destroy(set);
   e.destroy(main.object());
   e.destroy(chase_object);
   h.run_frames(1);

@@ -33,6 +33,19 @@ class Recorder : public EngineSystem {
   Engine& engine_;
 };
 
+// Hears only the end of each frame; a class made from it hears what it inherits.
+class EndOnly : public EngineSystem {
+ public:
+  explicit EndOnly(Engine&) {}
+  void frame_end() override { journal.push_back(label() + ":end"); }
+  virtual std::string label() const { return "end-only"; }
+};
+class FromEndOnly : public EndOnly {
+ public:
+  using EndOnly::EndOnly;
+  std::string label() const override { return "from-end-only"; }
+};
+
 // Uses a service in its farewell: services outlive every object.
 class UsesService : public Behaviour {
  public:
@@ -59,6 +72,20 @@ TEST(CoreServices, OneOfEachTypeHooksInOrderAndGoneNewestFirstAfterTheObjects) {
   EXPECT_THAT(journal,
               ElementsAre("s1:begin", "s2:begin", "s3:begin", "s1:fixed", "s2:fixed", "s3:fixed", "s1:end",
                           "s2:end", "s3:end", "object:destroy", "s3:gone", "s2:gone", "s1:gone"));
+}
+
+TEST(CoreServices, EachHookReachesTheServicesThatHaveItAndTheirHeirsInOrder) {
+  journal.clear();
+  {
+    Engine e;
+    (void)e.service<EndOnly>();
+    (void)e.service<Recorder<2>>();
+    (void)e.service<FromEndOnly>();
+    e.run_frame();
+    journal.push_back("frame");
+  }
+  EXPECT_THAT(journal, ElementsAre("s2:begin", "s2:fixed", "end-only:end", "s2:end", "from-end-only:end",
+                                   "frame", "s2:gone"));
 }
 
 TEST(CoreAppStatus, QuitHooksRunOnceAndPauseHooksHearEachChange) {

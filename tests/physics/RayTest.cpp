@@ -226,6 +226,12 @@ TEST(PhysicsRays, SpheresSweepAndOverlapStaticCollidersAndBodies) {
   EXPECT_EQ(swept({40.0f, 1.0f, 0.0f}, east, 100.0f, &crate), "Post2@1925") << "the body left out";
   EXPECT_EQ(swept({10.0f, 1.0f, 0.7f}, east, 25.0f).substr(0, 6), "Post1@") << "passing within a radius";
   EXPECT_EQ(swept({10.0f, 1.0f, 0.8f}, east, 15.0f), "nothing");
+  // Spheres of other sizes, one after the other: each meets a body by its own reach.
+  for (float radius : {1.0f, 0.25f, 1.0f}) {
+    SCOPED_TRACE(radius);
+    auto hit = world.sphere_cast({40.0f, 1.5f, 1.2f}, east, radius, 10.0f);
+    EXPECT_EQ(hit && hit->object ? hit->object->name() : "nothing", radius > 0.5f ? "Crate" : "nothing");
+  }
 
   EXPECT_TRUE(world.overlaps_solid({30.0f, 1.0f, 0.7f}, 0.25f)) << "grazing a post";
   EXPECT_FALSE(world.overlaps_solid({30.0f, 1.0f, 0.9f}, 0.25f));

@@ -221,6 +221,33 @@ TEST(Vehicle, ControllerWithoutABodySaysSoOnce) {
   EXPECT_EQ(cart.speed(), 0.0f);
 }
 
+// The controller keeps driving the body it built its wheels on only while that body is there: once it is
+// destroyed it drives nothing (and says so), and a body added afterwards gets wheels of its own.
+TEST(Vehicle, ControllerFollowsItsBodyBeingDestroyedAndReplaced) {
+  Harness h;
+  Engine& e = h.engine();
+  make_road(e);
+  CarController& truck = make_truck(e);
+  h.run_seconds(0.5);
+  ASSERT_EQ(truck.wheel_count(), 6);
+  e.destroy(*truck.object().get_component<RigidBody>());
+  h.run_frames(1);
+  EXPECT_EQ(truck.wheel_count(), 0);
+  EXPECT_THAT(h.log().error_lines(),
+              ::testing::ElementsAre(::testing::HasSubstr("'Truck' needs a RigidBody")));
+
+  truck.object().set_position(math::Vec3(0.0f, 0.45f, 0.0f));
+  truck.object().set_rotation(math::Quat(1.0f, 0.0f, 0.0f, 0.0f));
+  truck.object().add_component<RigidBody>();
+  h.run_seconds(0.5);
+  ASSERT_EQ(truck.wheel_count(), 6);
+  for (int i = 0; i < 6; ++i) EXPECT_TRUE(truck.wheel_grounded(i));
+  truck.set_throttle(1.0f);
+  h.run_seconds(3.0);
+  EXPECT_GT(truck.speed(), 10.0f) << "the new body is driven";
+  EXPECT_GT(truck.object().position().z, 5.0f);
+}
+
 TEST(Vehicle, ControlModeTakesOnlyKnownValues) {
   Harness h;
   VehicleRegistry& registry = h.engine().service<VehicleRegistry>();
