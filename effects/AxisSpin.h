@@ -3,6 +3,7 @@
 // frame rate. RotateCheckpoint (a checkpoint marker) and RotateSceneObject (scenery) are this spin.
 
 #include "platform/core/Behaviour.h"
+#include "platform/math/MathUtil.h"
 
 class AxisSpin : public engine::Behaviour {
  public:
@@ -17,4 +18,9 @@ class AxisSpin : public engine::Behaviour {
 
  private:
   void rotateMethod();
+
+  // The turn of one frame, worked out again only when the angles it comes from change.
+  engine::math::Vec3 turn_angles_{0.0f};
+  engine::math::Quat turn_{1.0f, 0.0f, 0.0f, 0.0f};
+  bool turn_made_ = false;
 };

@@ -190,12 +190,12 @@ void GameObject::set_position(const math::Vec3& world) {
 }
 
 void GameObject::set_rotation(const math::Quat& world) {
-  local_rotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+  local_rotation_ = glm::normalize(parent_ ? parent_->inverse_rotation() * world : world);
   world_changed();
 }
 
-void GameObject::rotate_local(const math::Vec3& euler_degrees) {
-  local_rotation_ = glm::normalize(local_rotation_ * math::euler(euler_degrees));
+void GameObject::turn_local(const math::Quat& turn) {
+  local_rotation_ = glm::normalize(local_rotation_ * turn);
   world_changed();
 }
 
@@ -214,23 +214,24 @@ math::Vec3 GameObject::transform_point(const math::Vec3& local) const {
 
 namespace {
 math::Vec3 divide_or_zero(const math::Vec3& a, const math::Vec3& b) {
+  if (b == math::Vec3(1.0f)) return a;  // the usual scale: dividing by one changes no bit
   auto safe_div = [](float x, float y) { return y == 0.0f ? 0.0f : x / y; };
   return {safe_div(a.x, b.x), safe_div(a.y, b.y), safe_div(a.z, b.z)};
 }
 }  // namespace
 
 math::Vec3 GameObject::inverse_transform_point(const math::Vec3& world) const {
-  const math::Vec3 s = lossy_scale();
-  const math::Vec3 unrotated = glm::inverse(rotation()) * (world - position());
-  return divide_or_zero(unrotated, s);
+  const math::Quat& inverse = inverse_rotation();
+  const WorldTransform& w = world_;  // fresh: inverse_rotation() refreshed it
+  return divide_or_zero(inverse * (world - w.position), w.scale);
 }
 
 void GameObject::set_position_and_rotation(const math::Vec3& position, const math::Quat& rotation) {
   // The same figures as the two calls give, to the bit: this object's change leaves the parent's world
   // transform as it was, so the parent's inverse turn serves both.
   if (parent_) {
-    const WorldTransform& p = parent_->world();
-    const math::Quat inverse = glm::inverse(p.rotation);
+    const math::Quat& inverse = parent_->inverse_rotation();
+    const WorldTransform& p = parent_->world_;  // fresh: inverse_rotation() refreshed it
     local_position_ = divide_or_zero(inverse * (position - p.position), p.scale);
     local_rotation_ = glm::normalize(inverse * rotation);
   } else {

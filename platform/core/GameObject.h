@@ -130,7 +130,9 @@ class GameObject : public Object {
   math::Vec3 up() const { return rotation() * math::kUp; }
   void translate(const math::Vec3& delta_world) { set_position(position() + delta_world); }
   // Turns about the object's own axes by Euler angles in degrees.
-  void rotate_local(const math::Vec3& euler_degrees);
+  void rotate_local(const math::Vec3& euler_degrees) { turn_local(math::euler(euler_degrees)); }
+  // The same by the turn those angles make (math::euler), for callers that turn by the same angles often.
+  void turn_local(const math::Quat& turn);
   // Turns about world axes by Euler angles in degrees.
   void rotate_world(const math::Vec3& euler_degrees);
   void look_at(const math::Vec3& world_point, const math::Vec3& up = math::kUp);
@@ -213,6 +215,16 @@ class GameObject : public Object {
     return world_;
   }
   void refresh_world() const;
+  // The inverse of the world rotation, worked out once for each world transform: children that are placed
+  // in world terms (a vehicle's wheels, each frame) all need it.
+  const math::Quat& inverse_rotation() const {
+    const WorldTransform& w = world();
+    if (inverse_version_ != world_version_) {
+      inverse_rotation_ = glm::inverse(w.rotation);
+      inverse_version_ = world_version_;
+    }
+    return inverse_rotation_;
+  }
   // This object's world transform and every descendant's are stale. A stale object's descendants are stale
   // too, so the walk stops at the first one that already is.
   void world_changed() {
@@ -240,6 +252,10 @@ class GameObject : public Object {
   bool doomed_ = false;            // being destroyed in the engine's current batch
   bool losing_children_ = false;
   std::uint64_t world_version_ = 1;
+  // A version moves whenever a fresh world transform goes stale, so the inverse belongs to the world
+  // transform while the versions match (0: none worked out yet).
+  mutable math::Quat inverse_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable std::uint64_t inverse_version_ = 0;
 };
 
 }  // namespace engine

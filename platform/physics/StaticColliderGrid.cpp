@@ -12,7 +12,9 @@ namespace {
 constexpr float kPad = 0.1f;
 // Colliders wider than this (the ground under a whole level) are offered to every ray.
 constexpr float kWideExtent = 1000.0f;
-constexpr float kSmallestCell = 8.0f;
+// Large enough that a wheel's ray nearly always stays in one cell and a look-ahead ray crosses few, small
+// enough that a cell holds only a few colliders: fewest instructions per ray over a whole autoplay.
+constexpr float kSmallestCell = 24.0f;
 constexpr long kMostCells = 1L << 18;
 
 }  // namespace

@@ -192,3 +192,53 @@ TEST(CoreTransforms, PositionAndRotationTogetherEqualTheTwoCalls) {
     expect_fresh(two);
   }
 }
+
+TEST(CoreTransforms, PlacingInWorldTermsFollowsEveryNewPoseOfTheAncestors) {
+  Harness h;
+  Engine& e = h.engine();
+  GameObject& top = e.create_object("Top");
+  GameObject& parent = top.create_child("Parent");
+  GameObject& child = parent.create_child("Child");
+  const math::Vec3 where(4.2f, 1.1f, -9.3f);
+  const math::Quat turn = math::euler({33.0f, -12.0f, 81.0f});
+  // Each change leaves the parent's world pose new, some while it is stale already.
+  const std::function<void()> changes[] = {
+      [] {},
+      [&] {
+        parent.set_local_euler_angles({0.0f, 40.0f, 0.0f});
+      },
+      [&] {
+        top.set_local_euler_angles({15.0f, 0.0f, -5.0f});
+      },
+      [&] {
+        top.set_local_position({1.0f, 2.0f, 3.0f});
+        top.set_local_euler_angles({-30.0f, 10.0f, 0.0f});
+      },
+      [&] {
+        parent.set_local_scale({2.0f, 1.0f, 0.5f});
+      },
+      [&] {
+        parent.set_local_scale({1.0f, 1.0f, 1.0f});
+      },
+      [&] {
+        top.set_local_scale({1.0f, 0.0f, 1.0f});
+      },
+  };
+  int step = 0;
+  for (const auto& change : changes) {
+    SCOPED_TRACE(step++);
+    change();
+    child.set_position_and_rotation(where, turn);
+    const Fresh p = fresh(parent);
+    const math::Quat inverse = glm::inverse(p.rotation);
+    const math::Vec3 unrotated = inverse * (where - p.position);
+    const auto over = [](float x, float s) { return s == 0.0f ? 0.0f : x / s; };
+    EXPECT_EQ(child.local_position(), math::Vec3(over(unrotated.x, p.scale.x), over(unrotated.y, p.scale.y),
+                                                 over(unrotated.z, p.scale.z)));
+    EXPECT_EQ(child.local_rotation(), glm::normalize(inverse * turn));
+    GameObject& other = parent.create_child("Other");
+    other.set_position(where);
+    EXPECT_EQ(other.local_position(), child.local_position());
+    expect_fresh(child);
+  }
+}

@@ -103,6 +103,36 @@ TEST(Spinners, PerFrameSpinnersFollowTheFrameRateAndRotateKeepsDegreesPerSecond)
   }
 }
 
+TEST(Spinners, ANewSpeedOrAxisTurnsByTheNewAnglesAtOnce) {
+  Harness h;
+  GameObject* spun = nullptr;
+  RotateSceneObject* spin = nullptr;
+  h.load(0, "Scenery", [&](Engine& e) {
+    spun = &e.create_object("Windmill");
+    spun->set_local_rotation(kStart);
+    spin = &spun->add_component<RotateSceneObject>();
+    spin->rotateX = true;
+  });
+  GameObject& reference = h.engine().create_object("Reference");
+  reference.set_local_rotation(kStart);
+  struct Step {
+    float speed;
+    bool about_y;
+  };
+  // The same speed twice, a new speed, a new axis, then both.
+  for (const Step& step :
+       {Step{2.0f, false}, Step{2.0f, false}, Step{-7.5f, false}, Step{-7.5f, true}, Step{1.0f, false}}) {
+    spin->rotateSpeed = step.speed;
+    spin->rotateX = !step.about_y;
+    spin->rotateY = step.about_y;
+    h.run_frames(1);
+    reference.rotate_local(step.about_y ? math::Vec3(0.0f, step.speed, 0.0f)
+                                        : math::Vec3(step.speed, 0.0f, 0.0f));
+    EXPECT_EQ(spun->local_rotation(), reference.local_rotation())
+        << step.speed << (step.about_y ? " about y" : " about x");
+  }
+}
+
 TEST(TextureScroll, FollowsGameTimeOnTheRenderersOwnMaterial) {
   Harness h;
   auto shared = Material::create("Belt");
