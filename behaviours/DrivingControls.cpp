@@ -33,9 +33,15 @@ void DrivingControls::on_frame() {
   show_mode_panel();
   std::erase_if(pressed_, [](const Press& p) { return !p.button || !p.button->active_in_hierarchy(); });
 
-  float throttle = (held(Control::Gas) ? 1.0f : 0.0f) - (held(Control::Reverse) ? 1.0f : 0.0f);
-  float steering = (held(Control::Right) ? 1.0f : 0.0f) - (held(Control::Left) ? 1.0f : 0.0f);
-  bool handbrake = held(Control::Handbrake);
+  // No finger on a control (the usual frame): nothing is held.
+  const bool pressing = !pressed_.empty();
+  float throttle = 0.0f, steering = 0.0f;
+  bool handbrake = false;
+  if (pressing) {
+    throttle = (held(Control::Gas) ? 1.0f : 0.0f) - (held(Control::Reverse) ? 1.0f : 0.0f);
+    steering = (held(Control::Right) ? 1.0f : 0.0f) - (held(Control::Left) ? 1.0f : 0.0f);
+    handbrake = held(Control::Handbrake);
+  }
   // The keyboard, a gamepad's stick and triggers and the device's tilt, each in proportion.
   const engine::InputState& input = engine::Input::state();
   throttle = std::clamp(throttle + input.get_axis("Throttle"), -1.0f, 1.0f);

@@ -24,10 +24,16 @@ void KeyboardShortcuts::send(Hold& hold, bool down) {
 }
 
 void KeyboardShortcuts::on_frame() {
-  // One click a key a frame: the Esc that just paused the level must not also resume it.
-  std::vector<std::string> clicked;
   // Looked up once: the running engine's input stays the same object for the whole call.
   engine::InputState& input = engine::Input::state();
+  if (!input.any_key()) {
+    // The usual frame: no tap is due and no hold is wanted, so only the held controls are let go.
+    for (Hold& hold : holds_)
+      if (hold.down) send(hold, false);
+    return;
+  }
+  // One click a key a frame: the Esc that just paused the level must not also resume it.
+  std::vector<std::string> clicked;
   for (Tap& tap : taps_) {
     if (!input.key_down(tap.key) || std::find(clicked.begin(), clicked.end(), tap.key) != clicked.end())
       continue;

@@ -30,11 +30,18 @@ void Timer::on_frame() {
     const long long seconds = std::llround(std::fmod(totalTimeSec, 60.0f));
     if (!shown_ || minutes != shown_minutes_ || seconds != shown_seconds_) {
       shown_text_ = Format(totalTimeSec);
+      shown_label_ = nullptr;  // to be put on the label again
       shown_minutes_ = minutes;
       shown_seconds_ = seconds;
       shown_ = true;
     }
-    TimeText->set_text(shown_text_);
+    // The label still shows the text while neither has changed since it was put there.
+    engine::Text* label = &*TimeText;
+    if (label != shown_label_ || label->text_version() != shown_label_version_) {
+      label->set_text(shown_text_);
+      shown_label_ = label;
+      shown_label_version_ = label->text_version();
+    }
   }
   if (totalTimeSec <= 0.0f && !TimeOver) {
     TimeOver = true;

@@ -2,6 +2,7 @@
 // Counts the level's remaining time down in game time, shows it as minutes and seconds, and fails the level
 // once when it runs out.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/core/Behaviour.h"
@@ -41,4 +42,7 @@ class Timer : public engine::Behaviour {
   float shown_minutes_ = 0.0f;
   long long shown_seconds_ = 0;
   bool shown_ = false;
+  // The label shown_text_ was last put on, and its text's version just after.
+  const engine::Text* shown_label_ = nullptr;
+  std::uint64_t shown_label_version_ = 0;
 };

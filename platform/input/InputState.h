@@ -100,6 +100,8 @@ class InputState : public EngineSystem {
   bool key(std::string_view key) const;
   bool key_down(std::string_view key) const;
   bool key_up(std::string_view key) const;
+  // Some key is held or went down in this frame: while none is, key() and key_down() are false for every key.
+  bool any_key() const { return !frame_.keys.held.empty() || !frame_.keys.down.empty(); }
 
   // "Mouse X" and "Mouse Y" (mouse delta x kMouseSensitivity); "Horizontal" and "Vertical" from the arrow
   // keys and W A S D (-1, 0 or 1).

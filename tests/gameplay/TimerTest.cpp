@@ -75,6 +75,16 @@ TEST_F(LevelTimer, CountsGameTimeSoItHoldsWhileTimeIsFrozen) {
   EXPECT_EQ(Timer::Instance, s.timer);
 }
 
+TEST_F(LevelTimer, PutsItsTextBackOverAnyOtherAndMovesOnEachSecond) {
+  play_with_timer(30.0f);
+  const std::string before = shown();
+  s.timer->TimeText->set_text("written over");
+  h.run_frames(1);
+  EXPECT_EQ(shown(), before);
+  h.run_seconds(1.0);
+  EXPECT_NE(shown(), before);
+}
+
 // Winning decides the level: a countdown that runs out during the finish celebration or behind the completion
 // panel must not fail it afterwards.
 TEST_F(LevelTimer, AWonLevelStopsTheClock) {
