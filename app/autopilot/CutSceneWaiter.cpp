@@ -18,7 +18,7 @@ bool shown(const engine::Handle<engine::GameObject>& o) {
 
 }  // namespace
 
-std::string_view CutSceneWaiter::reason(const engine::VehicleRegistry& vehicles) {
+std::string_view CutSceneWaiter::reason(const engine::VehicleRegistry& vehicles, KeptBody* body) {
   // Asked every frame: each handle is read once.
   Game_Manager* gm = Game_Manager::_Instance.get();
   if (!gm || !gm->started()) return "the level is being set up";
@@ -31,15 +31,16 @@ std::string_view CutSceneWaiter::reason(const engine::VehicleRegistry& vehicles)
   const auto vehicle = vehicles.player_vehicle();
   const engine::CarController* car = vehicle.get();
   if (!car || !car->object().active_in_hierarchy()) return "there is no vehicle to drive";
-  if (auto body = car->object().get_component<engine::RigidBody>(); body && body->is_kinematic())
-    return "the vehicle is held by the scene";
+  const engine::RigidBody* rigid =
+      body ? body->get(car->object()) : car->object().get_component<engine::RigidBody>().get();
+  if (rigid && rigid->is_kinematic()) return "the vehicle is held by the scene";
   const Line_Controll* line = Line_Controll::_Inst.get();
   if (!line || line->points.empty()) return "the guide line has no route yet";
   return {};
 }
 
 void CutSceneWaiter::tick(const engine::VehicleRegistry& vehicles, float dt) {
-  last_ = reason(vehicles);
+  last_ = reason(vehicles, &body_);
   if (!last_.empty()) waited_ += dt;
 }
 

@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "app/autopilot/KeptBody.h"
+
 namespace engine {
 class VehicleRegistry;
 }  // namespace engine
@@ -15,7 +17,8 @@ class CutSceneWaiter {
  public:
   // Why the player cannot drive or walk now; empty when they can. The texts are the bot's own constants, so
   // asking every frame allocates nothing.
-  static std::string_view reason(const engine::VehicleRegistry& vehicles);
+  // With `body` given, the vehicle's body is looked up through it.
+  static std::string_view reason(const engine::VehicleRegistry& vehicles, KeptBody* body = nullptr);
 
   // Counts the game seconds spent waiting, for the log.
   void tick(const engine::VehicleRegistry& vehicles, float dt);
@@ -23,6 +26,7 @@ class CutSceneWaiter {
   std::string_view last_reason() const { return last_; }
 
  private:
+  KeptBody body_;
   double waited_ = 0.0;
   std::string_view last_;
 };

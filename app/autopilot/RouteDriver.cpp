@@ -229,7 +229,7 @@ float RouteDriver::look_ahead(engine::CarController& car, engine::PhysicsWorld* 
                               const Vec3& aim, float speed) {
   traffic_ahead_ = false;
   engine::GameObject& self = car.object();
-  auto body = self.get_component<engine::RigidBody>();
+  const engine::RigidBody* body = body_.get(self);
   if (!body) return std::numeric_limits<float>::max();
   Vec3 dir = flat(aim - self.position());
   if (glm::length(dir) < 1e-3f) dir = flat(self.forward());
@@ -244,7 +244,7 @@ float RouteDriver::look_ahead(engine::CarController& car, engine::PhysicsWorld* 
   float hazard = std::numeric_limits<float>::max();
   for (float offset : {-tuning_.lane_half_width, 0.0f, tuning_.lane_half_width}) {
     const Vec3 origin = self.position() + math::kUp * 0.6f + side * offset;
-    auto hit = world.raycast(origin, dir, reach, false, body.get());
+    auto hit = world.raycast(origin, dir, reach, false, body);
     if (!hit || !hit->object) continue;
     // In a bend the rays run off the road; what they meet there is not in the way.
     if (distance_from_route(hit->point) > tuning_.lane_half_width + g.half_width + 0.5f) continue;
@@ -253,7 +253,7 @@ float RouteDriver::look_ahead(engine::CarController& car, engine::PhysicsWorld* 
       continue;
     }
     // Other standing scenery is the route's business; only other vehicles are traffic.
-    if (!hit->object->compare_tag("Car") && !is_moving_body(*hit->object, body.get())) continue;
+    if (!hit->object->compare_tag("Car") && !is_moving_body(*hit->object, body)) continue;
     nearest = std::min(nearest, hit->distance);
   }
   if (hazard < std::numeric_limits<float>::max() && shift_until_ < progress_) {
@@ -262,7 +262,7 @@ float RouteDriver::look_ahead(engine::CarController& car, engine::PhysicsWorld* 
     const auto clear = [&](float lateral) {
       for (float edge : {-half, 0.0f, half}) {
         const Vec3 origin = self.position() + math::kUp * 0.6f + side * (lateral + edge);
-        auto hit = world.raycast(origin, dir, hazard + 4.0f, false, body.get());
+        auto hit = world.raycast(origin, dir, hazard + 4.0f, false, body);
         if (hit && hit->object && hit->object->compare_tag(kHazardTag)) return false;
       }
       return true;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/autopilot/KeptBody.h"
 #include "platform/core/Handle.h"
 #include "platform/math/MathUtil.h"
 
@@ -122,6 +123,7 @@ class RouteDriver {
   float stop_limit(const engine::math::Vec3& at) const;  // m/s
 
   DriverTuning tuning_;
+  KeptBody body_;  // the vehicle's, left out of its own rays
   std::vector<engine::math::Vec3> points_;
   std::vector<float> cumulative_;  // route distance at each point
   // The arc radius of each inner point's corner, worked out with the route; 0 where there is no corner.

@@ -6,6 +6,7 @@
 
 #include "app/autopilot/Autopilot.h"
 #include "app/autopilot/FootWalker.h"
+#include "app/autopilot/KeptBody.h"
 #include "app/autopilot/KeptList.h"
 #include "app/autopilot/RouteDriver.h"
 #include "app/autopilot/SawOperator.h"
@@ -13,6 +14,7 @@
 #include "app/autopilot/ShownCamera.h"
 #include "gameplay/Saw_Controller.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -163,6 +165,40 @@ TEST(AutopilotKeptList, SearchesAgainOnlyWhenTheSceneChangedOrAHandleDied) {
   e.destroy(oak);
   h.run_frames(1);
   EXPECT_EQ(tagged(), std::vector<Handle<GameObject>>{Handle<GameObject>(pine)});
+}
+
+// The vehicle's body is kept between ticks; it must always be the one a look through the components gives,
+// or the bot's rays would leave out a body that is no longer the vehicle's, or one on its way out.
+TEST(AutopilotKeptBody, IsAlwaysTheBodyTheComponentsGive) {
+  Harness h;
+  Engine& e = h.engine();
+  GameObject& truck = e.create_object("Truck");
+  GameObject& other = e.create_object("Other");
+  auto& other_body = other.add_component<RigidBody>(500.0f);
+  h.run_frames(1);
+
+  haulroute::KeptBody kept;
+  const auto same = [&](const char* when) {
+    EXPECT_EQ(kept.get(truck), truck.get_component<RigidBody>().get()) << when;
+  };
+  same("no body yet");
+  auto& first = truck.add_component<RigidBody>(1000.0f);
+  same("a body added");
+  const int searches = kept.searches();
+  h.run_frames(3);
+  same("nothing changed");
+  EXPECT_EQ(kept.searches(), searches) << "a kept body is not looked for again";
+  auto& second = truck.add_component<RigidBody>(2000.0f);
+  same("a second body behind the first");
+  e.destroy(first);
+  same("the first on its way out");
+  h.run_frames(1);
+  same("the first gone");
+  EXPECT_EQ(kept.get(other), &other_body) << "another object";
+  same("back to the truck");
+  e.destroy(second);
+  h.run_frames(1);
+  same("no body left");
 }
 
 // The camera the player looks through is the last full-screen one drawn. The bot keeps the scene's cameras
