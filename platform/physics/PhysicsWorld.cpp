@@ -78,7 +78,12 @@ struct ColliderRecord {
   math::Vec3 shape_scale{0.0f};
   bool needs_rebuild = true;
   bool shape_error_reported = false;
-  int ray_slot = -1;                        // a static one's place in the rays' grid
+  int ray_slot = -1;  // a static one's place in the rays' grid
+  // For the rays, while `own` is a box: its half extents with margin (its shape never changes once made)
+  // and the inverse of its pose, set wherever the pose is.
+  bool ray_box = false;
+  btVector3 ray_half{0, 0, 0};
+  btTransform ray_inverse = btTransform::getIdentity();
   std::vector<const GameObject*> ancestry;  // its object and every ancestor when it was placed
   Pose pose;  // last pose given to Bullet: world pose of its own object, or the pose in its body's frame
 };
@@ -165,8 +170,11 @@ struct PairFilter : btOverlapFilterCallback {
 class MoverWorld : public btDiscreteDynamicsWorld {
  public:
   MoverWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
-             btCollisionConfiguration* configuration, const std::vector<const btCollisionObject*>& movers)
-      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), movers_(movers) {}
+             btCollisionConfiguration* configuration, const std::vector<const btCollisionObject*>& movers,
+             const std::uint64_t& movers_version)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration),
+        movers_(movers),
+        movers_version_(movers_version) {}
 
   void updateAabbs() override {
     if (m_forceUpdateAllAabbs) {
@@ -174,11 +182,15 @@ class MoverWorld : public btDiscreteDynamicsWorld {
       return;
     }
     assert(active_objects() == movers_.size() && "only movers are ever active");
-    // Removing an object moves the last one into its place, so the order is looked up every time.
-    order_.assign(movers_.begin(), movers_.end());
-    std::sort(order_.begin(), order_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
-      return a->getWorldArrayIndex() < b->getWorldArrayIndex();
-    });
+    // Removing an object moves the last one into its place, so the order is checked every time; it is
+    // sorted again only when the movers are listed anew or their places in the world changed.
+    if (order_version_ != movers_version_ || !in_world_order()) {
+      order_.assign(movers_.begin(), movers_.end());
+      std::sort(order_.begin(), order_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+        return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+      });
+      order_version_ = movers_version_;
+    }
     for (const btCollisionObject* object : order_)
       if (object->isActive()) updateSingleAabb(const_cast<btCollisionObject*>(object));
   }
@@ -193,6 +205,12 @@ class MoverWorld : public btDiscreteDynamicsWorld {
   }
 
  private:
+  bool in_world_order() const {
+    for (std::size_t i = 1; i < order_.size(); ++i)
+      if (order_[i - 1]->getWorldArrayIndex() >= order_[i]->getWorldArrayIndex()) return false;
+    return true;
+  }
+
   std::size_t active_objects() const {
     std::size_t active = 0;
     for (int i = 0; i < m_collisionObjects.size(); ++i) active += m_collisionObjects[i]->isActive() ? 1 : 0;
@@ -200,7 +218,9 @@ class MoverWorld : public btDiscreteDynamicsWorld {
   }
 
   const std::vector<const btCollisionObject*>& movers_;
+  const std::uint64_t& movers_version_;  // changes whenever the movers are listed anew
   std::vector<const btCollisionObject*> order_;
+  std::uint64_t order_version_ = 0;  // of the movers order_ holds
 };
 
 // The nearest hit along a ray among the objects the broadphase finds, after the caller's filter. Boxes and
@@ -234,7 +254,16 @@ class RayQuery : public btBroadphaseRayCallback {
   }
 
   void consider(const btCollisionObject* object) {
-    if (accepts(object)) test(object, object->getCollisionShape(), object->getWorldTransform(), -1);
+    if (!accepts(object)) return;
+    if (object->getUserIndex() == kColliderKind) {
+      // A static box or trigger box keeps its size and the inverse of its pose (see ColliderRecord).
+      const auto* c = static_cast<const ColliderRecord*>(object->getUserPointer());
+      if (c->ray_box) {
+        test_box(object, c->ray_half, object->getWorldTransform(), c->ray_inverse, -1);
+        return;
+      }
+    }
+    test(object, object->getCollisionShape(), object->getWorldTransform(), -1);
   }
 
   // An object that moves: only where the broadphase would have offered it.
@@ -285,7 +314,8 @@ class RayQuery : public btBroadphaseRayCallback {
         return;
       }
       case BOX_SHAPE_PROXYTYPE:
-        test_box(object, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), t, child);
+        test_box(object, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), t, t.inverse(),
+                 child);
         return;
       case SPHERE_SHAPE_PROXYTYPE:
         test_sphere(object, static_cast<const btSphereShape*>(shape)->getRadius(), t, child);
@@ -305,8 +335,8 @@ class RayQuery : public btBroadphaseRayCallback {
 
   // Slabs in the box's own frame. A ray that starts inside finds nothing, as with Bullet's shapes; one that
   // starts on the surface hits it there.
-  void test_box(const btCollisionObject* object, const btVector3& half, const btTransform& t, int child) {
-    const btTransform inverse = t.inverse();
+  void test_box(const btCollisionObject* object, const btVector3& half, const btTransform& t,
+                const btTransform& inverse, int child) {
     const btVector3 a = inverse * from_;
     const btVector3 d = inverse * to_ - a;
     float enter = 0.0f;
@@ -447,7 +477,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<MoverWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                          configuration_.get(), movers_)),
+                                          configuration_.get(), movers_, movers_version_)),
       pair_filter_(std::make_unique<PairFilter>()),
       ray_grid_(std::make_unique<StaticColliderGrid>()) {
   world_->setGravity(engine::to_bullet(gravity_));
@@ -667,6 +697,7 @@ void PhysicsWorld::unplace(ColliderRecord& record) {
       ray_grid_remove(record);
       world_->removeRigidBody(record.own.get());
       record.own.reset();
+      record.ray_box = false;
       break;
     case Placement::Child: {
       BodyRecord& body = *record.body;
@@ -725,6 +756,11 @@ void PhysicsWorld::place(ColliderRecord& record) {
   record.pose = world_pose(collider, collider.shape_center());
   own.setWorldTransform(to_bullet(record.pose));
   own.setInterpolationWorldTransform(own.getWorldTransform());
+  record.ray_box = record.shape->getShapeType() == BOX_SHAPE_PROXYTYPE;
+  if (record.ray_box) {
+    record.ray_half = static_cast<const btBoxShape*>(record.shape.get())->getHalfExtentsWithMargin();
+    record.ray_inverse = own.getWorldTransform().inverse();
+  }
   world_->addRigidBody(&own, group, mask_for(group));
   ray_grid_add(record);
   record.placement = collider.is_trigger() ? Placement::Trigger : Placement::Static;
@@ -925,6 +961,7 @@ void PhysicsWorld::push_poses() {
       if (p == record.pose) return;
       record.pose = p;
       record.own->setWorldTransform(to_bullet(p));
+      if (record.ray_box) record.ray_inverse = record.own->getWorldTransform().inverse();
       if (!record.body) record.own->setInterpolationWorldTransform(record.own->getWorldTransform());
       world_->updateSingleAabb(record.own.get());
       if (!record.body) {
@@ -1193,6 +1230,7 @@ void PhysicsWorld::refresh_ray_sets() {
 }
 
 void PhysicsWorld::refresh_movers() {
+  ++movers_version_;
   movers_.clear();
   for (const auto& c : colliders_)
     if (c->own && c->body) movers_.push_back(c->own.get());

@@ -165,6 +165,7 @@ class PhysicsWorld : public EngineSystem {
   // world. Bullet's step updates the bounds of the movers only.
   std::unique_ptr<StaticColliderGrid> ray_grid_;
   std::vector<const btCollisionObject*> movers_;
+  std::uint64_t movers_version_ = 1;  // changes whenever movers_ is listed anew
   bool ray_grid_stale_ = true;
   bool movers_stale_ = true;
   // The last swept sphere's radius and the bounds the broadphase widens its boxes by for it.
