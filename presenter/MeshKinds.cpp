@@ -501,4 +501,6 @@ glm::vec2 uv_scale(const MeshKind& kind, const glm::vec3& size) {
 
 const MeshKind& wheel_kind() { return *match("wheel"); }
 
+bool is_plain_box(const MeshKind& kind) { return kind.build == &build_box; }
+
 }  // namespace presenter

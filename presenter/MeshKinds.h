@@ -49,4 +49,8 @@ glm::vec2 uv_scale(const MeshKind& kind, const glm::vec3& size);
 // The wheel drawn at each CarController wheel pose: the axle along x.
 const MeshKind& wheel_kind();
 
+// True for the kinds drawn as the plain unit box (its six faces, the top one at y = 0.5): what such a
+// renderer covers on screen is known without drawing it.
+bool is_plain_box(const MeshKind& kind);
+
 }  // namespace presenter

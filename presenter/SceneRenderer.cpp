@@ -1,11 +1,13 @@
 #include "presenter/SceneRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <unordered_map>
 
@@ -230,7 +232,8 @@ struct SceneRenderer::Batch {
   int layer = 0;                       // of every object in the batch
   bool decal = false;
   bool casts_shadow = true;
-  bool glow = false;  // glowing after dark: drawn unlit whatever its material
+  bool glow = false;       // glowing after dark: drawn unlit whatever its material
+  bool plain_box = false;  // the mesh is the unit box, drawn whole
 };
 
 struct SceneRenderer::Transparent {
@@ -263,7 +266,7 @@ struct SceneRenderer::FrameScene {
 SceneRenderer::SceneRenderer()
     : lit_(std::make_unique<GlProgram>("lit", shaders::kLitVertex, shaders::kLitFragment)),
       flat_(std::make_unique<GlProgram>("stream", shaders::kStreamVertex, shaders::kStreamFragment)),
-      fill_(std::make_unique<GlProgram>("fill", shaders::kSkyVertex, shaders::kFillFragment)),
+      fill_(std::make_unique<GlProgram>("fill", shaders::kFullScreenVertex, shaders::kFillFragment)),
       default_material_(engine::Material::create("Default")),
       tyre_material_(engine::Material::create("Tyre")) {
   const GlProgram& p = *lit_;
@@ -305,6 +308,12 @@ SceneRenderer::SceneRenderer()
   glGenBuffers(1, &instance_buffer_);
   glGenBuffers(1, &view_instance_buffer_);
   glGenVertexArrays(1, &sky_vao_);
+  glGenBuffers(1, &sky_buffer_);
+  glBindVertexArray(sky_vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, sky_buffer_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
+  glGenVertexArrays(1, &fill_vao_);
   glGenVertexArrays(1, &stream_vao_);
   glGenBuffers(1, &stream_buffer_);
   glGenBuffers(1, &stream_indices_);
@@ -329,6 +338,8 @@ SceneRenderer::~SceneRenderer() {
   glDeleteBuffers(1, &instance_buffer_);
   glDeleteBuffers(1, &view_instance_buffer_);
   glDeleteVertexArrays(1, &sky_vao_);
+  glDeleteBuffers(1, &sky_buffer_);
+  glDeleteVertexArrays(1, &fill_vao_);
   glDeleteVertexArrays(1, &stream_vao_);
   glDeleteBuffers(1, &stream_buffer_);
   glDeleteBuffers(1, &stream_indices_);
@@ -418,6 +429,7 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
     return index;
   };
 
+  std::set<const GpuMesh*> plain_boxes;  // the meshes of box kinds
   const auto add_draw = [&](GpuMesh& mesh, std::uint32_t first, std::uint32_t count,
                             const std::shared_ptr<engine::Material>& material, const Placement& at, int layer,
                             bool painted = false, bool casts = true, bool wet_surface = false) {
@@ -439,8 +451,17 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
     auto it = batch_index.find(key);
     if (it == batch_index.end()) {
       it = batch_index.emplace(key, scene.opaque.size()).first;
-      scene.opaque.push_back(
-          {&mesh, first, count, material, {}, 0, layer, painted_on, casts && !painted, glows(*material)});
+      scene.opaque.push_back({&mesh,
+                              first,
+                              count,
+                              material,
+                              {},
+                              0,
+                              layer,
+                              painted_on,
+                              casts && !painted,
+                              glows(*material),
+                              plain_boxes.contains(&mesh) && first == 0 && count == mesh.index_count()});
     }
     scene.opaque[it->second].instances.push_back(instance);
   };
@@ -464,6 +485,7 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
         with_wheels = !(controller && controller->wheel_count() > 0);
       }
       mesh_of_renderer = &mesh_for(kind, with_wheels);
+      if (is_plain_box(kind)) plain_boxes.insert(mesh_of_renderer);
       uv = uv_scale(kind, renderer.size());
       casts = kind.tiling == UvTiling::Stretch;
     }
@@ -792,6 +814,109 @@ const GlProgram& SceneRenderer::sky_for(float night) const {
   return *skies_[night <= 0.0f ? 0 : night >= 1.0f ? 2 : 1];
 }
 
+void SceneRenderer::find_sky(const FrameScene& scene, const std::vector<Draw>& draws,
+                             const engine::Camera& camera, const glm::mat4& view_projection,
+                             int viewport_height) {
+  sky_corners_.clear();
+  const auto piece = [&](float x0, float x1, float y0, float y1) {
+    if (y1 <= y0) return;
+    sky_corners_.insert(sky_corners_.end(), {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}});
+  };
+  // The largest top face of a plain box the camera looks down on (the level's ground).
+  const glm::vec3 eye = camera.object().position();
+  const glm::vec3 forward = camera.object().forward();
+  std::optional<std::array<glm::vec3, 4>> face;
+  float largest = 0.0f;
+  for (const Draw& d : draws) {
+    if (!d.batch->plain_box) continue;
+    const std::vector<float>& from = d.own_instances ? view_instances_ : scene.instances;
+    for (GLsizei k = 0; k < d.instances; ++k) {
+      const std::size_t at = (d.first_instance + static_cast<std::size_t>(k)) * kInstanceFloats;
+      if (at + 16 > from.size()) break;
+      const glm::mat4 model = glm::make_mat4(&from[at]);
+      // A mirrored box's faces turn inside out: culled from outside.
+      if (glm::determinant(glm::mat3(model)) <= 0.0f) continue;
+      std::array<glm::vec3, 4> corners;
+      const glm::vec2 square[4] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+      for (int i = 0; i < 4; ++i)
+        corners[i] = glm::vec3(model * glm::vec4(square[i].x, 0.5f, square[i].y, 1.0f));
+      const glm::vec3 normal = glm::cross(corners[3] - corners[0], corners[1] - corners[0]);
+      const float area = glm::length(normal);
+      // Seen from above its top: the face is drawn, not culled.
+      const bool faces_camera = camera.orthographic() ? glm::dot(forward, normal) < 0.0f
+                                                      : glm::dot(eye - corners[0], normal) > 0.0f;
+      if (area > largest && faces_camera) {
+        largest = area;
+        face = corners;
+      }
+    }
+  }
+  constexpr int kStrips = 32;
+  if (!face) {
+    piece(-1.0f, 1.0f, -1.0f, 1.0f);
+    return;
+  }
+  // The face in clip space, cut where it passes the near plane and just short of the far one (where its
+  // depth could round to the sky's), then on screen: a convex polygon.
+  std::vector<glm::vec4> polygon;
+  for (const glm::vec3& c : *face) polygon.push_back(view_projection * glm::vec4(c, 1.0f));
+  const auto cut = [&](const glm::vec4& plane) {
+    std::vector<glm::vec4> kept;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+      const glm::vec4& a = polygon[i];
+      const glm::vec4& b = polygon[(i + 1) % polygon.size()];
+      const float da = glm::dot(plane, a), db = glm::dot(plane, b);
+      if (da >= 0.0f) kept.push_back(a);
+      if ((da >= 0.0f) != (db >= 0.0f)) kept.push_back(a + (b - a) * (da / (da - db)));
+    }
+    polygon = std::move(kept);
+  };
+  cut(glm::vec4(0.0f, 0.0f, 1.0f, 1.0f));           // z >= -w
+  cut(glm::vec4(0.0f, 0.0f, -1.0f, 1.0f - 1e-5f));  // z <= (1 - 1e-5) w
+  std::vector<glm::vec2> screen;
+  for (const glm::vec4& p : polygon)
+    if (p.w > 1e-6f) screen.emplace_back(glm::vec2(p) / p.w);
+  if (screen.size() < 3) {
+    piece(-1.0f, 1.0f, -1.0f, 1.0f);
+    return;
+  }
+  // What the polygon covers along the vertical line at x: nothing, or low to high.
+  const auto span = [&](float x) -> std::optional<glm::vec2> {
+    std::optional<glm::vec2> out;
+    const auto add = [&](float y) {
+      out = out ? glm::vec2(std::min(out->x, y), std::max(out->y, y)) : glm::vec2(y);
+    };
+    for (std::size_t i = 0; i < screen.size(); ++i) {
+      const glm::vec2& a = screen[i];
+      const glm::vec2& b = screen[(i + 1) % screen.size()];
+      if (x < std::min(a.x, b.x) || x > std::max(a.x, b.x)) continue;
+      if (a.x == b.x) {
+        add(a.y);
+        add(b.y);
+      } else {
+        add(a.y + (x - a.x) * (b.y - a.y) / (b.x - a.x));
+      }
+    }
+    return out;
+  };
+  // In each vertical strip the polygon, being convex, covers at least what it covers at both edges; a few
+  // pixels of that are left to the sky, for the samples along its border.
+  const float margin = 6.0f / static_cast<float>(std::max(viewport_height, 1));
+  for (int i = 0; i < kStrips; ++i) {
+    const float x0 = -1.0f + 2.0f * static_cast<float>(i) / kStrips;
+    const float x1 = i + 1 == kStrips ? 1.0f : -1.0f + 2.0f * static_cast<float>(i + 1) / kStrips;
+    const std::optional<glm::vec2> left = span(x0), right = span(x1);
+    const float low = left && right ? std::max(left->x, right->x) + margin : 1.0f;
+    const float high = left && right ? std::min(left->y, right->y) - margin : 1.0f;
+    if (low >= high) {
+      piece(x0, x1, -1.0f, 1.0f);
+      continue;
+    }
+    piece(x0, x1, -1.0f, std::min(low, 1.0f));
+    piece(x0, x1, std::max(high, -1.0f), 1.0f);
+  }
+}
+
 void SceneRenderer::draw_sky(const engine::Camera& camera, const glm::mat4& view_projection,
                              const FrameScene& scene, FrameStats& stats) {
   const engine::Material& sky = *scene.skybox;
@@ -816,14 +941,19 @@ void SceneRenderer::draw_sky(const engine::Camera& camera, const glm::mat4& view
   glUniform4fv(program.uniform("u_fog"), 1, glm::value_ptr(scene.fog));
   glUniform1f(program.uniform("u_exposure"), exposure);
   glUniform1f(program.uniform("u_night"), scene.night);
-  // Drawn after the opaque scene at the far plane, so only the pixels nothing covers pay for the sky.
+  // Drawn after the opaque scene at the far plane, so the depth test leaves the sky only the pixels nothing
+  // covers. A multisampled target on a software rasteriser shades whatever it rasterises, passed or not:
+  // so the pieces leave out what the ground covers (find_sky).
   glDepthMask(GL_FALSE);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
   glBindVertexArray(sky_vao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  stats.add_draw(1);
+  glBindBuffer(GL_ARRAY_BUFFER, sky_buffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sky_corners_.size() * sizeof(glm::vec2)),
+               sky_corners_.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(sky_corners_.size()));
+  stats.add_draw(static_cast<std::int64_t>(sky_corners_.size() / 3));
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);
 }
@@ -938,7 +1068,10 @@ void SceneRenderer::draw_camera(engine::Engine& engine, const engine::Camera& ca
     glDisable(GL_CULL_FACE);
     return;
   }
-  if (sky) draw_sky(camera, view_projection, scene, stats);
+  if (sky) {
+    find_sky(scene, draws, camera, view_projection, h);
+    if (!sky_corners_.empty()) draw_sky(camera, view_projection, scene, stats);
+  }
   draw_lines(engine, camera, view_projection, scene, stats);
 
   if (!scene.transparent.empty()) {
@@ -1293,7 +1426,7 @@ double SceneRenderer::overdraw(engine::Engine& engine, int width, int height) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE);
   fill_->use();
-  glBindVertexArray(sky_vao_);
+  glBindVertexArray(fill_vao_);
   for (int bit = 0; bit < 8; ++bit) {
     glStencilFunc(GL_EQUAL, 1 << bit, static_cast<GLuint>(1 << bit));
     glUniform4f(fill_->uniform("u_colour"), static_cast<float>(1 << bit) / 255.0f, 0.0f, 0.0f, 0.0f);

@@ -81,8 +81,13 @@ class SceneRenderer {
   void gather(engine::Engine& engine, FrameScene& scene);
   void draw_camera(engine::Engine& engine, const engine::Camera& camera, const FrameScene& scene, int width,
                    int height, FrameStats& stats);
+  // The sky over the pieces of the viewport in sky_corners_.
   void draw_sky(const engine::Camera& camera, const glm::mat4& view_projection, const FrameScene& scene,
                 FrameStats& stats);
+  // Where the sky can show through a camera's `draws` (opaque, as select() leaves them), into sky_corners_:
+  // the whole viewport but what the largest plain box among them covers with its top face.
+  void find_sky(const FrameScene& scene, const std::vector<Draw>& draws, const engine::Camera& camera,
+                const glm::mat4& view_projection, int viewport_height);
   // The opaque batches that `wanted` keeps, as far as `volume` sees them, in `draws`; the instances of a
   // batch that it sees only in part are copied into view_instances_ (uploaded to view_instance_buffer_).
   template <typename Wanted>
@@ -146,7 +151,10 @@ class SceneRenderer {
   GLuint view_instance_buffer_ = 0;  // the instances a camera or the shadow map sees of partly seen batches
   std::vector<float> view_instances_;
   GLuint sky_vao_ = 0;
-  GLuint stream_vao_ = 0;  // lines and particles: positions, uv, colour from stream_buffer_
+  GLuint sky_buffer_ = 0;
+  std::vector<glm::vec2> sky_corners_;  // triangles in normalised device coordinates
+  GLuint fill_vao_ = 0;                 // no attributes: the full-screen triangle
+  GLuint stream_vao_ = 0;               // lines and particles: positions, uv, colour from stream_buffer_
   GLuint stream_buffer_ = 0;
   GLuint stream_indices_ = 0;
   std::vector<float> stream_vertices_;

@@ -123,20 +123,21 @@ void main() {
 )";
 
 // The sky behind everything: a gradient from the ground colour through the horizon to the zenith, hills along
-// the horizon and a sun disc towards the main light, all scaled by the exposure.
+// the horizon and a sun disc towards the main light, all scaled by the exposure. It is drawn as pieces of the
+// picture given in normalised device coordinates (a_corner), at the far plane.
 //
 // The view ray is made in the vertex shader: the far plane's point under a pixel, less the eye, is linear
 // across the screen before it is divided by its w (which is the same for every pixel of the far plane), so
-// the interpolated v_ray points the way the pixel looks.
+// the interpolated v_ray points the way the pixel looks, whatever the pieces.
 inline constexpr const char* kSkyVertex = R"(#version 300 es
+layout(location = 0) in vec2 a_corner;
 uniform mat4 u_inverse_view_projection;
 uniform vec3 u_camera;
 out vec3 v_ray;
 void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vec4 far_point = u_inverse_view_projection * vec4(p, 1.0, 1.0);
+  vec4 far_point = u_inverse_view_projection * vec4(a_corner, 1.0, 1.0);
   v_ray = far_point.xyz - u_camera * far_point.w;
-  gl_Position = vec4(p, 1.0, 1.0);
+  gl_Position = vec4(a_corner, 1.0, 1.0);
 }
 )";
 
@@ -268,7 +269,15 @@ void main() {
 }
 )";
 
-// One colour over the whole viewport (the sky's full-screen triangle).
+// One triangle over the whole viewport, from the vertex index alone.
+inline constexpr const char* kFullScreenVertex = R"(#version 300 es
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+// One colour over the whole viewport.
 inline constexpr const char* kFillFragment = R"(#version 300 es
 precision mediump float;
 uniform vec4 u_colour;

@@ -200,7 +200,8 @@ void LevelPilot::drive(float dt) {
   auto vehicle = vehicles().player_vehicle();
   if (!vehicle) return;
   const bool swapped = swap_.tick(vehicle);
-  if (vehicle != vehicle_ || !driver_.has_route() ||
+  // By id: the player's vehicle is alive, so only a kept handle to that same vehicle matches it.
+  if (vehicle.id() != vehicle_.id() || !driver_.has_route() ||
       approaching_swap_ !=
           CarSwap::approach(Game_Manager::_Instance->arrow1, Game_Manager::_Instance->arrow2).has_value()) {
     if (vehicle_ && vehicle_ != vehicle) RouteDriver::release(*vehicle_);
@@ -212,7 +213,9 @@ void LevelPilot::drive(float dt) {
   approach_trees();
   if (!physics_) physics_ = engine_->find_service<engine::PhysicsWorld>();
   driver_.drive(*vehicle, dt, {physics_, &vehicles()});
-  last_kmh_ = vehicle->speed();
+  // Nothing has moved since the driver read the speed, when it did.
+  const std::optional<float> read = driver_.speed_read();
+  last_kmh_ = read ? *read : vehicle->speed();
   // The first moments after a new route are spent joining it.
   if (driver_.progress() > 10.0f) worst_off_route_ = std::max(worst_off_route_, driver_.cross_track_error());
   if (driver_.traffic_ahead()) traffic_seconds_ += dt;

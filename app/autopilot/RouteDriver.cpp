@@ -159,12 +159,13 @@ float RouteDriver::distance_along(const Vec3& point, float* aside) const {
 
 Vec3 RouteDriver::point_at(float distance) const {
   if (distance <= 0.0f) return points_.front();
-  for (std::size_t i = 1; i < points_.size(); ++i) {
-    if (cumulative_[i] >= distance) {
-      const float len = cumulative_[i] - cumulative_[i - 1];
-      const float t = len > 1e-6f ? (distance - cumulative_[i - 1]) / len : 0.0f;
-      return math::lerp(points_[i - 1], points_[i], t);
-    }
+  // The first point at `distance` along the route or beyond: the distances only grow.
+  const auto reached = std::lower_bound(cumulative_.begin() + 1, cumulative_.end(), distance);
+  if (reached != cumulative_.end()) {
+    const auto i = static_cast<std::size_t>(reached - cumulative_.begin());
+    const float len = cumulative_[i] - cumulative_[i - 1];
+    const float t = len > 1e-6f ? (distance - cumulative_[i - 1]) / len : 0.0f;
+    return math::lerp(points_[i - 1], points_[i], t);
   }
   // Past the end: straight on along the last segment.
   const Vec3 a = points_[points_.size() - 2], b = points_.back();
@@ -288,6 +289,7 @@ void RouteDriver::release(engine::CarController& car) { Controls::drive(car, 0.0
 
 DriveInputs RouteDriver::drive(engine::CarController& car, float dt, const Services& services) {
   DriveInputs in;
+  speed_read_.reset();
   if (!has_route()) {
     in.brake = 1.0f;
     Controls::drive(car, 0.0f, 0.0f, 1.0f);
@@ -309,6 +311,7 @@ DriveInputs RouteDriver::drive(engine::CarController& car, float dt, const Servi
 
   // Read once: nothing below changes how fast the vehicle goes.
   const float kmh = car.speed();
+  speed_read_ = kmh;
   const float speed = kmh / kKmh;  // m/s, signed
   const float ahead_speed = std::max(0.0f, speed);
   const float lookahead = std::clamp(tuning_.lookahead_min + tuning_.lookahead_time * ahead_speed,

@@ -100,6 +100,9 @@ class RouteDriver {
   // Sideways offset from the route (m, positive to the right) taken to pass a hazard; 0 on the line.
   float hazard_offset() const { return shift_; }
   bool reversing() const { return reverse_left_ > 0.0f; }
+  // The vehicle's speed (km/h) as the last tick read it; empty when that tick did not need it (no route, or
+  // held by the game).
+  std::optional<float> speed_read() const { return speed_read_; }
 
   const DriverTuning& tuning() const { return tuning_; }
   DriverTuning& tuning() { return tuning_; }
@@ -130,6 +133,7 @@ class RouteDriver {
   std::optional<engine::math::Vec3> stop_;
 
   float target_kmh_ = 0.0f;
+  std::optional<float> speed_read_;
   bool traffic_ahead_ = false;
   float shift_ = 0.0f;         // offset now
   float shift_goal_ = 0.0f;    // offset wanted

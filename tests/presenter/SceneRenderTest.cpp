@@ -270,6 +270,44 @@ TEST_F(SceneRender, HighQualitySmoothsEdgesWithMultisampling) {
   EXPECT_GT(count_pixels(high, {}, between), 100) << "about one in two outline pixels";
 }
 
+// The sky is drawn only where the ground does not cover it: wherever the camera stands and however it is
+// turned, every pixel is the ground, the truck or the sky, never the colour the picture was cleared to.
+TEST_F(SceneRender, TheSkyFillsEveryPixelTheGroundLeaves) {
+  DayScene s = build_day_scene(engine());
+  s.camera->set_clear_colour({1.0f, 0.0f, 1.0f, 1.0f});
+  engine::GameObject& eye = s.camera->object();
+  struct Pose {
+    const char* name;
+    Vec3 position;
+    Vec3 target;
+    float roll = 0.0f;
+    bool orthographic = false;
+  };
+  const Pose poses[] = {
+      {"over the truck", {4.0f, 5.0f, -12.0f}, {0.0f, 1.0f, 0.0f}},
+      {"over the ground's edge", {0.0f, 3.0f, 30.0f}, {0.0f, 0.0f, 90.0f}},
+      {"just above the ground", {10.0f, 0.2f, -20.0f}, {-30.0f, 0.5f, 40.0f}},
+      {"rolled", {-10.0f, 6.0f, -25.0f}, {0.0f, 2.0f, 10.0f}, 35.0f},
+      {"high above", {0.0f, 150.0f, -60.0f}, {0.0f, 0.0f, 0.0f}},
+      {"under the ground", {0.0f, -5.0f, -20.0f}, {0.0f, 10.0f, 40.0f}},
+      {"orthographic", {0.0f, 40.0f, -60.0f}, {0.0f, 0.0f, 0.0f}, 0.0f, true},
+  };
+  const auto cleared = [](const glm::vec3& c) { return c.r > 0.97f && c.g < 0.03f && c.b > 0.97f; };
+  auto& quality = engine().service<engine::GraphicsQuality>();
+  for (const Pose& pose : poses)
+    for (engine::RenderQuality q : {engine::RenderQuality::Low, engine::RenderQuality::High}) {
+      quality.set_quality(q);
+      eye.set_local_position(pose.position);
+      eye.look_at(pose.target);
+      eye.set_local_rotation(eye.local_rotation() *
+                             glm::angleAxis(glm::radians(pose.roll), glm::vec3(0.0f, 0.0f, 1.0f)));
+      s.camera->set_orthographic(pose.orthographic);
+      s.camera->set_orthographic_size(30.0f);
+      EXPECT_EQ(count_pixels(frame(), {}, cleared), 0)
+          << pose.name << (q == engine::RenderQuality::High ? ", high" : ", low");
+    }
+}
+
 // The overdraw counter: clearing shades nothing, the sky one fragment a pixel, and a wall filling the view
 // under the sky still one, since the sky is drawn only where nothing else is; a box in front of the wall
 // adds its own pixels.
