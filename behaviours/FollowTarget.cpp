@@ -9,8 +9,8 @@ namespace behaviours {
 void FollowTarget::on_after_frame() {
   // The driven vehicle when there is one (cheap to ask), else the first object with the tag.
   engine::Handle<engine::GameObject> target;
-  if (auto vehicle = engine().service<engine::VehicleRegistry>().player_vehicle())
-    target = vehicle->object().handle();
+  if (!vehicles_) vehicles_ = &engine().service<engine::VehicleRegistry>();
+  if (auto vehicle = vehicles_->player_vehicle()) target = vehicle->object().handle();
   if (!target) {
     if (!tagged_ || tagged_version_ != engine().scene_version() || tagged_->tag() != tag) {
       tagged_ = engine().find_with_tag(tag);

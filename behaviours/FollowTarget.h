@@ -10,6 +10,10 @@
 #include "platform/core/Handle.h"
 #include "platform/math/MathUtil.h"
 
+namespace engine {
+class VehicleRegistry;
+}  // namespace engine
+
 namespace behaviours {
 
 class FollowTarget : public engine::Behaviour {
@@ -23,6 +27,8 @@ class FollowTarget : public engine::Behaviour {
   // The object the tag found, kept until the scene changes in a way that could change what it finds.
   engine::Handle<engine::GameObject> tagged_;
   std::uint64_t tagged_version_ = 0;
+  // The engine's vehicle registry, found on the first call: a service outlives every object of its engine.
+  engine::VehicleRegistry* vehicles_ = nullptr;
 };
 
 }  // namespace behaviours

@@ -29,6 +29,10 @@ void Line_Controll::on_frame() {
     // Nothing reads the vertices but a renderer; each point still gets its handle check, so a lost point
     // fails here just as it does when drawn.
     const engine::ObjectRegistry& registry = engine::ObjectRegistry::instance();
+    if (registry.all_alive(points.begin(), points.end(), [](const Object& point) { return point.id(); })) {
+      i = count;
+      return;
+    }
     for (const Object& point : points) {
       if (!registry.alive(point.id())) (void)*point;  // throws the handle's own error
       ++i;

@@ -28,6 +28,20 @@ class ObjectRegistry {
            slots_[id.index].object != nullptr;
   }
   Object* get(ObjectId id) const { return alive(id) ? slots_[id.index].object : nullptr; }
+  // Whether every id that `id_of` gives for the items of [first, last) is alive: one tight pass for long
+  // lists of handles checked every frame.
+  template <class It, class IdOf>
+  bool all_alive(It first, It last, IdOf id_of) const {
+    const Slot* slots = slots_.data();
+    const std::size_t count = slots_.size();
+    for (; first != last; ++first) {
+      const ObjectId id = id_of(*first);
+      if (!id.valid() || id.index >= count || slots[id.index].generation != id.generation ||
+          slots[id.index].object == nullptr)
+        return false;
+    }
+    return true;
+  }
   std::size_t live_count() const { return live_; }
   // How many objects have been removed so far: a handle that was alive when this count was read can have
   // gone only once it moves, so lists of handles need checking only then.

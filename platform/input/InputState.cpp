@@ -190,6 +190,7 @@ void InputState::frame_begin() {
   {
     // The keyboard's steering moves towards the held direction, and back faster when let go or reversed.
     const auto held = [&](const char* a, const char* b) {
+      if (keys_.held.empty()) return 0.0f;  // the usual frame: no lookups
       return keys_.held.count(a) != 0 || keys_.held.count(b) != 0 ? 1.0f : 0.0f;
     };
     const float target = held("right", "d") - held("left", "a");
@@ -207,7 +208,7 @@ void InputState::frame_begin() {
   buttons_.down.fill(false);
   buttons_.up.fill(false);
 
-  frame_.keys.held = keys_.held;
+  if (!keys_.held.empty() || !frame_.keys.held.empty()) frame_.keys.held = keys_.held;
   frame_.keys.down.swap(keys_.down);
   frame_.keys.up.swap(keys_.up);
   keys_.down.clear();

@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <tuple>
@@ -1143,10 +1144,14 @@ void PhysicsWorld::deliver(const Event& e) {
   auto notify = [&](Collider& receiver, Collider& other, const math::Vec3& normal,
                     const math::Vec3& relative_velocity) {
     const Contact contact{Handle<Collider>(&other), other.game_object(), e.point, normal, relative_velocity};
-    std::vector<Handle<GameObject>> targets{receiver.game_object()};
+    std::array<Handle<GameObject>, 2> targets{receiver.game_object(), {}};
     if (const RigidBody* owner = receiver.record_->owner; owner && &owner->object() != &receiver.object())
-      targets.push_back(owner->game_object());
+      targets[1] = owner->game_object();
+    // The list is borrowed from the world for the call and handed back after, so a contact delivered from
+    // inside a hook gets a list of its own.
     std::vector<Handle<Behaviour>> listeners;
+    listeners.swap(listeners_);
+    listeners.clear();
     for (const Handle<GameObject>& target : targets) {
       const GameObject* o = target.get();
       if (!o) continue;
@@ -1159,6 +1164,8 @@ void PhysicsWorld::deliver(const Event& e) {
       if (!b || !b->created() || !b->is_active_and_enabled() || b->destroy_requested()) continue;
       engine_.guarded(*b, what, [&] { call_hook(*b, e.phase, e.trigger, contact); });
     }
+    listeners.clear();
+    if (listeners.capacity() > listeners_.capacity()) listeners.swap(listeners_);
   };
   if (!valid()) return;
   notify(*e.a, *e.b, e.normal, e.relative_velocity);

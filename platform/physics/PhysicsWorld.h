@@ -21,6 +21,7 @@ struct btOverlapFilterCallback;
 
 namespace engine {
 
+class Behaviour;
 class Collider;
 class ConstantForce;
 class Engine;
@@ -153,8 +154,9 @@ class PhysicsWorld : public EngineSystem {
   std::vector<BodyRecord*> write_order_;                    // parents before their descendants
   std::vector<ConstantForce*> forces_;
   std::vector<Action> actions_;
-  std::vector<Pair> pairs_;                // touching now, sorted by key
-  std::vector<Handle<GameObject>> moved_;  // colliders' objects moved since the last step
+  std::vector<Pair> pairs_;                   // touching now, sorted by key
+  std::vector<Handle<Behaviour>> listeners_;  // room for deliver()'s list of whom to tell, kept between calls
+  std::vector<Handle<GameObject>> moved_;     // colliders' objects moved since the last step
   // Each moved object's registered colliders in component order, found once; forgotten whenever a
   // collider registers or leaves.
   std::unordered_map<const GameObject*, std::vector<ColliderRecord*>> records_of_;
