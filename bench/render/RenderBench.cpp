@@ -46,15 +46,16 @@ void RenderGameplayFrame(benchmark::State& state) {
 
   using clock = std::chrono::steady_clock;
   auto& quality = h.engine().service<engine::GraphicsQuality>();
+  const double overdraw = presenter->measure_overdraw(h.engine());
   // Textures and meshes are made on the first frame, and a driver may build its programs for each target
-  // on the first frame drawn into it: one frame at each quality is drawn before any is timed. Otherwise a
-  // first timed frame that builds them can take longer than the benchmark's whole minimum time and be the
-  // only frame measured.
+  // on the first frame drawn into it: one frame at each quality is drawn before any is timed, after the
+  // overdraw pass (whose own targets and state the driver may build for again). Otherwise a first timed
+  // frame that builds them can take longer than the benchmark's whole minimum time and be the only frame
+  // measured.
   for (engine::RenderQuality q : {engine::RenderQuality::Low, engine::RenderQuality::High}) {
     quality.set_quality(q);
     presenter->render(h.engine());
   }
-  const double overdraw = presenter->measure_overdraw(h.engine());
   std::vector<double> low_times, high_times;
   presenter::FrameStats low, high;
   for (auto _ : state) {
