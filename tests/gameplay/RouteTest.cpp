@@ -113,6 +113,16 @@ struct RouteScene {
     p.set_position({5.0f, 1.0f, 5.0f});
     player = p.handle();
   }
+
+  // Loads the scene, lets it start, and hands the line the first route's first two points: that route.
+  GameObject& line_through_two_points(Harness& h) {
+    h.prefs().set_int("level", 0);
+    h.load(2, "Game_Play", [&](engine::Engine& e) { build(e); });
+    h.run_frames(1);
+    GameObject& route = *waypoint_parents[0];
+    line->SetUpLine(engine::Array<Object>{route.child(0).handle(), route.child(1).handle()});
+    return route;
+  }
 };
 
 TEST(RouteGuideLine, DrawnThroughTheLevelWaypointsAfterTheDelays) {
@@ -157,12 +167,8 @@ TEST(RouteGuideLine, AnEngineThatDrawsNothingSkipsTheVerticesButNotTheLostPointE
     engine::EngineConfig config;
     config.draws_frames = draws;
     Harness h(config);
-    h.prefs().set_int("level", 0);
     RouteScene s;
-    h.load(2, "Game_Play", [&](engine::Engine& e) { s.build(e); });
-    h.run_frames(1);
-    GameObject& route = *s.waypoint_parents[0];
-    s.line->SetUpLine(engine::Array<Object>{route.child(0).handle(), route.child(1).handle()});
+    GameObject& route = s.line_through_two_points(h);
     h.run_frames(16);  // past the drawing delay
     ASSERT_TRUE(s.line->drawing());
     EXPECT_EQ(s.renderer->get_position(1), draws ? route.child(1).position() : Vec3(0.0f));
@@ -178,12 +184,8 @@ TEST(RouteGuideLine, AnEngineThatDrawsNothingSkipsTheVerticesButNotTheLostPointE
 
 TEST(RouteGuideLine, NotDrawnBeforeItsDelayEvenWithPoints) {
   Harness h;
-  h.prefs().set_int("level", 0);
   RouteScene s;
-  h.load(2, "Game_Play", [&](engine::Engine& e) { s.build(e); });
-  h.run_frames(1);
-  GameObject& route = *s.waypoint_parents[0];
-  s.line->SetUpLine(engine::Array<Object>{route.child(0).handle(), route.child(1).handle()});
+  GameObject& route = s.line_through_two_points(h);
   EXPECT_EQ(s.renderer->position_count(), 2);
   h.run_frames(10);  // 0.2 s
   EXPECT_FALSE(s.line->drawing());
