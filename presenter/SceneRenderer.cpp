@@ -7,7 +7,6 @@
 #include <limits>
 #include <map>
 #include <optional>
-#include <set>
 #include <tuple>
 #include <unordered_map>
 
@@ -366,8 +365,10 @@ GpuMesh& SceneRenderer::mesh_for(const MeshKind& kind, bool with_wheels) {
   std::string key(kind.name);
   if (kind.has_wheels && !with_wheels) key += "/no-wheels";
   auto it = meshes_.find(key);
-  if (it == meshes_.end())
+  if (it == meshes_.end()) {
     it = meshes_.emplace(key, std::make_unique<GpuMesh>(kind.build(with_wheels || !kind.has_wheels))).first;
+    if (is_plain_box(kind)) plain_box_meshes_.insert(it->second.get());
+  }
   return *it->second;
 }
 
@@ -429,7 +430,6 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
     return index;
   };
 
-  std::set<const GpuMesh*> plain_boxes;  // the meshes of box kinds
   const auto add_draw = [&](GpuMesh& mesh, std::uint32_t first, std::uint32_t count,
                             const std::shared_ptr<engine::Material>& material, const Placement& at, int layer,
                             bool painted = false, bool casts = true, bool wet_surface = false) {
@@ -451,17 +451,18 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
     auto it = batch_index.find(key);
     if (it == batch_index.end()) {
       it = batch_index.emplace(key, scene.opaque.size()).first;
-      scene.opaque.push_back({&mesh,
-                              first,
-                              count,
-                              material,
-                              {},
-                              0,
-                              layer,
-                              painted_on,
-                              casts && !painted,
-                              glows(*material),
-                              plain_boxes.contains(&mesh) && first == 0 && count == mesh.index_count()});
+      scene.opaque.push_back(
+          {&mesh,
+           first,
+           count,
+           material,
+           {},
+           0,
+           layer,
+           painted_on,
+           casts && !painted,
+           glows(*material),
+           plain_box_meshes_.contains(&mesh) && first == 0 && count == mesh.index_count()});
     }
     scene.opaque[it->second].instances.push_back(instance);
   };
@@ -485,7 +486,6 @@ void SceneRenderer::gather(engine::Engine& engine, FrameScene& scene) {
         with_wheels = !(controller && controller->wheel_count() > 0);
       }
       mesh_of_renderer = &mesh_for(kind, with_wheels);
-      if (is_plain_box(kind)) plain_boxes.insert(mesh_of_renderer);
       uv = uv_scale(kind, renderer.size());
       casts = kind.tiling == UvTiling::Stretch;
     }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -128,6 +129,7 @@ class SceneRenderer {
   std::unique_ptr<GlProgram> flat_;  // lines and particles
   std::unique_ptr<GlProgram> fill_;  // a full-screen constant colour
   std::map<std::string, std::unique_ptr<GpuMesh>> meshes_;
+  std::set<const GpuMesh*> plain_box_meshes_;  // those of meshes_ built for box kinds (is_plain_box)
   // Renderers' part models: the model is held with its mesh, so that its address stays its own.
   struct PartModelMesh {
     std::shared_ptr<const engine::PartModel> model;
