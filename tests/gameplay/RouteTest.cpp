@@ -182,6 +182,29 @@ TEST(RouteGuideLine, AnEngineThatDrawsNothingSkipsTheVerticesButNotTheLostPointE
   EXPECT_EQ(errors[0], errors[1]);
 }
 
+// A point replaced by one that is already gone is reported at the next frame, drawn or not, though no object
+// was removed since the points were last found alive.
+TEST(RouteGuideLine, APointReplacedByALostOneIsReportedDrawnOrNot) {
+  for (const bool draws : {true, false}) {
+    SCOPED_TRACE(draws ? "drawn" : "not drawn");
+    engine::EngineConfig config;
+    config.draws_frames = draws;
+    Harness h(config);
+    RouteScene s;
+    s.line_through_two_points(h);
+    GameObject& gone = h.engine().create_object("Gone");
+    const Object lost = gone.handle();
+    h.engine().destroy(gone);
+    h.run_frames(16);  // past the drawing delay, with the removal behind it
+    ASSERT_TRUE(s.line->drawing());
+    EXPECT_TRUE(h.log().error_lines().empty());
+
+    s.line->points[1] = lost;
+    h.run_frames(1);
+    EXPECT_FALSE(h.log().error_lines().empty());
+  }
+}
+
 TEST(RouteGuideLine, NotDrawnBeforeItsDelayEvenWithPoints) {
   Harness h;
   RouteScene s;
