@@ -432,25 +432,20 @@ TEST_F(MobileAdsSdkTest, BannerShowsItselfWhenLoadedAndKeepsItsAdAcrossHideAndSh
 // banner_rects() gives must move it: each step below changes the rectangles, and the version with them.
 TEST_F(MobileAdsSdkTest, BannerLayoutVersionMovesWithEveryChangeOfTheRects) {
   std::shared_ptr<engine::BannerView> top, bottom;
+  const auto loaded_at = [&](engine::AdPosition position) {
+    auto view = sdk().create_banner_view(kUnit, AdSize::banner(), position);
+    view->load({});
+    run_until([&] { return view->visible(); });
+    h().run_frames(2);  // its loaded event delivered: the SDK holds on to nothing of it
+    return view;
+  };
   struct Step {
     const char* what;
     std::function<void()> act;
   };
   const std::vector<Step> steps{
-      {"top loaded",
-       [&] {
-         top = sdk().create_banner_view(kUnit, AdSize::banner(), engine::AdPosition::Top);
-         top->load({});
-         run_until([&] { return top->visible(); });
-         h().run_frames(2);
-       }},
-      {"bottom loaded",
-       [&] {
-         bottom = sdk().create_banner_view(kUnit, AdSize::banner(), engine::AdPosition::Bottom);
-         bottom->load({});
-         run_until([&] { return bottom->visible(); });
-         h().run_frames(2);
-       }},
+      {"top loaded", [&] { top = loaded_at(engine::AdPosition::Top); }},
+      {"bottom loaded", [&] { bottom = loaded_at(engine::AdPosition::Bottom); }},
       {"top hidden", [&] { top->hide(); }},
       {"top shown", [&] { top->show(); }},
       {"another screen",
