@@ -6,6 +6,7 @@
 #include <cmath>
 #include <tuple>
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <fmt/format.h>
 
 #include "platform/core/ComponentCast.h"
@@ -164,10 +165,32 @@ struct PairFilter : btOverlapFilterCallback {
   }
 };
 
-// Bullet's world, with two of its passes over every object narrowed to the objects that can take part in
-// them: static colliders never move and sleep from the moment they are added (nothing wakes a static
-// object), so only bodies and their triggers, the `movers`, get their bounds updated or their kinematic
-// state saved. The bounds are updated in the world's own order, which decides the broadphase tree.
+class MoverWorld;
+
+// Bullet's islands, with its two passes over every object narrowed to the movers (see MoverWorld). Bullet
+// gives a static object the same island state on every step (no island, no solver body, no time of impact);
+// nothing else in the step changes it. So a full pass of Bullet's own runs on the first step after any object
+// joined or left the world (a new one starts out otherwise, and places in the world shift), and the steps
+// after it visit only the movers, in the world's order, doing for each exactly what Bullet's pass does.
+class MoverIslands : public btSimulationIslandManager {
+ public:
+  explicit MoverIslands(MoverWorld& world) : world_(world) {}
+
+  void objects_changed() { full_pass_ = true; }
+
+  void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override;
+  void storeIslandActivationState(btCollisionWorld* world) override;
+
+ private:
+  MoverWorld& world_;
+  bool full_pass_ = true;
+};
+
+// Bullet's world, with its passes over every object narrowed to the objects that can take part in them:
+// static colliders never move and sleep from the moment they are added (nothing wakes a static object), so
+// only bodies and their triggers, the `movers`, get their bounds updated, their kinematic state saved or
+// their islands worked out. The bounds are updated in the world's own order, which decides the broadphase
+// tree.
 class MoverWorld : public btDiscreteDynamicsWorld {
  public:
   MoverWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
@@ -175,7 +198,27 @@ class MoverWorld : public btDiscreteDynamicsWorld {
              const std::uint64_t& movers_version)
       : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration),
         movers_(movers),
-        movers_version_(movers_version) {}
+        movers_version_(movers_version),
+        islands_(*this) {
+    // The world's own island manager gives way to ours, which the world then does not own.
+    m_islandManager->~btSimulationIslandManager();
+    btAlignedFree(m_islandManager);
+    m_islandManager = &islands_;
+    m_ownsIslandManager = false;
+  }
+
+  void addCollisionObject(btCollisionObject* object, int group, int mask) override {
+    islands_.objects_changed();
+    btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+  }
+  void removeCollisionObject(btCollisionObject* object) override {
+    islands_.objects_changed();
+    btDiscreteDynamicsWorld::removeCollisionObject(object);
+  }
+  void removeRigidBody(btRigidBody* body) override {
+    islands_.objects_changed();
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+  }
 
   void updateAabbs() override {
     if (m_forceUpdateAllAabbs) {
@@ -183,17 +226,22 @@ class MoverWorld : public btDiscreteDynamicsWorld {
       return;
     }
     assert(active_objects() == movers_.size() && "only movers are ever active");
+    for (const btCollisionObject* object : in_world_order())
+      if (object->isActive()) updateSingleAabb(const_cast<btCollisionObject*>(object));
+  }
+
+  // The movers by their places in the world.
+  const std::vector<const btCollisionObject*>& in_world_order() {
     // Removing an object moves the last one into its place, so the order is checked every time; it is
     // sorted again only when the movers are listed anew or their places in the world changed.
-    if (order_version_ != movers_version_ || !in_world_order()) {
+    if (order_version_ != movers_version_ || !in_order()) {
       order_.assign(movers_.begin(), movers_.end());
       std::sort(order_.begin(), order_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
         return a->getWorldArrayIndex() < b->getWorldArrayIndex();
       });
       order_version_ = movers_version_;
     }
-    for (const btCollisionObject* object : order_)
-      if (object->isActive()) updateSingleAabb(const_cast<btCollisionObject*>(object));
+    return order_;
   }
 
  protected:
@@ -206,7 +254,7 @@ class MoverWorld : public btDiscreteDynamicsWorld {
   }
 
  private:
-  bool in_world_order() const {
+  bool in_order() const {
     for (std::size_t i = 1; i < order_.size(); ++i)
       if (order_[i - 1]->getWorldArrayIndex() >= order_[i]->getWorldArrayIndex()) return false;
     return true;
@@ -222,7 +270,45 @@ class MoverWorld : public btDiscreteDynamicsWorld {
   const std::uint64_t& movers_version_;  // changes whenever the movers are listed anew
   std::vector<const btCollisionObject*> order_;
   std::uint64_t order_version_ = 0;  // of the movers order_ holds
+  MoverIslands islands_;
 };
+
+void MoverIslands::updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) {
+  if (full_pass_) {
+    btSimulationIslandManager::updateActivationState(world, dispatcher);
+    return;
+  }
+  int index = 0;
+  for (const btCollisionObject* object : world_.in_world_order()) {
+    auto* o = const_cast<btCollisionObject*>(object);
+    if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+    o->setCompanionId(-1);
+    o->setHitFraction(1.0f);
+  }
+  initUnionFind(index);
+  findUnions(dispatcher, world);
+}
+
+void MoverIslands::storeIslandActivationState(btCollisionWorld* world) {
+  if (full_pass_) {
+    btSimulationIslandManager::storeIslandActivationState(world);
+    full_pass_ = false;
+    return;
+  }
+  int index = 0;
+  for (const btCollisionObject* object : world_.in_world_order()) {
+    auto* o = const_cast<btCollisionObject*>(object);
+    if (!o->isStaticOrKinematicObject()) {
+      o->setIslandTag(getUnionFind().find(index));
+      getUnionFind().getElement(index).m_sz = o->getWorldArrayIndex();
+      o->setCompanionId(-1);
+      ++index;
+    } else {
+      o->setIslandTag(-1);
+      o->setCompanionId(-2);
+    }
+  }
+}
 
 // The nearest hit along a ray among the objects the broadphase finds, after the caller's filter. Boxes and
 // spheres are intersected exactly: Bullet's iterative ray-versus-convex test loses hits on large boxes (a
