@@ -14,11 +14,15 @@ class Object;
 // at process exit.
 class ObjectRegistry {
  public:
-  // Asked on every handle's use, so it is kept inline. Deliberately leaked: handles in static fields may be
-  // checked during static destruction.
+  // Asked on every handle's use, so it is kept inline and as short as it can be: one test of a pointer that
+  // is null before the first use (it is constant-initialised, so that holds during static initialisation
+  // too), where a function's static would add a check of its guard to every call. Objects are made and
+  // handles used on one thread. Deliberately leaked: handles in static fields may be checked during static
+  // destruction.
   static ObjectRegistry& instance() {
-    static ObjectRegistry* registry = new ObjectRegistry();
-    return *registry;
+    if (!instance_) [[unlikely]]
+      instance_ = new ObjectRegistry();
+    return *instance_;
   }
 
   ObjectId add(Object* object);
@@ -48,6 +52,8 @@ class ObjectRegistry {
   std::uint64_t removal_count() const { return removals_; }
 
  private:
+  static inline ObjectRegistry* instance_ = nullptr;
+
   struct Slot {
     Object* object = nullptr;
     std::uint32_t generation = 0;
