@@ -15,6 +15,7 @@
 #include "platform/physics/BulletBridge.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConstantForce.h"
+#include "platform/physics/NearbyColliders.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/StaticColliderGrid.h"
 
@@ -1264,6 +1265,51 @@ void PhysicsWorld::deliver(const Event& e) {
 std::optional<RaycastHit> PhysicsWorld::raycast(const math::Vec3& origin, const math::Vec3& direction,
                                                 float max_distance, bool include_triggers,
                                                 const RigidBody* ignore) {
+  return cast_ray(origin, direction, max_distance, include_triggers, ignore, nullptr);
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast_near(const NearbyColliders& near, const math::Vec3& origin,
+                                                     const math::Vec3& direction, float max_distance) {
+  return cast_ray(origin, direction, max_distance, false, near.ignore_, &near);
+}
+
+void PhysicsWorld::gather_near(NearbyColliders& near, const math::Vec3& low, const math::Vec3& high,
+                               const RigidBody* ignore) {
+  near.boxes_.clear();
+  near.others_.clear();
+  near.movers_.clear();
+  near.step_ = -1;
+  if (dirty_ && !stepping_) rebuild();
+  if (ray_grid_stale_ || movers_stale_ || ray_grid_->worn()) refresh_ray_sets();
+  near.low_ = engine::to_bullet(low);
+  near.high_ = engine::to_bullet(high);
+  near.ignore_ = ignore;
+  // Everything a ray in the box could be offered: the static colliders the grid has around it (less the
+  // triggers, which these rays skip), and the movers whose bounds in the broadphase meet it.
+  ray_grid_->collect_box(near.low_, near.high_, near.others_);
+  std::erase_if(near.others_, [&](const StaticColliderGrid::Entry& e) {
+    const auto* c = static_cast<const ColliderRecord*>(e.object->getUserPointer());
+    if (c->ray_box && c->placement != Placement::Trigger) near.boxes_.push_back(e.object);
+    return c->ray_box || c->placement == Placement::Trigger;
+  });
+  const btDbvtVolume box = btDbvtVolume::FromMM(near.low_, near.high_);
+  for (const btCollisionObject* object : movers_) {
+    const auto* proxy = static_cast<const btDbvtProxy*>(object->getBroadphaseHandle());
+    if (proxy && proxy->leaf && Intersect(proxy->leaf->volume, box)) near.movers_.push_back(object);
+  }
+  if (stepping_) {
+    near.step_ = steps_;
+    near.version_ = ray_sets_version_;
+  }
+}
+
+bool PhysicsWorld::near_current(const NearbyColliders& near) const {
+  return stepping_ && near.step_ == steps_ && near.version_ == ray_sets_version_;
+}
+
+std::optional<RaycastHit> PhysicsWorld::cast_ray(const math::Vec3& origin, const math::Vec3& direction,
+                                                 float max_distance, bool include_triggers,
+                                                 const RigidBody* ignore, const NearbyColliders* near) {
   const float length = glm::length(direction);
   if (!(length > 0.0f) || !(max_distance > 0.0f)) return std::nullopt;
   if (dirty_ && !stepping_) rebuild();
@@ -1271,8 +1317,20 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const math::Vec3& origin, const 
   const btVector3 to = engine::to_bullet(origin + direction / length * max_distance);
   if (ray_grid_stale_ || movers_stale_ || ray_grid_->worn()) refresh_ray_sets();
   RayQuery query(from, to, include_triggers, ignore);
-  ray_grid_->visit_ray(from, to, 0.0f, [&](const btCollisionObject* object) { query.consider(object); });
-  for (const btCollisionObject* object : movers_) query.consider_moving(object);
+  const auto consider = [&](const btCollisionObject* object) { query.consider(object); };
+  const auto in_box = [&](const btVector3& p) {
+    return p.x() >= near->low_.x() && p.y() >= near->low_.y() && p.z() >= near->low_.z() &&
+           p.x() <= near->high_.x() && p.y() <= near->high_.y() && p.z() <= near->high_.z();
+  };
+  if (near && near_current(*near) && in_box(from) && in_box(to)) {
+    // A box a ray misses is no nearer hit, wherever it stands: only the ray's own test of each box counts.
+    for (const btCollisionObject* object : near->boxes_) query.consider(object);
+    StaticColliderGrid::visit_among(near->others_, from, to, consider);
+    for (const btCollisionObject* object : near->movers_) query.consider_moving(object);
+  } else {
+    ray_grid_->visit_ray(from, to, 0.0f, consider);
+    for (const btCollisionObject* object : movers_) query.consider_moving(object);
+  }
   if (query.order_matters()) {
     // The broadphase's own walk decides between equal hits, as it always has.
     query = RayQuery(from, to, include_triggers, ignore);
@@ -1292,6 +1350,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const math::Vec3& origin, const 
 }
 
 void PhysicsWorld::ray_grid_add(ColliderRecord& record) {
+  ++ray_sets_version_;
   if (record.body) {
     movers_stale_ = true;
     return;
@@ -1300,6 +1359,7 @@ void PhysicsWorld::ray_grid_add(ColliderRecord& record) {
 }
 
 void PhysicsWorld::ray_grid_remove(ColliderRecord& record) {
+  ++ray_sets_version_;
   if (record.body) {
     movers_stale_ = true;
     return;
@@ -1309,6 +1369,7 @@ void PhysicsWorld::ray_grid_remove(ColliderRecord& record) {
 }
 
 void PhysicsWorld::refresh_ray_sets() {
+  ++ray_sets_version_;
   if (ray_grid_stale_ || ray_grid_->worn()) {
     std::vector<const btCollisionObject*> statics;
     for (const auto& c : colliders_) {
@@ -1324,6 +1385,7 @@ void PhysicsWorld::refresh_ray_sets() {
 
 void PhysicsWorld::refresh_movers() {
   ++movers_version_;
+  ++ray_sets_version_;
   movers_.clear();
   for (const auto& c : colliders_)
     if (c->own && c->body) movers_.push_back(c->own.get());
