@@ -246,6 +246,20 @@ class MoverWorld : public btDiscreteDynamicsWorld {
   }
 
  protected:
+  // Bullet sweeps ahead only the bodies given a threshold for fast motion (continuous collision); without
+  // one its pass over the moving bodies only resets each one's time of impact, which is all that is done
+  // here then.
+  void createPredictiveContacts(btScalar step) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0.0f) {
+        btDiscreteDynamicsWorld::createPredictiveContacts(step);
+        return;
+      }
+    }
+    releasePredictiveContacts();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
+  }
+
   void saveKinematicState(btScalar step) override {
     for (const btCollisionObject* object : movers_) {
       btRigidBody* body = btRigidBody::upcast(const_cast<btCollisionObject*>(object));

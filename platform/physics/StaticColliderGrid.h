@@ -261,8 +261,9 @@ inline bool StaticColliderGrid::segment_meets(const Segment& s, const Entry& e) 
     if (a > b) std::swap(a, b);
     enter = std::max(enter, a);
     leave = std::min(leave, b);
+    if (enter > leave) return false;
   }
-  return enter <= leave;
+  return true;
 }
 
 }  // namespace engine
