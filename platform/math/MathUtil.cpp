@@ -8,12 +8,18 @@
 
 namespace engine::math {
 
-Quat angle_axis(float degrees, const Vec3& axis) {
-  return glm::angleAxis(degrees * kDegToRad, glm::normalize(axis));
+namespace {
+// The turn about an axis already of length one.
+Quat turn_about(float degrees, const Vec3& unit_axis) {
+  return glm::angleAxis(degrees * kDegToRad, unit_axis);
 }
+}  // namespace
+
+Quat angle_axis(float degrees, const Vec3& axis) { return turn_about(degrees, glm::normalize(axis)); }
 
 Quat euler(float x, float y, float z) {
-  return angle_axis(y, kUp) * angle_axis(x, kRight) * angle_axis(z, kForward);
+  // The world's axes: normalising one gives it back to the bit, so it is left out.
+  return turn_about(y, kUp) * turn_about(x, kRight) * turn_about(z, kForward);
 }
 
 Quat euler(const Vec3& degrees) { return euler(degrees.x, degrees.y, degrees.z); }

@@ -34,6 +34,9 @@ TEST(MathEuler, RotatesVectorsAndReadsAnglesBack) {
     const m::Quat q = m::euler(c.euler);
     expect_near(q * c.vector, c.rotated);
     expect_near(m::euler_angles(q), c.euler);
+    // The three turns about the world's axes, to the bit: saved games and replays hold figures made by it.
+    EXPECT_EQ(q, m::angle_axis(c.euler.y, m::kUp) * m::angle_axis(c.euler.x, m::kRight) *
+                     m::angle_axis(c.euler.z, m::kForward));
   }
 }
 
