@@ -977,7 +977,9 @@ void SceneRenderer::draw_camera(engine::Engine& engine, const engine::Camera& ca
   if (mask_) {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  } else if (camera.clear() == engine::CameraClear::DepthOnly) {
+  } else if (camera.clear() == engine::CameraClear::DepthOnly || sky) {
+    // The sky, drawn after the opaque scene, fills every sample that the scene leaves: what it leaves out
+    // (find_sky) the ground's top face covers. A colour clear would write all the samples once more.
     glClear(GL_DEPTH_BUFFER_BIT);
   } else {
     const glm::vec4& c = camera.clear_colour();
