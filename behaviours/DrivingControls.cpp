@@ -44,8 +44,8 @@ void DrivingControls::on_frame() {
   }
   // The keyboard, a gamepad's stick and triggers and the device's tilt, each in proportion.
   const engine::InputState& input = engine::Input::state();
-  throttle = std::clamp(throttle + input.get_axis("Throttle"), -1.0f, 1.0f);
-  steering = std::clamp(steering + input.get_axis("Steer"), -1.0f, 1.0f);
+  throttle = std::clamp(throttle + input.throttle_axis(), -1.0f, 1.0f);
+  steering = std::clamp(steering + input.steer_axis(), -1.0f, 1.0f);
   handbrake = handbrake || input.key("space");
 
   const bool active = throttle != 0.0f || steering != 0.0f || handbrake;

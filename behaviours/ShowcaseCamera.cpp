@@ -56,6 +56,10 @@ ShowcaseCamera::Framing ShowcaseCamera::frame_in(const Area& area, const Vec2& w
   const Vec2 goal_centre = (lo + hi) * 0.5f, goal_size = hi - lo;
 
   const engine::math::Quat turn = object().rotation();
+  // The refinement below depends on nothing but these: while they stay, it gives what it gave before.
+  const Refinement::Inputs inputs{area, window, safe, size, fov, near_clip, turn, base};
+  for (const Refinement& kept : refined_)
+    if (kept.inputs == inputs) return kept.framing;
   const Vec3 right = turn * engine::math::kRight, up = turn * engine::math::kUp,
              forward = turn * engine::math::kForward;
   const Vec3 middle = base + Vec3(0.0f, sweep_height * 0.5f, 0.0f);
@@ -100,6 +104,11 @@ ShowcaseCamera::Framing ShowcaseCamera::frame_in(const Area& area, const Vec2& w
   }
   out.position = place();
   out.scale = window.y * 0.5f / (distance * tan_v);
+  // A layout's few areas each keep theirs; the oldest gives way.
+  if (refined_.size() < kKeptRefinements)
+    refined_.push_back({inputs, out});
+  else
+    refined_[next_kept_++ % kKeptRefinements] = {inputs, out};
   return out;
 }
 

@@ -4,6 +4,7 @@
 // and across it, so each camera keeps its own angle on the showcase at any window shape and with or without
 // banners.
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -65,7 +66,33 @@ class ShowcaseCamera : public engine::Behaviour {
   void on_frame() override;
 
  private:
+  // A framing worked out by frame_in's refinement, with what it was worked out from. The showcase stands
+  // still most of the time a screen frames it, so the same inputs come back frame after frame.
+  struct Refinement {
+    struct Inputs {
+      Area area;
+      engine::math::Vec2 window{0.0f};
+      engine::CanvasRect safe;
+      engine::math::Vec2 extent{0.0f};
+      float fov = 0.0f;
+      float near_clip = 0.0f;
+      engine::math::Quat turn{1.0f, 0.0f, 0.0f, 0.0f};
+      engine::math::Vec3 base{0.0f};
+      bool operator==(const Inputs& o) const {
+        return area.left == o.area.left && area.top == o.area.top && area.right == o.area.right &&
+               area.bottom == o.area.bottom && window == o.window && safe.min == o.safe.min &&
+               safe.size == o.safe.size && extent == o.extent && fov == o.fov && near_clip == o.near_clip &&
+               turn == o.turn && base == o.base;
+      }
+    };
+    Inputs inputs;
+    Framing framing;
+  };
+  static constexpr std::size_t kKeptRefinements = 4;
+
   bool framing_ = false;  // the camera framed the showcase last frame
+  mutable std::vector<Refinement> refined_;
+  mutable std::size_t next_kept_ = 0;
 };
 
 }  // namespace behaviours

@@ -1,5 +1,7 @@
 #pragma once
-// Puts the wheel models of a vehicle where its car controller's wheels are, after every frame.
+// Puts the wheel models of a vehicle where its car controller's wheels are, after every frame. Only the
+// models that are shown move: a hidden one (the driven vehicles draw their wheels from the car controller and
+// keep theirs hidden) stays where it is until the first after-frame it is shown in.
 
 #include "platform/core/Array.h"
 #include "platform/core/Behaviour.h"

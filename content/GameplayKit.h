@@ -3,9 +3,9 @@
 // sounds, and the UI pieces of the gameplay screens.
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "content/LevelData.h"
 #include "platform/core/GameObject.h"
@@ -34,7 +34,8 @@ class Palette {
                                         const std::string& shader = "standard");
 
  private:
-  std::map<std::string, std::shared_ptr<engine::Material>> materials_;
+  // Asked for by name thousands of times a scene load; only looked up, never walked in order.
+  std::unordered_map<std::string, std::shared_ptr<engine::Material>> materials_;
 };
 
 Vec3 ground(const GroundPoint& p, float height = 0.0f);

@@ -101,22 +101,17 @@ void left_of_minimap(GameObject& control, float y) {
   rect.set_anchored_position({-kBesideMinimap, y});
 }
 
-struct LoadedLevels {
-  std::vector<std::optional<Level>> levels;
-  std::vector<std::string> errors;
-};
-
-// The level played in full; the others as much of them as the scene keeps of a level not played.
-LoadedLevels load_levels(int played) {
-  LoadedLevels out;
-  out.levels.reserve(kLevelCount);
-  out.errors.reserve(kLevelCount);
+// The level played in full; the others as much of them as the scene keeps of a level not played. The entries
+// are the process's level cache's own: its slots stay in place, and nothing reads a level file again while
+// the scene is being built.
+std::vector<const LevelCache::Entry*> load_levels(int played) {
+  std::vector<const LevelCache::Entry*> out;
+  out.reserve(kLevelCount);
   for (int i = 0; i < kLevelCount; ++i) {
     const LevelCache::Entry& file =
         i == played ? LevelCache::shared().get(i) : LevelCache::shared().summary(i);
     if (!file.level) engine::Log::error(file.error);
-    out.levels.push_back(file.level);
-    out.errors.push_back(file.error);
+    out.push_back(&file);
   }
   return out;
 }
@@ -654,9 +649,9 @@ void build_cut_scenes(engine::Engine& e, Game_Manager& gm, const std::vector<Lev
 
 void build_gameplay_scene(engine::Engine& e) {
   const int level_index = engine::PreferenceStore::current().get_int(ProgressKeys::kLevel);
-  const LoadedLevels files = load_levels(level_index);
+  const std::vector<const LevelCache::Entry*> files = load_levels(level_index);
   const std::optional<Level>* current = level_index >= 0 && level_index < kLevelCount
-                                            ? &files.levels[static_cast<std::size_t>(level_index)]
+                                            ? &files[static_cast<std::size_t>(level_index)]->level
                                             : nullptr;
   const std::optional<Level> no_level;
   const std::optional<Level>& level = current ? *current : no_level;
@@ -681,9 +676,9 @@ void build_gameplay_scene(engine::Engine& e) {
   std::vector<LevelParts> levels;
   levels.reserve(kLevelCount);
   for (int i = 0; i < kLevelCount; ++i) {
-    const auto& file = files.levels[static_cast<std::size_t>(i)];
-    levels.push_back(build_level(levels_root, i, file, files.errors[static_cast<std::size_t>(i)],
-                                 i == level_index, palette));
+    const LevelCache::Entry& entry = *files[static_cast<std::size_t>(i)];
+    const std::optional<Level>& file = entry.level;
+    levels.push_back(build_level(levels_root, i, file, entry.error, i == level_index, palette));
     LevelParts& parts = levels.back();
     gm.Levels.push_back(parts.root->handle());
     const Pose start = file ? file->start : Pose{};
@@ -713,7 +708,8 @@ void build_gameplay_scene(engine::Engine& e) {
   GameObject& input_object = e.create_object("Drive_Input");
   auto& input = input_object.add_component<DrivingControls>();
   build_driving_components(e, gm, gp, input, levels, level, level_index);
-  const Pose walker_start = files.levels[0] && files.levels[0]->walker ? *files.levels[0]->walker : Pose{};
+  const std::optional<Level>& first = files[0]->level;
+  const Pose walker_start = first && first->walker ? *first->walker : Pose{};
   build_on_foot_components(e, gm, input, walker_start, palette);
 
   // The guide line, fed with the level's waypoints.

@@ -29,13 +29,17 @@ GroundPoint offset(const GroundPoint& p, float yaw, float forward, float right) 
           p.z + std::cos(r) * forward - std::sin(r) * right};
 }
 
-// A road walked by distance along its centre line.
+// A road walked by distance along its centre line. The props are tried every 2 m and each try asks for
+// several points, so every segment's length and heading is worked out once.
 class Walk {
  public:
   explicit Walk(const std::vector<GroundPoint>& line) : line_(line) {
     lengths_.push_back(0.0f);
-    for (std::size_t i = 1; i < line.size(); ++i)
+    headings_.push_back(0.0f);
+    for (std::size_t i = 1; i < line.size(); ++i) {
       lengths_.push_back(lengths_.back() + std::hypot(line[i].x - line[i - 1].x, line[i].z - line[i - 1].z));
+      headings_.push_back(heading_of(line[i - 1], line[i]));
+    }
   }
   float length() const { return lengths_.back(); }
 
@@ -52,7 +56,7 @@ class Walk {
     const GroundPoint& b = line_[i];
     const float span = lengths_[i] - lengths_[i - 1];
     const float t = span > 0.0f ? (d - lengths_[i - 1]) / span : 0.0f;
-    return {{a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t}, heading_of(a, b)};
+    return {{a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t}, headings_[i]};
   }
   // How far the road turns from `d - reach` to `d + reach` (degrees; positive to the right).
   float bend(float d, float reach) const { return turn(at(d - reach).yaw, at(d + reach).yaw); }
@@ -60,6 +64,7 @@ class Walk {
  private:
   const std::vector<GroundPoint>& line_;
   std::vector<float> lengths_;
+  std::vector<float> headings_;  // of the segment ending at each point
 };
 
 // Each building counts as the circle round its footprint: its centre and radius, worked out once for all the

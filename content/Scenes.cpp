@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -12,9 +13,13 @@
 namespace content {
 
 void register_scenes(engine::Engine& engine, SceneOptions options) {
-  // The game's screens keep clear of the ad banners on screen. Asked every frame: the banners' texts are
-  // made again only when a banner shows, hides, moves or changes size.
+  // The game's screens keep clear of the ad banners on screen. Asked every frame: the banners are looked at
+  // again only when the SDK says their layout may have changed or the window has another size, and their
+  // texts are made again only when a banner shows, hides, moves or changes size.
   struct BannerCovers {
+    const engine::MobileAdsSdk* sdk = nullptr;
+    std::uint64_t layout_version = 0;
+    engine::math::Vec2 window{0.0f};
     std::vector<engine::MobileAdsSdk::BannerRect> rects;
     std::vector<engine::MobileAdsSdk::BannerRect> seen;
   };
@@ -24,11 +29,18 @@ void register_scenes(engine::Engine& engine, SceneOptions options) {
                                                        std::vector<engine::ScreenCover>& covers) {
         const auto* sdk = owner->find_service<engine::MobileAdsSdk>();
         if (!sdk) {
+          kept->sdk = nullptr;
           if (covers.empty()) return false;
           covers.clear();
           kept->seen.clear();
           return true;
         }
+        if (sdk == kept->sdk && sdk->banner_layout_version() == kept->layout_version &&
+            window == kept->window && covers.size() == kept->seen.size())
+          return false;
+        kept->sdk = sdk;
+        kept->layout_version = sdk->banner_layout_version();
+        kept->window = window;
         sdk->banner_rects(window.x, window.y, kept->rects);
         if (kept->rects == kept->seen && covers.size() == kept->rects.size()) return false;
         covers.clear();

@@ -15,14 +15,14 @@ void MovePathScript::on_frame() {
   const float distance = math::distance(current_position, waypoint);
 
   const math::Vec3 moved = math::move_towards(current_position, waypoint, dt * speed);
-  object().set_position(moved);
-
   // Standing on the waypoint there is no direction to face: keep the heading instead of turning towards
-  // the world's forward.
+  // the world's forward. The turn starts from the rotation before the move, which moving leaves as it is.
   const math::Vec3 heading = waypoint - moved;
   if (heading != math::Vec3(0.0f)) {
     const math::Quat target = math::look_rotation(heading, math::kUp);
-    object().set_rotation(math::slerp(object().rotation(), target, dt * rotationSpeed));
+    object().set_position_and_rotation(moved, math::slerp(object().rotation(), target, dt * rotationSpeed));
+  } else {
+    object().set_position(moved);
   }
 
   if (distance <= reachDisance) ++currentWayPointID;

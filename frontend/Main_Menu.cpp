@@ -105,14 +105,25 @@ void Main_Menu::on_first_frame() {
   log_event("User_Entered_Main_MENU");
 }
 
+void Main_Menu::show_number(engine::Text& label, std::int64_t value, ShownNumber& shown) {
+  if (shown.text_version != 0 && shown.text_version == label.text_version() && shown.value == value) return;
+  label.set_text(engine::TextFormat::integer(value));
+  shown = {label.text_version(), value};
+}
+
 void Main_Menu::on_frame() {
   auto& store = prefs();
-  Total_Points_Text->set_text(engine::TextFormat::integer(store.get_int(ProgressKeys::kPoints)));
-
   const engine::GameObject& vehicle = *Vehicles[Selected_Car_No_Int];
-  Cars_Points_Text->set_text(engine::TextFormat::integer(vehicle.get_component<VehicleProperty>()->Price));
+  // Asked every frame the menu is up; the store changes only on a purchase, a level or a setting.
+  if (store_view_.store_version == 0 || store_view_.store_version != store.version() ||
+      store_view_.vehicle_name != vehicle.name()) {
+    store_view_ = {store.version(), vehicle.name(), store.get_int(ProgressKeys::kPoints),
+                   store.get_int(unlock_key(vehicle)) != 0};
+  }
+  show_number(*Total_Points_Text, store_view_.points, shown_points_);
+  show_number(*Cars_Points_Text, vehicle.get_component<VehicleProperty>()->Price, shown_price_);
 
-  const bool owned = store.get_int(unlock_key(vehicle)) != 0;
+  const bool owned = store_view_.owned;
   buy_btn->object().set_active(!owned);
   Cars_Points_Text->object().set_active(!owned);
   select_btn->object().set_active(owned);

@@ -68,7 +68,27 @@ class Main_Menu : public engine::Behaviour {
   engine::Sequence nxt_strt();
   engine::Sequence PanelAds();
 
+  // A number a label shows, as this menu last wrote it: written again only when the number differs or
+  // someone else has written the label since (its text version moved on).
+  struct ShownNumber {
+    std::uint64_t text_version = 0;  // none yet
+    std::int64_t value = 0;
+  };
+  static void show_number(engine::Text& label, std::int64_t value, ShownNumber& shown);
+  // What the store said about the balance and the truck on show, read again only when the store has changed
+  // since (its version moved on) or the truck on show is another one.
+  struct StoreView {
+    std::uint64_t store_version = 0;  // none yet
+    std::string vehicle_name;
+    std::int32_t points = 0;
+    bool owned = false;
+  };
+
   // The truck's ownership key: its scene object's name followed by "IsUnlock".
   static std::string unlock_key(const engine::GameObject& vehicle);
   static void log_event(const std::string& name);
+
+  ShownNumber shown_points_;
+  ShownNumber shown_price_;
+  StoreView store_view_;
 };

@@ -28,8 +28,17 @@ void Line_Controll::on_frame() {
     (void)*lr;
     // Nothing reads the vertices but a renderer; each point still gets its handle check, so a lost point
     // fails here just as it does when drawn.
+    // Points found alive stay alive until some object is removed or a point is replaced.
     const engine::ObjectRegistry& registry = engine::ObjectRegistry::instance();
+    if (checked_.same_list(points) && checked_writes_ == points.writes() &&
+        checked_removals_ == registry.removal_count()) {
+      i = count;
+      return;
+    }
     if (registry.all_alive(points.begin(), points.end(), [](const Object& point) { return point.id(); })) {
+      checked_ = points;
+      checked_writes_ = points.writes();
+      checked_removals_ = registry.removal_count();
       i = count;
       return;
     }

@@ -29,34 +29,52 @@ class Line_Controll : public engine::Behaviour {
   class PointList {
    public:
     PointList() = default;
-    PointList(engine::Array<Object> items)
-        : items_(std::make_shared<engine::Array<Object>>(std::move(items))) {}
+    PointList(engine::Array<Object> items) : shared_(std::make_shared<Shared>(Shared{std::move(items), 0})) {}
 
-    bool is_set() const { return items_ != nullptr; }
-    int Length() const { return items_ ? items_->Length() : 0; }
-    std::size_t size() const { return items_ ? items_->size() : 0; }
+    bool is_set() const { return shared_ != nullptr; }
+    int Length() const { return shared_ ? shared_->items.Length() : 0; }
+    std::size_t size() const { return shared_ ? shared_->items.size() : 0; }
     bool empty() const { return size() == 0; }
     // True when both refer to the same storage.
-    bool same_list(const PointList& other) const { return items_ == other.items_; }
+    bool same_list(const PointList& other) const { return shared_ == other.shared_; }
 
+    // A point to read or to replace: every call through a list that is not const counts as a write.
     template <std::integral I>
-    Object& operator[](I index) const {
-      if (!items_) {
+    Object& operator[](I index) {
+      Object& point = at(index);
+      ++shared_->writes;
+      return point;
+    }
+    template <std::integral I>
+    const Object& operator[](I index) const {
+      return at(index);
+    }
+    // How many times points of the storage may have been replaced, through any copy: while it and the
+    // storage stay the same, so do the points.
+    std::uint64_t writes() const { return shared_ ? shared_->writes : 0; }
+
+    auto begin() const { return items().cbegin(); }
+    auto end() const { return items().cend(); }
+
+   private:
+    struct Shared {
+      engine::Array<Object> items;
+      std::uint64_t writes;
+    };
+    template <std::integral I>
+    Object& at(I index) const {
+      if (!shared_) {
         throw std::out_of_range("index " + std::to_string(static_cast<long long>(index)) +
                                 " into a point list that is not set");
       }
-      return (*items_)[index];
+      return shared_->items[index];
     }
-
-    auto begin() const { return items_ ? items_->begin() : empty_items().begin(); }
-    auto end() const { return items_ ? items_->end() : empty_items().end(); }
-
-   private:
-    static engine::Array<Object>& empty_items() {
-      static engine::Array<Object> none;
+    const engine::Array<Object>& items() const { return shared_ ? shared_->items : empty_items(); }
+    static const engine::Array<Object>& empty_items() {
+      static const engine::Array<Object> none;
       return none;
     }
-    std::shared_ptr<engine::Array<Object>> items_;
+    std::shared_ptr<Shared> shared_;
   };
 
   static engine::Handle<Line_Controll> _Inst;
@@ -69,6 +87,11 @@ class Line_Controll : public engine::Behaviour {
 
  private:
   bool ok = false;
+  // The list whose points were last all found alive, as it was then (its storage, its writes and the
+  // registry's removals), so that a frame which draws nothing checks them again only once one may be gone.
+  PointList checked_;
+  std::uint64_t checked_writes_ = 0;
+  std::uint64_t checked_removals_ = 0;
 
  public:
   std::int32_t i = 0;

@@ -49,7 +49,7 @@ bool DelayedCalls::pending(const Behaviour& target, std::string_view method) con
 
 int DelayedCalls::count() const {
   return static_cast<int>(std::count_if(calls_.begin(), calls_.end(), [](const auto& c) {
-    return !c->cancelled && ObjectRegistry::instance().alive(c->target);
+    return !c->cancelled && ObjectRegistry::alive(c->target);
   }));
 }
 
@@ -62,7 +62,7 @@ void DelayedCalls::run_due() {
     // The n-th call of a repeating call is due at delay + (n - 1) periods from the start, reckoned afresh
     // each time so that it never drifts.
     const double elapsed = time_.scaled().since(c->origin);
-    while (!c->cancelled && ObjectRegistry::instance().alive(c->target) && clock_.frame > c->frame &&
+    while (!c->cancelled && ObjectRegistry::alive(c->target) && clock_.frame > c->frame &&
            TimeBase::reached(elapsed, c->delay + static_cast<double>(c->calls) * std::max(c->period, 0.0)) &&
            fired < 1000) {
       ++fired;

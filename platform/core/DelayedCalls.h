@@ -32,7 +32,7 @@ class DelayedCalls {
   template <class Predicate>
   void cancel_targets_if(Predicate target_matches) {
     for (auto& c : calls_)
-      if (!c->cancelled && ObjectRegistry::instance().alive(c->target) && target_matches(*c->target_ptr))
+      if (!c->cancelled && ObjectRegistry::alive(c->target) && target_matches(*c->target_ptr))
         c->cancelled = true;
   }
   bool pending(const Behaviour& target, std::string_view method) const;

@@ -33,7 +33,7 @@ class Handle {
       : ptr_(other.get()), id_(other.get() ? other.id() : ObjectId{}) {}
 
   // The object, or nullptr when empty or destroyed.
-  T* get() const { return ObjectRegistry::instance().alive(id_) ? ptr_ : nullptr; }
+  T* get() const { return ObjectRegistry::alive(id_) ? ptr_ : nullptr; }
   explicit operator bool() const { return get() != nullptr; }
   bool empty() const { return get() == nullptr; }
 

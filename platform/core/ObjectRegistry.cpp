@@ -10,10 +10,11 @@ ObjectId ObjectRegistry::add(Object* object) {
   } else {
     index = static_cast<std::uint32_t>(slots_.size());
     slots_.push_back({});
+    table_ = {slots_.data(), slots_.size()};
   }
   Slot& slot = slots_[index];
   slot.object = object;
-  if (++slot.generation == 0) slot.generation = 1;
+  ++slot.generation;
   ++live_;
   return {index, slot.generation};
 }
@@ -22,7 +23,7 @@ void ObjectRegistry::remove(ObjectId id) {
   if (!alive(id)) return;
   Slot& slot = slots_[id.index];
   slot.object = nullptr;
-  if (++slot.generation == 0) slot.generation = 1;
+  ++slot.generation;
   free_.push_back(id.index);
   --live_;
   ++removals_;

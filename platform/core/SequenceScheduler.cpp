@@ -41,7 +41,7 @@ SequenceHandle SequenceScheduler::start(Behaviour& owner, Sequence sequence, std
 
 void SequenceScheduler::step(Entry& s) {
   auto& promise = s.handle.promise();
-  if (promise.origin.valid() && !ObjectRegistry::instance().alive(promise.origin)) {
+  if (promise.origin.valid() && !ObjectRegistry::alive(promise.origin)) {
     s.stopped = true;
     return;
   }
@@ -59,8 +59,7 @@ void SequenceScheduler::step(Entry& s) {
     }
     promise.error = nullptr;
     const std::string what = s.name.empty() ? std::string("a sequence") : "sequence " + s.name;
-    if (ObjectRegistry::instance().alive(s.owner))
-      engine_.report_failure(*s.owner_ptr, what.c_str(), message);
+    if (ObjectRegistry::alive(s.owner)) engine_.report_failure(*s.owner_ptr, what.c_str(), message);
     s.stopped = true;
   }
   if (s.handle.done()) {
@@ -98,7 +97,7 @@ void SequenceScheduler::run_due() {
   for (std::size_t i = 0; i < n; ++i) {
     Entry* s = sequences_[i].get();
     if (s->stopped || s->running) continue;
-    if (!ObjectRegistry::instance().alive(s->owner)) {
+    if (!ObjectRegistry::alive(s->owner)) {
       s->stopped = true;
       continue;
     }

@@ -42,8 +42,7 @@ class SequenceScheduler {
   template <class Predicate>
   void stop_owned_if(Predicate owner_matches) {
     for (auto& s : sequences_)
-      if (!s->stopped && ObjectRegistry::instance().alive(s->owner) && owner_matches(*s->owner_ptr))
-        s->stopped = true;
+      if (!s->stopped && ObjectRegistry::alive(s->owner) && owner_matches(*s->owner_ptr)) s->stopped = true;
   }
 
   bool running(SequenceHandle handle) const;

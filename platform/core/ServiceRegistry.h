@@ -21,21 +21,11 @@ class ServiceRegistry {
   ServiceRegistry& operator=(const ServiceRegistry&) = delete;
   ~ServiceRegistry() { clear(); }
 
+  // Asked many times a frame: finding is inline, making is not, so that the finding stays small enough to be.
   template <class T>
   T& get(Engine& engine) {
     if (T* found = find<T>()) return *found;
-    auto created = std::make_unique<T>(engine);
-    T& ref = *created;
-    const std::size_t slot = slot_of<T>();
-    services_.emplace_back(slot, std::move(created));
-    if (by_slot_.size() <= slot) by_slot_.resize(slot + 1, nullptr);
-    EngineSystem* added = &ref;
-    by_slot_[slot] = added;
-    if (!std::is_same_v<decltype(&T::frame_begin), void (EngineSystem::*)()>) frame_begin_.push_back(added);
-    if (!std::is_same_v<decltype(&T::fixed_step), void (EngineSystem::*)(float)>)
-      fixed_step_.push_back(added);
-    if (!std::is_same_v<decltype(&T::frame_end), void (EngineSystem::*)()>) frame_end_.push_back(added);
-    return ref;
+    return create<T>(engine);
   }
   // Asked many times a frame, so it is one look into a table by the type's slot.
   template <class T>
@@ -51,6 +41,21 @@ class ServiceRegistry {
   void clear();
 
  private:
+  template <class T>
+  [[gnu::noinline]] T& create(Engine& engine) {
+    auto created = std::make_unique<T>(engine);
+    T& ref = *created;
+    const std::size_t slot = slot_of<T>();
+    services_.emplace_back(slot, std::move(created));
+    if (by_slot_.size() <= slot) by_slot_.resize(slot + 1, nullptr);
+    EngineSystem* added = &ref;
+    by_slot_[slot] = added;
+    if (!std::is_same_v<decltype(&T::frame_begin), void (EngineSystem::*)()>) frame_begin_.push_back(added);
+    if (!std::is_same_v<decltype(&T::fixed_step), void (EngineSystem::*)(float)>)
+      fixed_step_.push_back(added);
+    if (!std::is_same_v<decltype(&T::frame_end), void (EngineSystem::*)()>) frame_end_.push_back(added);
+    return ref;
+  }
   // One slot per service type, the same in every registry of the process, handed out on the type's first
   // use: finding a service is an index, where comparing type_info may compare the types' names character
   // by character.

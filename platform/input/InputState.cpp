@@ -250,18 +250,27 @@ bool InputState::key_up(std::string_view key) const { return has_key(frame_.keys
 float InputState::get_axis(std::string_view name) const {
   if (name == "Mouse X") return frame_.mouse_delta.x * kMouseSensitivity;
   if (name == "Mouse Y") return frame_.mouse_delta.y * kMouseSensitivity;
-  auto held = [&](const char* a, const char* b) { return key(a) || key(b) ? 1.0f : 0.0f; };
-  if (name == "Horizontal") return held("right", "d") - held("left", "a");
-  if (name == "Vertical") return held("up", "w") - held("down", "s");
-  if (name == "Steer")
-    return std::clamp(frame_.keyboard_steer + past_dead_zone(frame_.gamepad.stick.x) + frame_.tilt, -1.0f,
-                      1.0f);
-  if (name == "Throttle")
-    return std::clamp(held("up", "w") - held("down", "s") + past_dead_zone(frame_.gamepad.stick.y) +
-                          past_dead_zone(frame_.gamepad.right_trigger) -
-                          past_dead_zone(frame_.gamepad.left_trigger),
-                      -1.0f, 1.0f);
+  if (name == "Horizontal") return held_either("right", "d") - held_either("left", "a");
+  if (name == "Vertical") return held_either("up", "w") - held_either("down", "s");
+  if (name == "Steer") return steer_axis();
+  if (name == "Throttle") return throttle_axis();
   throw std::invalid_argument(fmt::format("input axis \"{}\" is not set up", name));
+}
+
+float InputState::steer_axis() const {
+  return std::clamp(frame_.keyboard_steer + past_dead_zone(frame_.gamepad.stick.x) + frame_.tilt, -1.0f,
+                    1.0f);
+}
+
+float InputState::throttle_axis() const {
+  return std::clamp(
+      held_either("up", "w") - held_either("down", "s") + past_dead_zone(frame_.gamepad.stick.y) +
+          past_dead_zone(frame_.gamepad.right_trigger) - past_dead_zone(frame_.gamepad.left_trigger),
+      -1.0f, 1.0f);
+}
+
+float InputState::held_either(std::string_view a, std::string_view b) const {
+  return key(a) || key(b) ? 1.0f : 0.0f;
 }
 
 const Touch& InputState::touch(int index) const {

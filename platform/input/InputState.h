@@ -111,6 +111,9 @@ class InputState : public EngineSystem {
   // triggers have a dead zone (kDeadZone) and grow in proportion beyond it.
   // Another name throws std::invalid_argument naming it.
   float get_axis(std::string_view name) const;
+  // get_axis("Steer") and get_axis("Throttle"), for callers that read them every frame.
+  float steer_axis() const;
+  float throttle_axis() const;
 
   int touch_count() const { return static_cast<int>(frame_.touches.size()); }
   // A bad index throws std::out_of_range.
@@ -127,6 +130,8 @@ class InputState : public EngineSystem {
   void frame_begin() override;
 
  private:
+  // 1 while either key is held, else 0.
+  float held_either(std::string_view a, std::string_view b) const;
   struct Buttons {
     std::array<bool, kMouseButtons> held{};
     std::array<bool, kMouseButtons> down{};

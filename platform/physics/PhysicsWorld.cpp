@@ -6,6 +6,7 @@
 #include <cmath>
 #include <tuple>
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <fmt/format.h>
 
 #include "platform/core/ComponentCast.h"
@@ -14,6 +15,7 @@
 #include "platform/physics/BulletBridge.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConstantForce.h"
+#include "platform/physics/NearbyColliders.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/StaticColliderGrid.h"
 
@@ -164,10 +166,32 @@ struct PairFilter : btOverlapFilterCallback {
   }
 };
 
-// Bullet's world, with two of its passes over every object narrowed to the objects that can take part in
-// them: static colliders never move and sleep from the moment they are added (nothing wakes a static
-// object), so only bodies and their triggers, the `movers`, get their bounds updated or their kinematic
-// state saved. The bounds are updated in the world's own order, which decides the broadphase tree.
+class MoverWorld;
+
+// Bullet's islands, with its two passes over every object narrowed to the movers (see MoverWorld). Bullet
+// gives a static object the same island state on every step (no island, no solver body, no time of impact);
+// nothing else in the step changes it. So a full pass of Bullet's own runs on the first step after any object
+// joined or left the world (a new one starts out otherwise, and places in the world shift), and the steps
+// after it visit only the movers, in the world's order, doing for each exactly what Bullet's pass does.
+class MoverIslands : public btSimulationIslandManager {
+ public:
+  explicit MoverIslands(MoverWorld& world) : world_(world) {}
+
+  void objects_changed() { full_pass_ = true; }
+
+  void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override;
+  void storeIslandActivationState(btCollisionWorld* world) override;
+
+ private:
+  MoverWorld& world_;
+  bool full_pass_ = true;
+};
+
+// Bullet's world, with its passes over every object narrowed to the objects that can take part in them:
+// static colliders never move and sleep from the moment they are added (nothing wakes a static object), so
+// only bodies and their triggers, the `movers`, get their bounds updated, their kinematic state saved or
+// their islands worked out. The bounds are updated in the world's own order, which decides the broadphase
+// tree.
 class MoverWorld : public btDiscreteDynamicsWorld {
  public:
   MoverWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
@@ -175,7 +199,27 @@ class MoverWorld : public btDiscreteDynamicsWorld {
              const std::uint64_t& movers_version)
       : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration),
         movers_(movers),
-        movers_version_(movers_version) {}
+        movers_version_(movers_version),
+        islands_(*this) {
+    // The world's own island manager gives way to ours, which the world then does not own.
+    m_islandManager->~btSimulationIslandManager();
+    btAlignedFree(m_islandManager);
+    m_islandManager = &islands_;
+    m_ownsIslandManager = false;
+  }
+
+  void addCollisionObject(btCollisionObject* object, int group, int mask) override {
+    islands_.objects_changed();
+    btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+  }
+  void removeCollisionObject(btCollisionObject* object) override {
+    islands_.objects_changed();
+    btDiscreteDynamicsWorld::removeCollisionObject(object);
+  }
+  void removeRigidBody(btRigidBody* body) override {
+    islands_.objects_changed();
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+  }
 
   void updateAabbs() override {
     if (m_forceUpdateAllAabbs) {
@@ -183,20 +227,39 @@ class MoverWorld : public btDiscreteDynamicsWorld {
       return;
     }
     assert(active_objects() == movers_.size() && "only movers are ever active");
+    for (const btCollisionObject* object : in_world_order())
+      if (object->isActive()) updateSingleAabb(const_cast<btCollisionObject*>(object));
+  }
+
+  // The movers by their places in the world.
+  const std::vector<const btCollisionObject*>& in_world_order() {
     // Removing an object moves the last one into its place, so the order is checked every time; it is
     // sorted again only when the movers are listed anew or their places in the world changed.
-    if (order_version_ != movers_version_ || !in_world_order()) {
+    if (order_version_ != movers_version_ || !in_order()) {
       order_.assign(movers_.begin(), movers_.end());
       std::sort(order_.begin(), order_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
         return a->getWorldArrayIndex() < b->getWorldArrayIndex();
       });
       order_version_ = movers_version_;
     }
-    for (const btCollisionObject* object : order_)
-      if (object->isActive()) updateSingleAabb(const_cast<btCollisionObject*>(object));
+    return order_;
   }
 
  protected:
+  // Bullet sweeps ahead only the bodies given a threshold for fast motion (continuous collision); without
+  // one its pass over the moving bodies only resets each one's time of impact, which is all that is done
+  // here then.
+  void createPredictiveContacts(btScalar step) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0.0f) {
+        btDiscreteDynamicsWorld::createPredictiveContacts(step);
+        return;
+      }
+    }
+    releasePredictiveContacts();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
+  }
+
   void saveKinematicState(btScalar step) override {
     for (const btCollisionObject* object : movers_) {
       btRigidBody* body = btRigidBody::upcast(const_cast<btCollisionObject*>(object));
@@ -206,7 +269,7 @@ class MoverWorld : public btDiscreteDynamicsWorld {
   }
 
  private:
-  bool in_world_order() const {
+  bool in_order() const {
     for (std::size_t i = 1; i < order_.size(); ++i)
       if (order_[i - 1]->getWorldArrayIndex() >= order_[i]->getWorldArrayIndex()) return false;
     return true;
@@ -222,7 +285,45 @@ class MoverWorld : public btDiscreteDynamicsWorld {
   const std::uint64_t& movers_version_;  // changes whenever the movers are listed anew
   std::vector<const btCollisionObject*> order_;
   std::uint64_t order_version_ = 0;  // of the movers order_ holds
+  MoverIslands islands_;
 };
+
+void MoverIslands::updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) {
+  if (full_pass_) {
+    btSimulationIslandManager::updateActivationState(world, dispatcher);
+    return;
+  }
+  int index = 0;
+  for (const btCollisionObject* object : world_.in_world_order()) {
+    auto* o = const_cast<btCollisionObject*>(object);
+    if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+    o->setCompanionId(-1);
+    o->setHitFraction(1.0f);
+  }
+  initUnionFind(index);
+  findUnions(dispatcher, world);
+}
+
+void MoverIslands::storeIslandActivationState(btCollisionWorld* world) {
+  if (full_pass_) {
+    btSimulationIslandManager::storeIslandActivationState(world);
+    full_pass_ = false;
+    return;
+  }
+  int index = 0;
+  for (const btCollisionObject* object : world_.in_world_order()) {
+    auto* o = const_cast<btCollisionObject*>(object);
+    if (!o->isStaticOrKinematicObject()) {
+      o->setIslandTag(getUnionFind().find(index));
+      getUnionFind().getElement(index).m_sz = o->getWorldArrayIndex();
+      o->setCompanionId(-1);
+      ++index;
+    } else {
+      o->setIslandTag(-1);
+      o->setCompanionId(-2);
+    }
+  }
+}
 
 // The nearest hit along a ray among the objects the broadphase finds, after the caller's filter. Boxes and
 // spheres are intersected exactly: Bullet's iterative ray-versus-convex test loses hits on large boxes (a
@@ -1178,6 +1279,51 @@ void PhysicsWorld::deliver(const Event& e) {
 std::optional<RaycastHit> PhysicsWorld::raycast(const math::Vec3& origin, const math::Vec3& direction,
                                                 float max_distance, bool include_triggers,
                                                 const RigidBody* ignore) {
+  return cast_ray(origin, direction, max_distance, include_triggers, ignore, nullptr);
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast_near(const NearbyColliders& near, const math::Vec3& origin,
+                                                     const math::Vec3& direction, float max_distance) {
+  return cast_ray(origin, direction, max_distance, false, near.ignore_, &near);
+}
+
+void PhysicsWorld::gather_near(NearbyColliders& near, const math::Vec3& low, const math::Vec3& high,
+                               const RigidBody* ignore) {
+  near.boxes_.clear();
+  near.others_.clear();
+  near.movers_.clear();
+  near.step_ = -1;
+  if (dirty_ && !stepping_) rebuild();
+  if (ray_grid_stale_ || movers_stale_ || ray_grid_->worn()) refresh_ray_sets();
+  near.low_ = engine::to_bullet(low);
+  near.high_ = engine::to_bullet(high);
+  near.ignore_ = ignore;
+  // Everything a ray in the box could be offered: the static colliders the grid has around it (less the
+  // triggers, which these rays skip), and the movers whose bounds in the broadphase meet it.
+  ray_grid_->collect_box(near.low_, near.high_, near.others_);
+  std::erase_if(near.others_, [&](const StaticColliderGrid::Entry& e) {
+    const auto* c = static_cast<const ColliderRecord*>(e.object->getUserPointer());
+    if (c->ray_box && c->placement != Placement::Trigger) near.boxes_.push_back(e.object);
+    return c->ray_box || c->placement == Placement::Trigger;
+  });
+  const btDbvtVolume box = btDbvtVolume::FromMM(near.low_, near.high_);
+  for (const btCollisionObject* object : movers_) {
+    const auto* proxy = static_cast<const btDbvtProxy*>(object->getBroadphaseHandle());
+    if (proxy && proxy->leaf && Intersect(proxy->leaf->volume, box)) near.movers_.push_back(object);
+  }
+  if (stepping_) {
+    near.step_ = steps_;
+    near.version_ = ray_sets_version_;
+  }
+}
+
+bool PhysicsWorld::near_current(const NearbyColliders& near) const {
+  return stepping_ && near.step_ == steps_ && near.version_ == ray_sets_version_;
+}
+
+std::optional<RaycastHit> PhysicsWorld::cast_ray(const math::Vec3& origin, const math::Vec3& direction,
+                                                 float max_distance, bool include_triggers,
+                                                 const RigidBody* ignore, const NearbyColliders* near) {
   const float length = glm::length(direction);
   if (!(length > 0.0f) || !(max_distance > 0.0f)) return std::nullopt;
   if (dirty_ && !stepping_) rebuild();
@@ -1185,8 +1331,20 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const math::Vec3& origin, const 
   const btVector3 to = engine::to_bullet(origin + direction / length * max_distance);
   if (ray_grid_stale_ || movers_stale_ || ray_grid_->worn()) refresh_ray_sets();
   RayQuery query(from, to, include_triggers, ignore);
-  ray_grid_->visit_ray(from, to, 0.0f, [&](const btCollisionObject* object) { query.consider(object); });
-  for (const btCollisionObject* object : movers_) query.consider_moving(object);
+  const auto consider = [&](const btCollisionObject* object) { query.consider(object); };
+  const auto in_box = [&](const btVector3& p) {
+    return p.x() >= near->low_.x() && p.y() >= near->low_.y() && p.z() >= near->low_.z() &&
+           p.x() <= near->high_.x() && p.y() <= near->high_.y() && p.z() <= near->high_.z();
+  };
+  if (near && near_current(*near) && in_box(from) && in_box(to)) {
+    // A box a ray misses is no nearer hit, wherever it stands: only the ray's own test of each box counts.
+    for (const btCollisionObject* object : near->boxes_) query.consider(object);
+    StaticColliderGrid::visit_among(near->others_, from, to, consider);
+    for (const btCollisionObject* object : near->movers_) query.consider_moving(object);
+  } else {
+    ray_grid_->visit_ray(from, to, 0.0f, consider);
+    for (const btCollisionObject* object : movers_) query.consider_moving(object);
+  }
   if (query.order_matters()) {
     // The broadphase's own walk decides between equal hits, as it always has.
     query = RayQuery(from, to, include_triggers, ignore);
@@ -1206,6 +1364,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const math::Vec3& origin, const 
 }
 
 void PhysicsWorld::ray_grid_add(ColliderRecord& record) {
+  ++ray_sets_version_;
   if (record.body) {
     movers_stale_ = true;
     return;
@@ -1214,6 +1373,7 @@ void PhysicsWorld::ray_grid_add(ColliderRecord& record) {
 }
 
 void PhysicsWorld::ray_grid_remove(ColliderRecord& record) {
+  ++ray_sets_version_;
   if (record.body) {
     movers_stale_ = true;
     return;
@@ -1223,6 +1383,7 @@ void PhysicsWorld::ray_grid_remove(ColliderRecord& record) {
 }
 
 void PhysicsWorld::refresh_ray_sets() {
+  ++ray_sets_version_;
   if (ray_grid_stale_ || ray_grid_->worn()) {
     std::vector<const btCollisionObject*> statics;
     for (const auto& c : colliders_) {
@@ -1238,6 +1399,7 @@ void PhysicsWorld::refresh_ray_sets() {
 
 void PhysicsWorld::refresh_movers() {
   ++movers_version_;
+  ++ray_sets_version_;
   movers_.clear();
   for (const auto& c : colliders_)
     if (c->own && c->body) movers_.push_back(c->own.get());

@@ -26,6 +26,7 @@ class Collider;
 class ConstantForce;
 class Engine;
 class GameObject;
+class NearbyColliders;
 class RigidBody;
 class StaticColliderGrid;
 struct BodyRecord;
@@ -71,6 +72,18 @@ class PhysicsWorld : public EngineSystem {
   // skipped unless asked for; `ignore` skips one body's colliders (a vehicle's own wheels' rays).
   std::optional<RaycastHit> raycast(const math::Vec3& origin, const math::Vec3& direction, float max_distance,
                                     bool include_triggers = false, const RigidBody* ignore = nullptr);
+
+  // For a few short rays cast close together during a physics step (a vehicle's wheels, cast from a Bullet
+  // action): gathers the solid colliders near the box from `low` to `high`, but not `ignore`'s, for
+  // raycast_near(). Gathered outside a step, they are never used.
+  void gather_near(NearbyColliders& near, const math::Vec3& low, const math::Vec3& high,
+                   const RigidBody* ignore);
+  // Whether `near` was gathered during the step running now.
+  bool near_current(const NearbyColliders& near) const;
+  // raycast() of solid colliders but `near`'s ignored body's: the same hit, found among the gathered
+  // colliders while they are current and the ray lies in their box, and in the whole world otherwise.
+  std::optional<RaycastHit> raycast_near(const NearbyColliders& near, const math::Vec3& origin,
+                                         const math::Vec3& direction, float max_distance);
 
   // The first solid collider a sphere of `radius` touches when swept from `origin` along `direction` (need
   // not be unit length) for up to max_distance; the hit's distance is how far the sphere's centre got.
@@ -136,6 +149,9 @@ class PhysicsWorld : public EngineSystem {
   ColliderRecord* collider_at(const btCollisionObject* object, int child_index) const;
 
   // --- queries ---
+  std::optional<RaycastHit> cast_ray(const math::Vec3& origin, const math::Vec3& direction,
+                                     float max_distance, bool include_triggers, const RigidBody* ignore,
+                                     const NearbyColliders* near);
   void ray_grid_add(ColliderRecord& record);
   void ray_grid_remove(ColliderRecord& record);
   void refresh_ray_sets();
@@ -167,7 +183,8 @@ class PhysicsWorld : public EngineSystem {
   // world. Bullet's step updates the bounds of the movers only.
   std::unique_ptr<StaticColliderGrid> ray_grid_;
   std::vector<const btCollisionObject*> movers_;
-  std::uint64_t movers_version_ = 1;  // changes whenever movers_ is listed anew
+  std::uint64_t movers_version_ = 1;    // changes whenever movers_ is listed anew
+  std::uint64_t ray_sets_version_ = 1;  // changes whenever either of them does
   bool ray_grid_stale_ = true;
   bool movers_stale_ = true;
   // The last swept sphere's radius and the bounds the broadphase widens its boxes by for it.

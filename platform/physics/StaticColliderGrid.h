@@ -35,21 +35,33 @@ class StaticColliderGrid {
 
   std::size_t size() const { return entries_.size() - removed_; }
 
+  // An object with its padded world bounds.
+  struct Entry {
+    const btCollisionObject* object = nullptr;
+    btVector3 min;
+    btVector3 max;
+  };
+
   // Calls visit(object) once for each object whose padded bounds the segment from..to may touch, or come
   // within `reach` of (a swept sphere).
   template <class F>
   void visit_ray(const btVector3& from, const btVector3& to, float reach, F&& visit);
   // Calls visit(object) once for each object whose padded bounds overlap the box.
   template <class F>
-  void visit_box(const btVector3& min, const btVector3& max, F&& visit);
+  void visit_box(const btVector3& min, const btVector3& max, F&& visit) {
+    visit_box_entries(min, max, [&](const Entry& e) { visit(e.object); });
+  }
+  // Appends the entries visit_box() offers, for rays that all lie in the box: visit_among() then offers each
+  // of those rays what visit_ray() would (and perhaps a few more).
+  void collect_box(const btVector3& min, const btVector3& max, std::vector<Entry>& out) {
+    visit_box_entries(min, max, [&](const Entry& e) { out.push_back(e); });
+  }
+  // Calls visit(object) for each of `entries` whose padded bounds the segment from..to may touch.
+  template <class F>
+  static void visit_among(const std::vector<Entry>& entries, const btVector3& from, const btVector3& to,
+                          F&& visit);
 
  private:
-  struct Entry {
-    const btCollisionObject* object = nullptr;
-    btVector3 min;  // padded world bounds
-    btVector3 max;
-  };
-
   // A segment with its slopes worked out once for all the bounds it is tested against.
   struct Segment {
     float from[3];
@@ -59,7 +71,10 @@ class StaticColliderGrid {
   };
 
   Entry entry_of(const btCollisionObject* object) const;
+  static Segment segment_of(const btVector3& from, const btVector3& to, float reach);
   static bool segment_meets(const Segment& segment, const Entry& entry);
+  template <class F>
+  void visit_box_entries(const btVector3& min, const btVector3& max, F&& visit);
   bool footprint_meets_cell(const btCollisionObject& object, const btVector3& half, int i, int k) const;
   std::uint32_t next_stamp() {
     if (++stamp_ == 0) restamp();
@@ -102,7 +117,7 @@ class StaticColliderGrid {
 };
 
 template <class F>
-void StaticColliderGrid::visit_box(const btVector3& min, const btVector3& max, F&& visit) {
+void StaticColliderGrid::visit_box_entries(const btVector3& min, const btVector3& max, F&& visit) {
   const std::uint32_t stamp = next_stamp();
   auto offer = [&](std::uint32_t index) {
     if (stamps_[index] == stamp) return;
@@ -110,7 +125,7 @@ void StaticColliderGrid::visit_box(const btVector3& min, const btVector3& max, F
     const Entry& e = entries_[index];
     if (e.object && e.min.x() <= max.x() && e.max.x() >= min.x() && e.min.y() <= max.y() &&
         e.max.y() >= min.y() && e.min.z() <= max.z() && e.max.z() >= min.z())
-      visit(e.object);
+      visit(e);
   };
   for (std::uint32_t index : wide_) offer(index);
   for (std::uint32_t index : added_) offer(index);
@@ -135,8 +150,8 @@ bool StaticColliderGrid::visit_cells(float x_low, float z_low, float x_high, flo
   return true;
 }
 
-template <class F>
-void StaticColliderGrid::visit_ray(const btVector3& from, const btVector3& to, float reach, F&& visit) {
+inline StaticColliderGrid::Segment StaticColliderGrid::segment_of(const btVector3& from, const btVector3& to,
+                                                                  float reach) {
   const btVector3 delta = to - from;
   Segment segment;
   for (int k = 0; k < 3; ++k) {
@@ -145,6 +160,21 @@ void StaticColliderGrid::visit_ray(const btVector3& from, const btVector3& to, f
     segment.inverse[k] = segment.still[k] ? 0.0f : 1.0f / delta[k];
   }
   segment.reach = reach;
+  return segment;
+}
+
+template <class F>
+void StaticColliderGrid::visit_among(const std::vector<Entry>& entries, const btVector3& from,
+                                     const btVector3& to, F&& visit) {
+  const Segment segment = segment_of(from, to, 0.0f);
+  for (const Entry& e : entries)
+    if (segment_meets(segment, e)) visit(e.object);
+}
+
+template <class F>
+void StaticColliderGrid::visit_ray(const btVector3& from, const btVector3& to, float reach, F&& visit) {
+  const btVector3 delta = to - from;
+  const Segment segment = segment_of(from, to, reach);
   const auto test = [&](std::uint32_t index) {
     const Entry& e = entries_[index];
     if (e.object && segment_meets(segment, e)) visit(e.object);
@@ -231,8 +261,9 @@ inline bool StaticColliderGrid::segment_meets(const Segment& s, const Entry& e) 
     if (a > b) std::swap(a, b);
     enter = std::max(enter, a);
     leave = std::min(leave, b);
+    if (enter > leave) return false;
   }
-  return enter <= leave;
+  return true;
 }
 
 }  // namespace engine

@@ -11,6 +11,10 @@ namespace engine {
 BannerView::BannerView(Key, MobileAdsSdk& sdk, Details details)
     : sdk_(&sdk), sdk_alive_(sdk.alive_), details_(std::move(details)) {}
 
+BannerView::~BannerView() {
+  if (!sdk_alive_.expired()) sdk_->banners_changed();
+}
+
 std::string BannerView::label() const { return fmt::format("banner#{}", details_.serial); }
 
 MobileAdsSdk& BannerView::sdk() const {

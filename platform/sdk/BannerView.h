@@ -39,6 +39,8 @@ class BannerView : public std::enable_shared_from_this<BannerView> {
   };
 
   BannerView(Key, MobileAdsSdk& sdk, Details details);
+  // A view let go leaves the screen's banners: its SDK hears of it.
+  ~BannerView();
   BannerView(const BannerView&) = delete;
   BannerView& operator=(const BannerView&) = delete;
 

@@ -38,11 +38,18 @@ bool valid_ad_unit_id(const std::string& id) {
 
 std::string optional_text(const std::optional<std::string>& text) { return text ? *text : "none"; }
 
+// Shared by every SDK of the process, so that no two of them ever show the same banner layout version.
+std::uint64_t next_banner_layout_version() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
 }  // namespace
 
 MobileAdsSdk::MobileAdsSdk(Engine& engine)
     : engine_(engine),
       alive_(std::make_shared<int>(0)),
+      banner_layout_version_(next_banner_layout_version()),
       local_time_origin_(std::chrono::system_clock::now()) {
   set_seed(engine.config().seed);
   ad_lifetime_.fill(kHour);
@@ -55,6 +62,13 @@ MobileAdsSdk::MobileAdsSdk(Engine& engine)
 }
 
 MobileAdsSdk::~MobileAdsSdk() = default;
+
+void MobileAdsSdk::banners_changed() { banner_layout_version_ = next_banner_layout_version(); }
+
+void MobileAdsSdk::set_screen(const Screen& screen) {
+  screen_ = screen;
+  banners_changed();
+}
 
 // ---------------------------------------------------------------- settings
 
@@ -493,6 +507,7 @@ std::shared_ptr<BannerView> MobileAdsSdk::create_banner_view(const std::string& 
                                 }),
                  banners_.end());
   banners_.push_back(view);
+  banners_changed();
   return view;
 }
 
@@ -580,6 +595,7 @@ void MobileAdsSdk::load_banner(BannerView& view, const AdRequest& request) {
     }
     self->loaded_ = true;
     self->visible_ = true;
+    banners_changed();
     self->response_info_ = response_for(self->ad_unit_id(), self->serial(), plan.settings.latency_seconds);
     deliver([this, self] {
       if (self->destroyed_) return;
@@ -592,11 +608,13 @@ void MobileAdsSdk::load_banner(BannerView& view, const AdRequest& request) {
 void MobileAdsSdk::show_banner(BannerView& view) {
   record(view.label() + ".show()");
   if (!view.destroyed_ && view.loaded_) view.visible_ = true;
+  banners_changed();
 }
 
 void MobileAdsSdk::hide_banner(BannerView& view) {
   record(view.label() + ".hide()");
   view.visible_ = false;
+  banners_changed();
 }
 
 void MobileAdsSdk::destroy_banner(BannerView& view) {
@@ -604,6 +622,7 @@ void MobileAdsSdk::destroy_banner(BannerView& view) {
   view.destroyed_ = true;
   view.visible_ = false;
   view.loading_ = false;
+  banners_changed();
 }
 
 // ---------------------------------------------------------------- app state

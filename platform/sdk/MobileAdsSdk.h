@@ -126,7 +126,7 @@ class MobileAdsSdk : public EngineSystem {
   void set_consent_outcome(const ConsentOutcome& outcome) { consent_outcome_ = outcome; }
   const ConsentOutcome& consent_outcome() const { return consent_outcome_; }
   void set_consent_delay(double seconds) { consent_delay_ = seconds; }
-  void set_screen(const Screen& screen) { screen_ = screen; }
+  void set_screen(const Screen& screen);
   const Screen& screen() const { return screen_; }
   // Moves the SDK clock and the local clock forward (the phone slept), e.g. to let an ad expire.
   void advance_clock(double seconds);
@@ -216,6 +216,10 @@ class MobileAdsSdk : public EngineSystem {
     friend bool operator==(const BannerRect&, const BannerRect&) = default;
   };
   void banner_rects(float window_width, float window_height, std::vector<BannerRect>& out) const;
+  // Moves on whenever what banner_rects() gives for a window may have changed: a banner made, loaded,
+  // shown, hidden, destroyed or let go, or another screen. No two SDKs ever show the same value, so a caller
+  // that kept one window's rects may go on using them while this stays.
+  std::uint64_t banner_layout_version() const { return banner_layout_version_; }
   // Work not yet done plus events not yet delivered.
   int pending() const { return static_cast<int>(jobs_.size() + main_queue_.size()); }
 
@@ -224,6 +228,8 @@ class MobileAdsSdk : public EngineSystem {
 
  private:
   friend class FullScreenAd;
+  // A banner's place on screen may have changed (see banner_layout_version()).
+  void banners_changed();
   // Calls visit(view, x, y, width, height) for each banner on screen, oldest first.
   template <class Visit>
   void each_banner_frame(float window_width, float window_height, Visit&& visit) const;
@@ -276,6 +282,7 @@ class MobileAdsSdk : public EngineSystem {
   Engine& engine_;
   // Expires with the SDK, so ad objects and the pause hook can tell that it is gone.
   std::shared_ptr<int> alive_;
+  std::uint64_t banner_layout_version_;
 
   std::uint32_t seed_ = 1;
   std::mt19937 random_;

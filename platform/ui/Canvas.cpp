@@ -1,5 +1,6 @@
 #include "platform/ui/Canvas.h"
 
+#include "platform/core/ComponentCast.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/Image.h"
@@ -12,14 +13,15 @@ namespace engine {
 namespace {
 
 // The first enabled component of the type that is not being destroyed; looked for without making a list, as
-// every hit test asks this of each element under the point.
+// every hit test asks this of each element under the point. The casts here and below go through the table of
+// answers per class: a hit test asks them of every component on the way to the topmost element.
 template <class T>
 Handle<T> enabled_component(const GameObject& object) {
   const int count = object.component_count();
   for (int i = 0; i < count; ++i) {
     Component& c = object.component(i);
     if (c.destroy_requested()) continue;
-    if (auto* t = dynamic_cast<T*>(&c); t && t->enabled()) return Handle<T>(t);
+    if (auto* t = ComponentCast<T>::cast(&c); t && t->enabled()) return Handle<T>(t);
   }
   return {};
 }
@@ -29,10 +31,10 @@ bool handles_pointer(const GameObject& object) {
   for (int i = 0; i < count; ++i) {
     Component& c = object.component(i);
     if (c.destroy_requested()) continue;
-    auto* b = dynamic_cast<Behaviour*>(&c);
+    auto* b = ComponentCast<Behaviour>::cast(&c);
     if (!b || !b->enabled()) continue;
-    if (dynamic_cast<Button*>(b) || dynamic_cast<Toggle*>(b) || dynamic_cast<Slider*>(b) ||
-        dynamic_cast<EventTrigger*>(b))
+    if (ComponentCast<Button>::cast(&c) || ComponentCast<Toggle>::cast(&c) ||
+        ComponentCast<Slider>::cast(&c) || ComponentCast<EventTrigger>::cast(&c))
       return true;
   }
   return false;
@@ -43,7 +45,7 @@ bool takes_pointer(const GameObject& object) {
   for (int i = 0; i < count; ++i) {
     Component& c = object.component(i);
     if (c.destroy_requested()) continue;
-    if (auto* image = dynamic_cast<Image*>(&c); image && image->enabled() && image->raycast_target())
+    if (auto* image = ComponentCast<Image>::cast(&c); image && image->enabled() && image->raycast_target())
       return true;
   }
   return handles_pointer(object);

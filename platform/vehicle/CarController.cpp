@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BulletBridge.h"
+#include "platform/physics/NearbyColliders.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/vehicle/VehicleRegistry.h"
@@ -27,16 +28,21 @@ float clamp_input(float value, float low, float high) {
   return std::isfinite(value) ? std::clamp(value, low, high) : 0.0f;
 }
 
-// The wheels' rays: solid colliders only, never the vehicle itself.
+// The wheels' rays: solid colliders only, never the vehicle itself. Bullet's vehicle places all its wheels
+// before it casts the first one's ray, so at that ray the rays of every wheel are known: the colliders near
+// them all are gathered then, once a step, and each ray tests only those.
 class WheelRaycaster : public btVehicleRaycaster {
  public:
-  WheelRaycaster(PhysicsWorld& world, const RigidBody& chassis) : world_(world), chassis_(chassis) {}
+  WheelRaycaster(PhysicsWorld& world, const RigidBody& chassis,
+                 const std::unique_ptr<btRaycastVehicle>& vehicle)
+      : world_(world), chassis_(chassis), vehicle_(vehicle) {}
 
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+    if (!world_.near_current(near_)) gather(from, to);
     const math::Vec3 a = from_bullet(from);
     const math::Vec3 ray = from_bullet(to) - a;
     const float length = glm::length(ray);
-    auto hit = world_.raycast(a, ray, length, false, &chassis_);
+    auto hit = world_.raycast_near(near_, a, ray, length);
     if (!hit) return nullptr;
     result.m_hitPointInWorld = to_bullet(hit->point);
     result.m_hitNormalInWorld = to_bullet(hit->normal);
@@ -45,8 +51,35 @@ class WheelRaycaster : public btVehicleRaycaster {
   }
 
  private:
+  // The box around this ray and every wheel's, as Bullet casts them: from the wheel's mount along its
+  // suspension, rest length and radius long. A little wider, so rounding leaves no ray outside it (one that
+  // is is cast through the whole world).
+  void gather(const btVector3& from, const btVector3& to) {
+    btVector3 low = from;
+    btVector3 high = from;
+    const auto take = [&](const btVector3& p) {
+      low.setMin(p);
+      high.setMax(p);
+    };
+    take(to);
+    if (vehicle_) {
+      for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
+        const btWheelInfo& w = vehicle_->getWheelInfo(i);
+        const btVector3& mount = w.m_raycastInfo.m_hardPointWS;
+        take(mount);
+        take(mount + w.m_raycastInfo.m_wheelDirectionWS * (w.getSuspensionRestLength() + w.m_wheelsRadius));
+      }
+    }
+    const btVector3 pad(kGatherPad, kGatherPad, kGatherPad);
+    world_.gather_near(near_, from_bullet(low - pad), from_bullet(high + pad), &chassis_);
+  }
+
+  static constexpr float kGatherPad = 0.05f;
+
   PhysicsWorld& world_;
   const RigidBody& chassis_;
+  const std::unique_ptr<btRaycastVehicle>& vehicle_;  // made after the raycaster, which it casts through
+  NearbyColliders near_;
 };
 
 }  // namespace
@@ -113,7 +146,7 @@ bool CarController::ensure_vehicle(bool report) {
 
   destroy_vehicle();
   world_ = &engine().service<PhysicsWorld>();
-  raycaster_ = std::make_unique<WheelRaycaster>(*world_, *body);
+  raycaster_ = std::make_unique<WheelRaycaster>(*world_, *body, vehicle_);
   btRaycastVehicle::btVehicleTuning tuning;
   vehicle_ = std::make_unique<btRaycastVehicle>(tuning, body->bullet_body(), raycaster_.get());
   vehicle_->setCoordinateSystem(0, 1, 2);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
@@ -146,6 +147,48 @@ TEST(ShowcaseCamera, FramesAtOnceWhenAScreenOpensAndGlidesBetweenScreens) {
   EXPECT_GT(glm::distance(rig.camera.position(), second), 1.0f) << "still on its way";
   rig.h.run_seconds(2.0);
   EXPECT_LT(glm::distance(rig.camera.position(), second), 0.01f);
+}
+
+// A framing worked out once is reused while nothing it depends on changes; each change below must frame
+// anew, exactly as a camera that never framed before would.
+TEST(ShowcaseCamera, FramesAnewWhenTheWindowTheShowcaseOrTheViewChanges) {
+  const ShowcaseCamera::Area right{1064.0f, 170.0f, 60.0f, 264.0f};
+  struct Change {
+    std::string name;
+    std::function<void(Rig&)> apply;
+  };
+  const std::vector<Change> changes{
+      {"window",
+       [](Rig& r) {
+         r.h.engine().service<engine::UiScreen>().set_size({960.0f, 720.0f});
+       }},
+      {"turntable moved",
+       [](Rig& r) {
+         r.framing->base = {2.0f, 0.0f, -3.0f};
+       }},
+      {"larger showcase", [](Rig& r) { r.framing->radius = kRadius * 1.5f; }},
+      {"camera turned", [](Rig& r) { r.camera.set_rotation(engine::math::euler(12.0f, 200.0f, 0.0f)); }},
+      {"wider lens", [](Rig& r) { r.camera.get_component<engine::Camera>()->set_field_of_view(75.0f); }},
+      {"other area", [](Rig& r) { r.framing->layouts[0].areas[0].left = 600.0f; }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    Vec3 expected{0.0f};
+    {
+      Rig fresh({1280.0f, 720.0f});
+      fresh.framing->layouts = {{fresh.screen_panel, {right}}};
+      c.apply(fresh);
+      expected = *fresh.framing->wanted_position();
+    }
+    Rig framed({1280.0f, 720.0f});
+    framed.framing->layouts = {{framed.screen_panel, {right}}};
+    framed.h.run_frames(1);
+    const Vec3 before = *framed.framing->wanted_position();
+    c.apply(framed);
+    const Vec3 after = *framed.framing->wanted_position();
+    EXPECT_EQ(after, expected);
+    EXPECT_GT(glm::distance(after, before), 0.01f);
+  }
 }
 
 }  // namespace

@@ -8,18 +8,21 @@
 #include <set>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 
 #include "behaviours/BladeSpin.h"
 #include "behaviours/WalkCycle.h"
 #include "behaviours/WheelSpin.h"
+#include "behaviours/WheelSync.h"
 #include "content/GameplayKit.h"
 #include "content/TruckCatalog.h"
 #include "content/TruckFactory.h"
 #include "content/VehicleModels.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/ArtPalette.h"
+#include "platform/vehicle/CarController.h"
 #include "tests/support/Harness.h"
 
 namespace {
@@ -115,6 +118,51 @@ TEST(VehicleModels, TruckWheelsStandWhereTheControllersWheelsAre) {
   EXPECT_GT(axle_counts.size(), 1u) << "the catalogue has trucks with different axle counts";
   EXPECT_THROW(content::truck_parts(trucks.size(), true), std::out_of_range);
   EXPECT_THROW(content::truck_wheel_setup(trucks.size()), std::out_of_range);
+}
+
+// The wheel models follow the car controller's wheels while shown; the driven truck keeps its own hidden (its
+// body's renderer draws the simulated wheels), and a hidden one is left where it was built until it is shown.
+TEST(VehicleModels, ShownWheelModelsFollowTheSimulatedWheelsAndHiddenOnesWait) {
+  engine::testing::Harness h;
+  content::play::Palette palette;
+  engine::GameObject& root = h.engine().create_object("Level");
+  engine::GameObject& truck = content::play::drivable_truck(root, content::truck_catalog().front(), palette);
+  truck.set_position({3.0f, 2.0f, -4.0f});
+  auto& car = *truck.get_component<engine::CarController>();
+  auto& sync = *truck.get_component<behaviours::WheelSync>();
+  ASSERT_EQ(sync.wheels.Length(), car.wheel_count());
+  ASSERT_GE(car.wheel_count(), 4);
+  std::vector<Vec3> built;
+  for (const auto& wheel : sync.wheels) {
+    EXPECT_FALSE(wheel->active_self());
+    built.push_back(wheel->local_position());
+  }
+  const auto hidden_ones_wait = [&](int shown) {
+    for (int i = 0; i < car.wheel_count(); ++i) {
+      if (i == shown) continue;
+      EXPECT_EQ(sync.wheels[i]->local_position(), built[i]) << i;
+      EXPECT_EQ(sync.wheels[i]->local_rotation(), engine::math::Quat(1.0f, 0.0f, 0.0f, 0.0f)) << i;
+    }
+  };
+  // Steered hard over, the front wheels turn away from the body.
+  car.set_steering(1.0f);
+  h.run_frames(20);
+  ASSERT_GT(car.steer_angle(), 10.0f);
+  hidden_ones_wait(-1);
+
+  sync.wheels[0]->set_active(true);
+  h.run_frames(1);
+  const auto on_wheel = [&] {
+    EXPECT_LT(glm::distance(sync.wheels[0]->position(), car.wheel_position(0)), 1e-4f);
+    EXPECT_GT(std::fabs(glm::dot(sync.wheels[0]->rotation(), car.wheel_rotation(0))), 0.99999f);
+  };
+  on_wheel();
+  EXPECT_LT(std::fabs(glm::dot(sync.wheels[0]->rotation(), truck.rotation())), 0.9999f) << "not steered";
+  truck.set_position({-6.0f, 2.5f, 8.0f});
+  truck.set_rotation(engine::math::euler(0.0f, 70.0f, 0.0f));
+  h.run_frames(2);
+  on_wheel();
+  hidden_ones_wait(0);
 }
 
 // The walker's legs swing opposite each other while it moves, wider the faster it goes; standing, its limbs

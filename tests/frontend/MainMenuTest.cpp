@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "frontend/Main_Menu.h"
+#include "frontend/VehicleProperty.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "tests/frontend/MenuScene.h"
 
 namespace {
@@ -222,6 +225,32 @@ TEST(MainMenu, LabelsAndButtonsFollowTheTruckOnShow) {
   m.Vehicle_Selection(+1);
   s.h.run_frames(1);
   expect_view({"1200", false});
+}
+
+// The labels are written again only when what they show may have changed: a change in the store, in the
+// truck's price, or a label written over by someone else each shows on the next frame.
+TEST(MainMenu, LabelsCatchUpWithTheStoreThePriceAndOtherWriters) {
+  MenuScene s;
+  s.prefs().set_int("Points", 750);
+  s.load_menu({.selected = 1});  // price 500, not owned
+  s.h.run_frames(1);
+  auto& m = s.menu();
+  ASSERT_EQ(m.Total_Points_Text->text(), "750");
+  ASSERT_EQ(m.Cars_Points_Text->text(), "500");
+  ASSERT_FALSE(m.select_btn->object().active_self());
+
+  s.prefs().set_int("Points", 80);
+  s.prefs().set_int("Truck1IsUnlock", 1);
+  s.h.run_frames(1);
+  EXPECT_EQ(m.Total_Points_Text->text(), "80");
+  EXPECT_TRUE(m.select_btn->object().active_self());
+  EXPECT_FALSE(m.buy_btn->object().active_self());
+
+  m.Vehicles[1]->get_component<VehicleProperty>()->Price = 650;
+  m.Total_Points_Text->set_text("overwritten");
+  s.h.run_frames(1);
+  EXPECT_EQ(m.Cars_Points_Text->text(), "650");
+  EXPECT_EQ(m.Total_Points_Text->text(), "80");
 }
 
 TEST(MainMenu, BuyingNeedsTheFullPrice) {

@@ -159,27 +159,37 @@ TEST(RouteGuideLine, DrawnThroughTheLevelWaypointsAfterTheDelays) {
 }
 
 // Without anything to draw the frames, the line leaves its vertices alone, yet a lost route point is
-// reported just as it is when drawn.
+// reported just as it is when drawn: one destroyed, or one replaced by an object already gone (no object is
+// removed after the points were last found alive).
 TEST(RouteGuideLine, AnEngineThatDrawsNothingSkipsTheVerticesButNotTheLostPointError) {
-  std::vector<std::string> errors;
-  for (const bool draws : {true, false}) {
-    SCOPED_TRACE(draws ? "drawn" : "not drawn");
-    engine::EngineConfig config;
-    config.draws_frames = draws;
-    Harness h(config);
-    RouteScene s;
-    GameObject& route = s.line_through_two_points(h);
-    h.run_frames(16);  // past the drawing delay
-    ASSERT_TRUE(s.line->drawing());
-    EXPECT_EQ(s.renderer->get_position(1), draws ? route.child(1).position() : Vec3(0.0f));
-    EXPECT_TRUE(h.log().error_lines().empty());
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "replaced by a lost one" : "destroyed");
+    std::vector<std::string> errors;
+    for (const bool draws : {true, false}) {
+      SCOPED_TRACE(draws ? "drawn" : "not drawn");
+      engine::EngineConfig config;
+      config.draws_frames = draws;
+      Harness h(config);
+      RouteScene s;
+      GameObject& route = s.line_through_two_points(h);
+      GameObject& gone = h.engine().create_object("Gone");
+      const Object lost = gone.handle();
+      h.engine().destroy(gone);
+      h.run_frames(16);  // past the drawing delay
+      ASSERT_TRUE(s.line->drawing());
+      EXPECT_EQ(s.renderer->get_position(1), draws ? route.child(1).position() : Vec3(0.0f));
+      EXPECT_TRUE(h.log().error_lines().empty());
 
-    h.engine().destroy(route.child(1));
-    h.run_frames(2);
-    ASSERT_FALSE(h.log().error_lines().empty());
-    errors.push_back(h.log().error_lines().front());
+      if (replaced)
+        s.line->points[1] = lost;
+      else
+        h.engine().destroy(route.child(1));
+      h.run_frames(2);
+      ASSERT_FALSE(h.log().error_lines().empty());
+      errors.push_back(h.log().error_lines().front());
+    }
+    EXPECT_EQ(errors[0], errors[1]);
   }
-  EXPECT_EQ(errors[0], errors[1]);
 }
 
 TEST(RouteGuideLine, NotDrawnBeforeItsDelayEvenWithPoints) {

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "platform/physics/BulletBridge.h"
+#include "platform/physics/NearbyColliders.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/StaticColliderGrid.h"
 #include "tests/physics/Scenery.h"
@@ -251,3 +254,81 @@ TEST(PhysicsRays, SpheresSweepAndOverlapStaticCollidersAndBodies) {
 }
 
 }  // namespace
+
+namespace {
+
+// A Bullet action on a body that casts a few short rays around it every step, as a vehicle's wheels do:
+// through the colliders gathered for them at the step's first ray, and through the whole world.
+struct RayProbe : btActionInterface {
+  RayProbe(PhysicsWorld& world, RigidBody& body) : world(world), body(body) {}
+
+  void updateAction(btCollisionWorld*, btScalar) override {
+    const math::Vec3 at = from_bullet(body.bullet_body()->getWorldTransform().getOrigin());
+    std::vector<std::pair<math::Vec3, math::Vec3>> rays;  // from, to
+    for (float x : {-1.5f, 0.0f, 1.5f})
+      for (float z : {-1.0f, 1.0f})
+        rays.emplace_back(at + math::Vec3(x, 1.0f, z), at + math::Vec3(x, -2.0f, z));
+    if (!world.near_current(near)) {
+      math::Vec3 low = rays.front().first;
+      math::Vec3 high = low;
+      for (const auto& [from, to] : rays) {
+        low = glm::min(low, glm::min(from, to));
+        high = glm::max(high, glm::max(from, to));
+      }
+      world.gather_near(near, low - 0.05f, high + 0.05f, &body);
+      gathered_in_step += world.near_current(near) ? 1 : 0;
+    }
+    rays.emplace_back(far_from, far_to);  // outside the gathered box: cast through the whole world
+    for (const auto& [from, to] : rays) {
+      const float length = glm::length(to - from);
+      const auto near_hit = world.raycast_near(near, from, to - from, length);
+      const auto hit = world.raycast(from, to - from, length, false, &body);
+      ++rays_cast;
+      if (near_hit.has_value() != hit.has_value() ||
+          (hit && (near_hit->point != hit->point || near_hit->normal != hit->normal ||
+                   near_hit->distance != hit->distance || near_hit->collider != hit->collider)))
+        mismatches.push_back(fmt::format("step {}: ray from ({}, {}, {}) hits {} nearby, {} in the world",
+                                         world.step_count(), from.x, from.y, from.z,
+                                         near_hit && near_hit->object ? near_hit->object->name() : "nothing",
+                                         hit && hit->object ? hit->object->name() : "nothing"));
+    }
+  }
+  void debugDraw(btIDebugDraw*) override {}
+
+  PhysicsWorld& world;
+  RigidBody& body;
+  NearbyColliders near;
+  math::Vec3 far_from{15.0f, 5.0f, 15.0f};
+  math::Vec3 far_to{15.0f, -5.0f, 15.0f};
+  int gathered_in_step = 0;
+  int rays_cast = 0;
+  std::vector<std::string> mismatches;
+};
+
+}  // namespace
+
+// Rays cast through colliders gathered once a step find what rays through the whole world find, while
+// scenery slides under them, a body falls through them and a trigger stands in them; a ray outside the
+// gathered box is cast as any other.
+TEST(PhysicsRays, GatheredOncePerStepHitWhatTheWholeWorldHits) {
+  Harness h;
+  Engine& e = h.engine();
+  PhysicsWorld& world = e.service<PhysicsWorld>();
+  engine::testing::make_floor(e);
+  make_static_box(e, "Far block", {15.0f, 0.5f, 15.0f}, math::Vec3(2.0f));
+  make_static_box(e, "Zone", {0.0f, 0.5f, 1.0f}, math::Vec3(4.0f, 1.0f, 1.0f), true);
+  GameObject& plank = make_static_box(e, "Plank", {-4.0f, 0.1f, 1.0f}, math::Vec3(1.0f, 0.2f, 1.0f));
+  GameObject& probe = engine::testing::make_crate(e, "Probe", {0.0f, 0.5f, 0.0f}, 10.0f);
+  engine::testing::make_crate(e, "Passer", {1.5f, 6.0f, -1.0f}, 1.0f, math::Vec3(0.5f));
+  h.run_frames(1);
+  RayProbe rays(world, *probe.get_component<RigidBody>());
+  world.add_action(rays, *probe.get_component<RigidBody>());
+  for (int frame = 0; frame < 80; ++frame) {
+    plank.set_position({-4.0f + 0.1f * static_cast<float>(frame), 0.1f, 1.0f});
+    h.run_frames(1);
+  }
+  world.remove_action(rays);
+  EXPECT_GE(rays.gathered_in_step, 80) << "the colliders are gathered anew in every step";
+  EXPECT_GE(rays.rays_cast, 80 * 7);
+  EXPECT_TRUE(rays.mismatches.empty()) << ::testing::PrintToString(rays.mismatches);
+}

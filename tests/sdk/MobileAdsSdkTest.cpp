@@ -428,6 +428,46 @@ TEST_F(MobileAdsSdkTest, BannerShowsItselfWhenLoadedAndKeepsItsAdAcrossHideAndSh
             1);
 }
 
+// Callers keep a window's banner rectangles while the layout version stays, so every change of what
+// banner_rects() gives must move it: each step below changes the rectangles, and the version with them.
+TEST_F(MobileAdsSdkTest, BannerLayoutVersionMovesWithEveryChangeOfTheRects) {
+  std::shared_ptr<engine::BannerView> top, bottom;
+  const auto loaded_at = [&](engine::AdPosition position) {
+    auto view = sdk().create_banner_view(kUnit, AdSize::banner(), position);
+    view->load({});
+    run_until([&] { return view->visible(); });
+    h().run_frames(2);  // its loaded event delivered: the SDK holds on to nothing of it
+    return view;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+  };
+  const std::vector<Step> steps{
+      {"top loaded", [&] { top = loaded_at(engine::AdPosition::Top); }},
+      {"bottom loaded", [&] { bottom = loaded_at(engine::AdPosition::Bottom); }},
+      {"top hidden", [&] { top->hide(); }},
+      {"top shown", [&] { top->show(); }},
+      {"another screen",
+       [&] {
+         sdk().set_screen({1280, 720, 1.0f});
+       }},
+      {"bottom destroyed", [&] { bottom->destroy(); }},
+      {"top let go", [&] { top.reset(); }},
+  };
+  std::vector<MobileAdsSdk::BannerRect> before, after;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    sdk().banner_rects(1920.0f, 1080.0f, before);
+    const std::uint64_t version = sdk().banner_layout_version();
+    step.act();
+    sdk().banner_rects(1920.0f, 1080.0f, after);
+    ASSERT_NE(after, before);
+    EXPECT_NE(sdk().banner_layout_version(), version);
+  }
+  EXPECT_TRUE(after.empty());
+}
+
 TEST_F(MobileAdsSdkTest, BannerLoadFailureAndDestroy) {
   MobileAdsSdk::LoadSettings no_fill;
   no_fill.fill_rate = 0.0;
