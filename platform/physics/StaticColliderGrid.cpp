@@ -12,9 +12,10 @@ namespace {
 constexpr float kPad = 0.1f;
 // Colliders wider than this (the ground under a whole level) are offered to every ray.
 constexpr float kWideExtent = 1000.0f;
-// Large enough that a wheel's ray nearly always stays in one cell and a look-ahead ray crosses few, small
-// enough that a cell holds only a few colliders: fewest instructions per ray over a whole autoplay.
-constexpr float kSmallestCell = 24.0f;
+// Large enough that a look-ahead ray or a camera's sweep crosses few cells and a vehicle's wheels nearly
+// always gather from one, small enough that a cell holds only a few colliders: fewest instructions over a
+// whole autoplay (16 m, 24 m, 40 m and 48 m all cost more).
+constexpr float kSmallestCell = 32.0f;
 constexpr long kMostCells = 1L << 18;
 
 }  // namespace
