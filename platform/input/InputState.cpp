@@ -270,6 +270,7 @@ float InputState::throttle_axis() const {
 }
 
 float InputState::held_either(std::string_view a, std::string_view b) const {
+  if (frame_.keys.held.empty()) return 0.0f;  // the usual frame: no lookups
   return key(a) || key(b) ? 1.0f : 0.0f;
 }
 
