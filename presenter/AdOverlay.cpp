@@ -1,6 +1,7 @@
 #include "presenter/AdOverlay.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -37,6 +38,32 @@ AdLayout layout_ads(const engine::MobileAdsSdk& sdk, const glm::vec2& window_siz
   out.closes_in = std::max(show.display_seconds - elapsed, 0.0);
   if (rewarded(ad->format())) out.reward_in = std::max(show.reward_after_seconds - elapsed, 0.0);
   return out;
+}
+
+glm::ivec2 rows_clear_of_ads(const engine::MobileAdsSdk& sdk, int width, int height) {
+  if (sdk.showing()) return {0, 0};
+  std::vector<engine::MobileAdsSdk::BannerRect> banners;
+  sdk.banner_rects(static_cast<float>(width), static_cast<float>(height), banners);
+  glm::ivec2 rows(0, height);
+  // Banners stacked at one edge are taken one after another, whatever their order.
+  for (bool narrowed = true; narrowed && rows.x < rows.y;) {
+    narrowed = false;
+    for (const auto& b : banners) {
+      if (b.x > 0.0f || b.x + b.width < static_cast<float>(width)) continue;
+      // A row is hidden when its pixel centres (at half rows) lie inside the banner, not on its edge.
+      const int first = static_cast<int>(std::floor(b.y - 0.5f)) + 1;
+      const int end = static_cast<int>(std::ceil(b.y + b.height - 0.5f));
+      if (end <= first) continue;
+      if (first <= rows.x && end > rows.x) {
+        rows.x = std::min(end, rows.y);
+        narrowed = true;
+      } else if (end >= rows.y && first < rows.y) {
+        rows.y = std::max(first, rows.x);
+        narrowed = true;
+      }
+    }
+  }
+  return rows;
 }
 
 }  // namespace presenter

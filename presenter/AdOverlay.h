@@ -43,4 +43,10 @@ struct AdLayout {
 // `shown_at` is the SDK clock reading when the current full-screen ad appeared.
 AdLayout layout_ads(const engine::MobileAdsSdk& sdk, const glm::vec2& window_size, double shown_at);
 
+// The rows of a width x height window (from the top: first, end) that the ads leave to what is under them.
+// The ads are drawn opaque over everything, so a banner across the whole width at the top or the bottom
+// edge hides its rows (those whose every pixel it covers), and a full-screen ad hides all of them (first ==
+// end).
+glm::ivec2 rows_clear_of_ads(const engine::MobileAdsSdk& sdk, int width, int height);
+
 }  // namespace presenter

@@ -12,9 +12,11 @@
 #include "platform/core/Log.h"
 #include "platform/input/InputState.h"
 #include "platform/render/GraphicsQuality.h"
+#include "platform/sdk/MobileAdsSdk.h"
 #include "platform/ui/UiScreen.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/VehicleRegistry.h"
+#include "presenter/AdOverlay.h"
 #include "presenter/Gl.h"
 #include "presenter/Png.h"
 #include "presenter/SceneRenderer.h"
@@ -301,18 +303,25 @@ void Presenter::render(engine::Engine& engine) {
   p.stats = FrameStats{};
   const auto* quality = engine.find_service<engine::GraphicsQuality>();
   p.stats.samples = p.prepare_multisampling(quality ? quality->quality() : engine::RenderQuality::High);
+  // The 3D picture is drawn only where the ads, drawn opaque over everything, leave it to be seen.
+  glm::ivec2 rows(0, p.height);
+  if (const auto* sdk = engine.find_service<engine::MobileAdsSdk>()) {
+    const glm::ivec2 clear = rows_clear_of_ads(*sdk, p.width, p.height);
+    rows = {p.height - clear.y, p.height - clear.x};
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, p.stats.samples > 1 ? p.msaa_framebuffer : p.framebuffer);
-  p.scene->render(engine, p.width, p.height, p.stats);
-  if (p.stats.samples > 1) {
+  p.scene->render(engine, p.width, p.height, p.stats, rows);
+  if (p.stats.samples > 1 && rows.y > rows.x) {
     // Resolved into the frame's own target, where the UI is drawn without multisampling.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, p.msaa_framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, p.framebuffer);
-    glBlitFramebuffer(0, 0, p.width, p.height, 0, 0, p.width, p.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, rows.x, p.width, rows.y, 0, rows.x, p.width, rows.y, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
     // The samples are not needed after the resolve: a tiled GPU need not write them back to memory.
     const GLenum samples_done[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
     glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 2, samples_done);
-    glBindFramebuffer(GL_FRAMEBUFFER, p.framebuffer);
   }
+  glBindFramebuffer(GL_FRAMEBUFFER, p.framebuffer);
   UiRenderer::View view;
   view.width = p.width;
   view.height = p.height;

@@ -68,15 +68,16 @@ class Presenter {
   // Offscreen, it drains SDL's queue and returns true. Calling it every frame also times the countdowns
   // of full-screen test ads from the frame they appear in (otherwise from the first frame drawn with them).
   bool poll_events(engine::Engine& engine);
-  // Draws the engine's cameras and UI, then shows the frame (window mode).
+  // Draws the engine's cameras and UI, then shows the frame (window mode). The cameras draw only the rows
+  // that no banner across the whole width covers, and nothing under a full-screen ad.
   void render(engine::Engine& engine);
   // Whether panels fade in and out (on by default); off, every frame shows the screens settled, as pictures
   // taken of a moment (a level's finish) should.
   void set_panel_fades(bool on);
 
   // Fragments the 3D picture of the engine's present state shades per pixel (its overdraw), counted by
-  // drawing it once more without multisampling. The picture left behind is the counter's: render() again
-  // before a screenshot.
+  // drawing it once more without multisampling, over the whole picture (ads or not). The picture left behind
+  // is the counter's: render() again before a screenshot.
   double measure_overdraw(engine::Engine& engine);
 
   // `subject` and its children alone, white on black, through the engine's main camera (rows from the top).

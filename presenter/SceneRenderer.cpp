@@ -963,10 +963,13 @@ void SceneRenderer::draw_camera(engine::Engine& engine, const engine::Camera& ca
   const glm::ivec4 rect = pixel_rect(camera.viewport(), width, height);
   const int x = rect.x, y = rect.y, w = rect.z, h = rect.w;
   if (w <= 0 || h <= 0) return;
+  // Only the rows the picture shows: the clears, the scene and the sky.
+  const int shown_from = std::max(y, rows_.x), shown_to = std::min(y + h, rows_.y);
+  if (shown_to <= shown_from) return;
   ++stats.cameras;
   glViewport(x, y, w, h);
   glEnable(GL_SCISSOR_TEST);
-  glScissor(x, y, w, h);
+  glScissor(x, shown_from, w, shown_to - shown_from);
 
   const glm::mat4 view_projection =
       projection_matrix(camera, static_cast<float>(w) / static_cast<float>(h)) * view_matrix(camera);
@@ -974,7 +977,9 @@ void SceneRenderer::draw_camera(engine::Engine& engine, const engine::Camera& ca
   if (mask_) {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  } else if (camera.clear() == engine::CameraClear::DepthOnly) {
+  } else if (camera.clear() == engine::CameraClear::DepthOnly || sky) {
+    // The sky, drawn after the opaque scene, fills every sample that the scene leaves: what it leaves out
+    // (find_sky) the ground's top face covers. A colour clear would write all the samples once more.
     glClear(GL_DEPTH_BUFFER_BIT);
   } else {
     const glm::vec4& c = camera.clear_colour();
@@ -1353,7 +1358,10 @@ void SceneRenderer::draw_shadow_map(engine::Engine& engine, FrameScene& scene, F
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
 }
 
-void SceneRenderer::render(engine::Engine& engine, int width, int height, FrameStats& stats) {
+void SceneRenderer::render(engine::Engine& engine, int width, int height, FrameStats& stats,
+                           glm::ivec2 rows) {
+  rows_ = glm::clamp(rows, 0, height);
+  if (rows_.y <= rows_.x) return;
   // An engine that never set its quality draws at the default one, not at the last engine's.
   const auto* quality = engine.find_service<engine::GraphicsQuality>();
   quality_ = quality ? quality->quality() : engine::RenderQuality::High;
@@ -1374,9 +1382,11 @@ void SceneRenderer::render(engine::Engine& engine, int width, int height, FrameS
       pixel_rect(drawn.front()->viewport(), width, height) == glm::ivec4(0, 0, width, height);
   if (!covered) {
     glViewport(0, 0, width, height);
-    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, rows_.x, width, rows_.y - rows_.x);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
   }
   if (mask_) {
     // Through the main camera alone: the last one that fills the picture.

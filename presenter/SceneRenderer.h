@@ -50,8 +50,12 @@ class SceneRenderer {
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
   // Draws into the bound framebuffer of width x height pixels. With no camera the picture is cleared to
-  // black.
-  void render(engine::Engine& engine, int width, int height, FrameStats& stats);
+  // black. `rows` (from the bottom: first, end) limits the drawing to the rows the picture shows, when
+  // something opaque is drawn over the others later; the rows outside are left as they were.
+  void render(engine::Engine& engine, int width, int height, FrameStats& stats, glm::ivec2 rows);
+  void render(engine::Engine& engine, int width, int height, FrameStats& stats) {
+    render(engine, width, height, stats, {0, height});
+  }
 
   // Fragments shaded per pixel when the scene is drawn as render() draws it: it is drawn once more into the
   // bound framebuffer (which needs a stencil buffer) with every fragment that passes the depth test counted
@@ -113,6 +117,7 @@ class SceneRenderer {
   };
 
   engine::RenderQuality quality_ = engine::RenderQuality::High;
+  glm::ivec2 rows_{0, 0};                     // of the picture render() draws, from the bottom: first, end
   const engine::GameObject* mask_ = nullptr;  // while render_mask() draws
   bool in_mask(const engine::GameObject& object) const;
   std::unique_ptr<GlProgram> shadow_;

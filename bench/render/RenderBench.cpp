@@ -4,7 +4,8 @@
 // renderer's own counter pass) of at most 2.5; at low 80 draw calls and a frame no slower than the plain
 // renderer's 28-40 ms (the upper end is the budget: the figure depends on the machine and its load); the high
 // frame's median time at most twice the low one's. Each figure is printed beside its budget; the times are
-// medians of the frames drawn.
+// medians of kFramePairs frames at each quality, a fixed count so that every level's medians rest on as
+// many frames however fast the host is at the moment.
 //
 // HR_RENDER_BENCH_SHOT=PREFIX saves each level's frame at both qualities as PREFIX-level-N-low.png and
 // PREFIX-level-N-high.png.
@@ -31,6 +32,7 @@ constexpr std::int64_t kTriangleBudget = 300000;
 constexpr double kHighOverLowBudget = 2.0;
 constexpr double kOverdrawBudget = 2.5;
 constexpr double kLowMsBudget = 40.0;
+constexpr int kFramePairs = 80;  // timed frames at each quality, low and high by turns
 
 void RenderGameplayFrame(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
@@ -117,6 +119,6 @@ void RenderGameplayFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(RenderGameplayFrame)->DenseRange(0, 19)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(RenderGameplayFrame)->DenseRange(0, 19)->Unit(benchmark::kMillisecond)->Iterations(kFramePairs);
 
 BENCHMARK_MAIN();

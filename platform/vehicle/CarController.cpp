@@ -63,11 +63,12 @@ class WheelRaycaster : public btVehicleRaycaster {
     };
     take(to);
     if (vehicle_) {
-      for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
-        const btWheelInfo& w = vehicle_->getWheelInfo(i);
+      const btAlignedObjectArray<btWheelInfo>& wheels = vehicle_->m_wheelInfo;
+      for (int i = 0; i < wheels.size(); ++i) {
+        const btWheelInfo& w = wheels[i];
         const btVector3& mount = w.m_raycastInfo.m_hardPointWS;
         take(mount);
-        take(mount + w.m_raycastInfo.m_wheelDirectionWS * (w.getSuspensionRestLength() + w.m_wheelsRadius));
+        take(mount + w.m_raycastInfo.m_wheelDirectionWS * (w.m_suspensionRestLength1 + w.m_wheelsRadius));
       }
     }
     const btVector3 pad(kGatherPad, kGatherPad, kGatherPad);

@@ -4,11 +4,13 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "platform/input/InputState.h"
+#include "platform/render/GraphicsQuality.h"
 #include "platform/sdk/InterstitialAd.h"
 #include "platform/sdk/MobileAdsSdk.h"
 #include "platform/ui/Button.h"
@@ -340,6 +342,58 @@ TEST_F(UiRender, BannerIsDrawnAtItsSlot) {
                     static_cast<int>(box.min.x + box.size.x) - 1, kHeight};
   EXPECT_GT(changed_share(game, with_banner, area), 0.8f);
   EXPECT_LT(changed_share(game, with_banner, {0, 0, kWidth, static_cast<int>(box.min.y) - 1}), 0.01f);
+}
+
+// The 3D picture is left out under a banner across the whole width (the ads are drawn opaque over it), and
+// only there: at both qualities (the high one resolves its samples for those rows alone) every pixel outside
+// the banners is the picture's without them, beside a narrower banner too.
+TEST_F(UiRender, BannersAcrossTheWidthHideOnlyTheirOwnRows) {
+  build_day_scene(engine());
+  auto& sdk = engine().service<engine::MobileAdsSdk>();
+  engine::MobileAdsSdk::LoadSettings load;
+  load.latency_seconds = 0.0;
+  sdk.set_load_settings(load);
+  auto& quality = engine().service<engine::GraphicsQuality>();
+  const engine::RenderQuality qualities[] = {engine::RenderQuality::Low, engine::RenderQuality::High};
+  Pixels game[2];
+  for (int q = 0; q < 2; ++q) {
+    quality.set_quality(qualities[q]);
+    game[q] = frame();
+  }
+  auto wide =
+      sdk.create_banner_view("wide-unit", engine::AdSize::anchored_adaptive(), engine::AdPosition::Bottom);
+  auto narrow = sdk.create_banner_view("narrow-unit", engine::AdSize::banner(), engine::AdPosition::Top);
+  wide->load({});
+  narrow->load({});
+  h.run_frames(2);
+  ASSERT_TRUE(wide->visible() && narrow->visible());
+  const AdLayout layout = layout_ads(sdk, {kWidth, kHeight}, 0.0);
+  ASSERT_EQ(layout.banners.size(), 2u);
+  const glm::ivec2 clear = rows_clear_of_ads(sdk, kWidth, kHeight);
+  EXPECT_EQ(clear.x, 0) << "the narrow banner hides no whole row";
+  EXPECT_GT(clear.y, kHeight / 2);
+  EXPECT_LT(clear.y, kHeight) << "the wide one hides the rows at the bottom";
+  for (int q = 0; q < 2; ++q) {
+    quality.set_quality(qualities[q]);
+    const Pixels with_banners = frame();
+    int differ = 0, outside = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const glm::vec2 centre(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+        if (std::any_of(layout.banners.begin(), layout.banners.end(),
+                        [&](const AdLayout::Banner& b) { return b.box.contains(centre); }))
+          continue;
+        ++outside;
+        const glm::vec3 d = glm::abs(pixel(game[q], x, y) - pixel(with_banners, x, y));
+        differ += std::max({d.r, d.g, d.b}) > 1.5f / 255.0f ? 1 : 0;
+      }
+    EXPECT_GT(outside, kWidth * kHeight / 2);
+    EXPECT_EQ(differ, 0) << "quality " << q;
+  }
+  // With the banners gone the whole picture is drawn again.
+  wide->destroy();
+  narrow->destroy();
+  EXPECT_LT(changed_share(game[1], frame()), 0.001f);
 }
 
 }  // namespace
