@@ -208,11 +208,15 @@ void InputState::frame_begin() {
   buttons_.down.fill(false);
   buttons_.up.fill(false);
 
+  // The usual frame has no keys at all: nothing to copy, hand over or clear.
   if (!keys_.held.empty() || !frame_.keys.held.empty()) frame_.keys.held = keys_.held;
-  frame_.keys.down.swap(keys_.down);
-  frame_.keys.up.swap(keys_.up);
-  keys_.down.clear();
-  keys_.up.clear();
+  const auto hand_over = [](auto& now, auto& next) {
+    if (now.empty() && next.empty()) return;
+    now.swap(next);
+    next.clear();
+  };
+  hand_over(frame_.keys.down, keys_.down);
+  hand_over(frame_.keys.up, keys_.up);
 
   frame_.touches.clear();
   for (Finger& f : fingers_) {
