@@ -64,6 +64,7 @@ void SequenceScheduler::step(Entry& s) {
   }
   if (s.handle.done()) {
     s.stopped = true;
+    ++finished_;
     return;
   }
   // The step ended in a wait: it began now.
@@ -105,6 +106,18 @@ void SequenceScheduler::run_due() {
     engine_.guarded(*s->owner_ptr, "a sequence's wait condition", [&] { is_due = due(*s); });
     if (is_due) step(*s);
   }
+  if (finished_ >= 8 && finished_ * 2 >= sequences_.size()) drop_finished();
+}
+
+void SequenceScheduler::drop_finished() {
+  // Only those at their end: a sequence stopped inside a wait keeps its frame, and what lives in it, until
+  // prune() as before.
+  std::erase_if(sequences_, [](auto& s) {
+    if (!s->stopped || s->running || !s->handle.done()) return false;
+    s->handle.destroy();
+    return true;
+  });
+  finished_ = 0;
 }
 
 void SequenceScheduler::stop(SequenceHandle handle) {
@@ -145,12 +158,14 @@ void SequenceScheduler::prune() {
     s->handle.destroy();
     return true;
   });
+  finished_ = 0;  // every one at its end was stopped and not running
 }
 
 void SequenceScheduler::clear() {
   for (auto& s : sequences_)
     if (s->handle) s->handle.destroy();
   sequences_.clear();
+  finished_ = 0;
 }
 
 }  // namespace engine

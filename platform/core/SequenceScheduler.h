@@ -19,7 +19,8 @@ class Engine;
 class GameObject;
 
 // The timed sequences of every behaviour: started, resumed once per frame when their wait is over, stopped.
-// A stopped sequence is freed by prune(), never while it runs.
+// A stopped sequence is freed by prune(), never while it runs; one that has run to its end is also freed by
+// run_due() once such ones make up most of the list, so that the frames do not walk over them.
 class SequenceScheduler {
  public:
   SequenceScheduler(Engine& engine, const FrameTime& time, const Clock& clock);
@@ -63,12 +64,15 @@ class SequenceScheduler {
   };
   void step(Entry& entry);
   bool due(const Entry& entry) const;
+  // Frees the sequences that have run to their end.
+  void drop_finished();
 
   Engine& engine_;
   const FrameTime& time_;
   const Clock& clock_;
   std::vector<std::unique_ptr<Entry>> sequences_;
   std::uint64_t next_id_ = 1;
+  std::size_t finished_ = 0;  // sequences in the list that have run to their end
 };
 
 }  // namespace engine

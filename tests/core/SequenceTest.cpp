@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -31,6 +34,18 @@ class Sequencer : public Behaviour {
       ++ticks;
       co_await NextFrame{};
     }
+  }
+  // Waits for ever with a local that notes when the sequence's frame is freed.
+  Sequence waits_holding(bool& freed) {
+    struct Note {
+      bool& freed;
+      ~Note() { freed = true; }
+    } note{freed};
+    for (;;) co_await NextFrame{};
+  }
+  Sequence one_frame() {
+    co_await NextFrame{};
+    j_.push_back("done");
   }
   Sequence throws_later() {
     co_await NextFrame{};
@@ -108,6 +123,31 @@ TEST(CoreSequences, StopByHandleNameAndAll) {
   const int before = f.s.ticks;
   f.h.run_frames(2);
   EXPECT_EQ(f.s.ticks, before);
+}
+
+// Sequences that have run to their end are let go along the way, many at a time, while the others go on; one
+// stopped inside a wait keeps its frame, and what lives in it, until the engine next frees what destroyed
+// objects leave behind.
+TEST(CoreSequences, FinishedOnesAreLetGoButAStoppedWaitKeepsItsFrame) {
+  Fixture f;
+  bool freed = false;
+  f.s.start_sequence(f.s.waits_holding(freed), "holding");
+  f.s.start_sequence("forever");
+  f.s.stop_sequence("holding");
+  std::vector<SequenceHandle> finished;
+  for (int round = 0; round < 6; ++round) {
+    for (int i = 0; i < 10; ++i) finished.push_back(f.s.start_sequence(f.s.one_frame()));
+    f.h.run_frames(2);
+  }
+  EXPECT_EQ(std::count(f.j.begin(), f.j.end(), "done"), 60);
+  for (const SequenceHandle& h : finished) EXPECT_FALSE(f.s.is_running(h));
+  EXPECT_EQ(f.s.ticks, 13) << "the one still running was resumed every frame";
+  EXPECT_EQ(f.h.engine().running_sequence_count(), 1);
+  EXPECT_FALSE(freed) << "a sequence stopped in its wait was freed along the way";
+
+  f.h.engine().destroy(f.h.engine().create_object("Gone"));
+  f.h.run_frames(1);
+  EXPECT_TRUE(freed);
 }
 
 TEST(CoreSequences, StartOnInactiveObjectLogsAndStartsNothing) {
